@@ -1,0 +1,64 @@
+#pragma once
+// Vectors and rotations in world units. The rush lane lies in the x-y plane, z is depth.
+#include <cmath>
+
+namespace ff {
+
+struct Vector2 {
+  float x = 0, y = 0;
+  constexpr Vector2() = default;
+  constexpr Vector2(float x_, float y_) : x(x_), y(y_) {}
+  constexpr Vector2 operator+(Vector2 o) const { return {x + o.x, y + o.y}; }
+  constexpr Vector2 operator-(Vector2 o) const { return {x - o.x, y - o.y}; }
+  constexpr Vector2 operator*(float s) const { return {x * s, y * s}; }
+  constexpr bool operator==(const Vector2&) const = default;
+  float Magnitude() const { return std::sqrt(x * x + y * y); }
+};
+
+struct Vector3 {
+  float x = 0, y = 0, z = 0;
+  constexpr Vector3() = default;
+  constexpr Vector3(float x_, float y_, float z_ = 0) : x(x_), y(y_), z(z_) {}
+  constexpr Vector3 operator+(Vector3 o) const { return {x + o.x, y + o.y, z + o.z}; }
+  constexpr Vector3 operator-(Vector3 o) const { return {x - o.x, y - o.y, z - o.z}; }
+  constexpr Vector3 operator-() const { return {-x, -y, -z}; }
+  constexpr Vector3 operator*(float s) const { return {x * s, y * s, z * s}; }
+  constexpr Vector3 operator/(float s) const { return {x / s, y / s, z / s}; }
+  Vector3& operator+=(Vector3 o) { x += o.x; y += o.y; z += o.z; return *this; }
+  Vector3& operator-=(Vector3 o) { x -= o.x; y -= o.y; z -= o.z; return *this; }
+  constexpr bool operator==(const Vector3&) const = default;
+  float Magnitude() const { return std::sqrt(x * x + y * y + z * z); }
+  static constexpr Vector3 Scale(Vector3 a, Vector3 b) { return {a.x * b.x, a.y * b.y, a.z * b.z}; }
+  static float Distance(Vector3 a, Vector3 b) { return (a - b).Magnitude(); }
+  static Vector3 Lerp(Vector3 a, Vector3 b, float t) { return a + (b - a) * t; }
+  static constexpr Vector3 Zero() { return {0, 0, 0}; }
+  static constexpr Vector3 One() { return {1, 1, 1}; }
+};
+
+// Unit quaternion. Euler angles are degrees, applied Z, then X, then Y (yaw outermost).
+struct Quaternion {
+  float x = 0, y = 0, z = 0, w = 1;
+  static Quaternion Identity() { return {}; }
+  static Quaternion Euler(float xDeg, float yDeg, float zDeg);
+  static Quaternion Euler(Vector3 e) { return Euler(e.x, e.y, e.z); }
+  static Quaternion AngleAxis(float deg, Vector3 axis);
+  // Euler angles in degrees, each in [0, 360).
+  Vector3 EulerAngles() const;
+  Quaternion operator*(const Quaternion& o) const;
+  Vector3 operator*(Vector3 v) const;  // rotates v
+  Quaternion Inverse() const { return {-x, -y, -z, w}; }
+  bool operator==(const Quaternion&) const = default;
+};
+
+struct Color {
+  float r = 1, g = 1, b = 1, a = 1;
+  bool operator==(const Color&) const = default;
+  static constexpr Color White() { return {1, 1, 1, 1}; }
+  static constexpr Color Black() { return {0, 0, 0, 1}; }
+  static constexpr Color Clear() { return {0, 0, 0, 0}; }
+  static Color Rgb(unsigned hex, float a = 1) {
+    return {((hex >> 16) & 255) / 255.f, ((hex >> 8) & 255) / 255.f, (hex & 255) / 255.f, a};
+  }
+};
+
+}  // namespace ff
