@@ -1,0 +1,40 @@
+#pragma once
+// Facade of the preference store: every write of the game goes through here and is committed
+// before the call returns.
+#include <string>
+
+#include "core/singleton.h"
+#include "platform/json.h"
+#include "platform/order.h"
+
+namespace Script {
+
+class SaveManager : public Singleton<SaveManager> {
+ public:
+  int ExecutionOrder() const override { return ff::order::SaveManager; }
+  void Awake() override;
+
+  static void Save(int i, const std::string& key);
+  static void Save(const std::string& str, const std::string& key);
+  static void Save(const char* str, const std::string& key) { Save(std::string(str), key); }
+  // Absent key (or a text under it): 0.
+  static int Load(const std::string& key);
+
+  template <class T>
+  static void Save(const T& o, const std::string& key) {
+    Save(ff::ToJson(o), key);
+  }
+  // Overwrites the fields the stored text names; does nothing when o is null or key absent.
+  template <class T>
+  static void Load(T* o, const std::string& key) {
+    if (!o || !HasKey(key)) return;
+    ff::FromJson(GetString(key), *o);
+  }
+
+  // Direct store access where a caller needs its own default.
+  static bool HasKey(const std::string& key);
+  static int GetInt(const std::string& key, int def = 0);
+  static std::string GetString(const std::string& key, const std::string& def = "");
+};
+
+}  // namespace Script

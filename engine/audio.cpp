@@ -1,0 +1,42 @@
+#include "platform/audio.h"
+
+namespace ff {
+namespace {
+AudioBackend* g_backend = nullptr;
+bool g_muted = false;
+std::vector<std::string>& Hist() {
+  static std::vector<std::string> h;
+  return h;
+}
+constexpr size_t kHistoryCap = 256;  // bounded: long runs must not grow it
+void Record(std::string_view name) {
+  auto& h = Hist();
+  if (h.size() >= kHistoryCap) h.erase(h.begin());
+  h.emplace_back(name);
+}
+}  // namespace
+
+void Audio::Play(std::string_view name) {
+  Record(name);
+  if (g_backend && !g_muted) g_backend->Play(name, false);
+}
+void Audio::PlayLoop(std::string_view name) {
+  Record(name);
+  if (g_backend && !g_muted) g_backend->Play(name, true);
+}
+void Audio::StopAll() {
+  if (g_backend) g_backend->StopAll();
+}
+void Audio::SetMuted(bool muted) {
+  g_muted = muted;
+  if (g_backend) g_backend->SetMuted(muted);
+}
+bool Audio::Muted() { return g_muted; }
+void Audio::SetBackend(AudioBackend* backend) {
+  g_backend = backend;
+  if (g_backend) g_backend->SetMuted(g_muted);
+}
+const std::vector<std::string>& Audio::History() { return Hist(); }
+void Audio::ClearHistory() { Hist().clear(); }
+
+}  // namespace ff
