@@ -1,0 +1,173 @@
+#include "host/options.h"
+
+#include <charconv>
+#include <cmath>
+
+namespace ff::host {
+namespace {
+
+bool ParseInt(std::string_view s, int& out) {
+  if (s.empty()) return false;
+  auto [p, ec] = std::from_chars(s.data(), s.data() + s.size(), out);
+  return ec == std::errc() && p == s.data() + s.size();
+}
+
+bool IsLeap(int y) { return (y % 4 == 0 && y % 100 != 0) || y % 400 == 0; }
+
+int DaysIn(int y, int m) {
+  static constexpr int kDays[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+  return m == 2 && IsLeap(y) ? 29 : kDays[m - 1];
+}
+
+}  // namespace
+
+std::optional<LocalDateTime> ParseLocalDateTime(std::string_view t) {
+  // YYYY-MM-DDTHH:MM:SS, fixed widths.
+  if (t.size() != 19 || t[4] != '-' || t[7] != '-' || (t[10] != 'T' && t[10] != ' ') || t[13] != ':' ||
+      t[16] != ':')
+    return std::nullopt;
+  LocalDateTime d;
+  if (!ParseInt(t.substr(0, 4), d.year) || !ParseInt(t.substr(5, 2), d.month) ||
+      !ParseInt(t.substr(8, 2), d.day) || !ParseInt(t.substr(11, 2), d.hour) ||
+      !ParseInt(t.substr(14, 2), d.minute) || !ParseInt(t.substr(17, 2), d.second))
+    return std::nullopt;
+  if (d.year < 1 || d.month < 1 || d.month > 12 || d.day < 1 || d.day > DaysIn(d.year, d.month) ||
+      d.hour > 23 || d.minute > 59 || d.second > 59)
+    return std::nullopt;
+  return d;
+}
+
+bool ParseOptions(const std::vector<std::string_view>& args, Options& o, std::string& error) {
+  for (size_t i = 0; i < args.size(); ++i) {
+    std::string_view a = args[i];
+    std::string_view v;
+    // "--opt=value" and "--opt value" both work for options that take a value.
+    bool inlineValue = false;
+    if (a.starts_with("--")) {
+      if (auto eq = a.find('='); eq != std::string_view::npos) {
+        v = a.substr(eq + 1);
+        a = a.substr(0, eq);
+        inlineValue = true;
+      }
+    }
+    auto value = [&](std::string_view& out) {
+      if (inlineValue) {
+        out = v;
+        return true;
+      }
+      if (i + 1 >= args.size()) {
+        error = std::string(a) + " needs a value";
+        return false;
+      }
+      out = args[++i];
+      return true;
+    };
+    auto noValue = [&] {
+      if (inlineValue) error = std::string(a) + " takes no value";
+      return !inlineValue;
+    };
+
+    if (a == "--headless") {
+      if (!noValue()) return false;
+      o.headless = true;
+    } else if (a == "--debug") {
+      if (!noValue()) return false;
+      o.debug = true;
+    } else if (a == "--check-content") {
+      if (!noValue()) return false;
+      o.checkContent = true;
+    } else if (a == "--help" || a == "-h") {
+      o.help = true;
+    } else if (a == "--frame-time") {
+      if (!value(v)) return false;
+      double s = 0;
+      auto [p, ec] = std::from_chars(v.data(), v.data() + v.size(), s);
+      if (ec != std::errc() || p != v.data() + v.size() || !std::isfinite(s) || s <= 0 || s > 1) {
+        error = "--frame-time wants seconds in (0, 1], got \"" + std::string(v) + "\"";
+        return false;
+      }
+      o.frameTime = s;
+    } else if (a == "--data-dir") {
+      if (!value(v)) return false;
+      if (v.empty()) {
+        error = "--data-dir wants a folder";
+        return false;
+      }
+      o.dataDir = v;
+    } else if (a == "--content") {
+      if (!value(v)) return false;
+      if (v.empty()) {
+        error = "--content wants a folder";
+        return false;
+      }
+      o.contentDir = v;
+    } else if (a == "--script") {
+      if (!value(v)) return false;
+      if (v.empty()) {
+        error = "--script wants a file, or - for stdin";
+        return false;
+      }
+      o.script = std::string(v);
+    } else if (a == "--seed") {
+      if (!value(v)) return false;
+      uint64_t s = 0;
+      auto [p, ec] = std::from_chars(v.data(), v.data() + v.size(), s);
+      if (v.empty() || ec != std::errc() || p != v.data() + v.size()) {
+        error = "--seed wants a non-negative integer, got \"" + std::string(v) + "\"";
+        return false;
+      }
+      o.seed = s;
+    } else if (a == "--now") {
+      if (!value(v)) return false;
+      o.now = ParseLocalDateTime(v);
+      if (!o.now) {
+        error = "--now wants a local date and time like 2026-12-20T10:00:00, got \"" + std::string(v) + "\"";
+        return false;
+      }
+    } else if (a == "--frames") {
+      if (!value(v)) return false;
+      int64_t n = 0;
+      auto [p, ec] = std::from_chars(v.data(), v.data() + v.size(), n);
+      if (v.empty() || ec != std::errc() || p != v.data() + v.size() || n < 0) {
+        error = "--frames wants a frame count, got \"" + std::string(v) + "\"";
+        return false;
+      }
+      o.frames = n;
+    } else if (a == "--screenshot") {
+      if (!value(v)) return false;
+      if (v.empty()) {
+        error = "--screenshot wants a .png file";
+        return false;
+      }
+      o.screenshot = v;
+    } else {
+      error = "unknown option \"" + std::string(args[i]) + "\" (see --help)";
+      return false;
+    }
+  }
+  if (o.script && !o.headless) o.headless = true;  // scripted play is headless play
+  return true;
+}
+
+bool ParseOptions(int argc, char** argv, Options& out, std::string& error) {
+  std::vector<std::string_view> args;
+  for (int i = 1; i < argc; ++i) args.emplace_back(argv[i]);
+  return ParseOptions(args, out, error);
+}
+
+const char* Usage() {
+  return "usage: fleetforge [options]\n"
+         "  --headless            run with no window, fixed frame time, as fast as possible\n"
+         "  --script FILE|-       scripted play (implies --headless)\n"
+         "  --frame-time S        headless frame time in seconds (default 1/60)\n"
+         "  --data-dir DIR        where the save and the log live\n"
+         "  --seed N              seed of the random generator\n"
+         "  --now DATE            start of the game's local clock, e.g. 2026-12-20T10:00:00\n"
+         "  --content DIR         another content folder\n"
+         "  --check-content       validate the content and exit\n"
+         "  --debug               enable debug keys\n"
+         "  --frames N            quit (orderly) after N frames\n"
+         "  --screenshot FILE     save the last frame drawn as PNG on quit\n";
+}
+
+}  // namespace ff::host

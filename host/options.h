@@ -1,0 +1,40 @@
+#pragma once
+// The command line of fleetforge.
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace ff::host {
+
+// A local date and time as given to --now.
+struct LocalDateTime {
+  int year = 0, month = 0, day = 0, hour = 0, minute = 0, second = 0;
+  bool operator==(const LocalDateTime&) const = default;
+};
+// "2026-12-20T10:00:00" (a space instead of the T is accepted too).
+std::optional<LocalDateTime> ParseLocalDateTime(std::string_view text);
+
+struct Options {
+  bool headless = false;
+  bool debug = false;
+  bool checkContent = false;
+  bool help = false;
+  double frameTime = 1.0 / 60.0;     // headless frame time in seconds
+  std::string dataDir;               // empty: the per-user preference folder
+  std::string contentDir;            // empty: the default content folder
+  std::optional<std::string> script; // a file, or "-" for stdin
+  std::optional<uint64_t> seed;
+  std::optional<LocalDateTime> now;
+  // Automation of the window build: quit after this many frames; save the last frame drawn.
+  int64_t frames = -1;
+  std::string screenshot;
+};
+
+// Fills out from argv[1..]; on a bad argument returns false with a one-line reason.
+bool ParseOptions(const std::vector<std::string_view>& args, Options& out, std::string& error);
+bool ParseOptions(int argc, char** argv, Options& out, std::string& error);
+const char* Usage();
+
+}  // namespace ff::host

@@ -1,0 +1,227 @@
+#include "host/text.h"
+
+#include <SDL.h>
+#include <SDL_ttf.h>
+#include <fontconfig/fontconfig.h>
+
+#include <algorithm>
+#include <functional>
+
+#include "platform/log.h"
+
+namespace ff::host {
+
+std::string FindFontFile(std::string_view family) {
+  std::string result;
+  FcConfig* cfg = FcInitLoadConfigAndFonts();
+  if (!cfg) return result;
+  std::string name(family);
+  FcPattern* pat = FcNameParse(reinterpret_cast<const FcChar8*>(name.c_str()));
+  if (pat) {
+    FcConfigSubstitute(cfg, pat, FcMatchPattern);
+    FcDefaultSubstitute(pat);
+    FcResult res = FcResultNoMatch;
+    if (FcPattern* match = FcFontMatch(cfg, pat, &res)) {
+      FcChar8* file = nullptr;
+      FcChar8* fam = nullptr;
+      if (FcPatternGetString(match, FC_FILE, 0, &file) == FcResultMatch && file)
+        result = reinterpret_cast<const char*>(file);
+      if (FcPatternGetString(match, FC_FAMILY, 0, &fam) == FcResultMatch && fam &&
+          name != reinterpret_cast<const char*>(fam))
+        Log::Info("font: no \"" + name + "\", using \"" + reinterpret_cast<const char*>(fam) + "\"");
+      FcPatternDestroy(match);
+    }
+    FcPatternDestroy(pat);
+  }
+  FcConfigDestroy(cfg);
+  return result;
+}
+
+// ---------------------------------------------------------------------------------------------
+
+namespace {
+constexpr size_t kMaxSizes = 24;
+bool EnsureTtf() {
+  if (TTF_WasInit()) return true;
+  if (TTF_Init() != 0) {
+    Log::Error(std::string("TTF_Init failed: ") + TTF_GetError());
+    return false;
+  }
+  return true;
+}
+}  // namespace
+
+Fonts::~Fonts() {
+  for (auto& s : sizes_) TTF_CloseFont(s.font);
+  sizes_.clear();
+}
+
+bool Fonts::Open(const std::string& file) {
+  if (!EnsureTtf()) return false;
+  std::string f = file.empty() ? FindFontFile("DejaVu Sans") : file;
+  if (f.empty()) {
+    Log::Error("font: fontconfig found no font for \"DejaVu Sans\"; texts will not be drawn");
+    return false;
+  }
+  TTF_Font* probe = TTF_OpenFont(f.c_str(), 16);
+  if (!probe) {
+    Log::Error("font: cannot open " + f + ": " + TTF_GetError() + "; texts will not be drawn");
+    return false;
+  }
+  TTF_CloseFont(probe);
+  file_ = std::move(f);
+  return true;
+}
+
+TTF_Font* Fonts::At(int px) {
+  if (file_.empty()) return nullptr;
+  px = std::clamp(px, 1, 512);
+  ++tick_;
+  for (auto& s : sizes_)
+    if (s.px == px) {
+      s.used = tick_;
+      return s.font;
+    }
+  TTF_Font* f = TTF_OpenFont(file_.c_str(), px);
+  if (!f) {
+    Log::Error("font: cannot open " + file_ + " at " + std::to_string(px) + " px: " + TTF_GetError());
+    return nullptr;
+  }
+  if (sizes_.size() >= kMaxSizes) {
+    auto old = std::min_element(sizes_.begin(), sizes_.end(),
+                                [](const Sized& a, const Sized& b) { return a.used < b.used; });
+    TTF_CloseFont(old->font);
+    sizes_.erase(old);
+  }
+  sizes_.push_back({px, f, tick_});
+  return f;
+}
+
+bool Fonts::Measure(std::string_view text, int px, int& w, int& h) {
+  w = h = 0;
+  TTF_Font* f = At(px);
+  if (!f) return false;
+  scratch_.assign(text);
+  if (scratch_.empty()) {
+    h = TTF_FontHeight(f);
+    return true;
+  }
+  return TTF_SizeUTF8(f, scratch_.c_str(), &w, &h) == 0;
+}
+
+// ---------------------------------------------------------------------------------------------
+
+TextCache::TextCache(SDL_Renderer* renderer, Fonts& fonts, size_t capacity)
+    : renderer_(renderer), fonts_(fonts), entries_(std::max<size_t>(capacity, 1)) {
+  size_t nb = 1;
+  while (nb < entries_.size() * 2) nb <<= 1;
+  buckets_.assign(nb, -1);
+  free_.reserve(entries_.size());
+  for (int i = static_cast<int>(entries_.size()) - 1; i >= 0; --i) free_.push_back(i);
+  scratch_.reserve(256);
+}
+
+TextCache::~TextCache() { Clear(); }
+
+void TextCache::Clear() {
+  for (int i = 0; i < static_cast<int>(entries_.size()); ++i)
+    if (entries_[i].used) Evict(i);
+}
+
+uint64_t TextCache::Hash(std::string_view text, int px, uint32_t rgba, int wrap) {
+  uint64_t h = std::hash<std::string_view>{}(text);
+  auto mix = [&](uint64_t v) { h ^= v + 0x9e3779b97f4a7c15ull + (h << 6) + (h >> 2); };
+  mix(static_cast<uint32_t>(px));
+  mix(rgba);
+  mix(static_cast<uint32_t>(wrap));
+  return h;
+}
+
+void TextCache::Unlink(int i) {
+  Entry& e = entries_[i];
+  if (e.prev >= 0) entries_[e.prev].next = e.next; else head_ = e.next;
+  if (e.next >= 0) entries_[e.next].prev = e.prev; else tail_ = e.prev;
+  e.prev = e.next = -1;
+}
+
+void TextCache::PushFront(int i) {
+  Entry& e = entries_[i];
+  e.prev = -1;
+  e.next = head_;
+  if (head_ >= 0) entries_[head_].prev = i;
+  head_ = i;
+  if (tail_ < 0) tail_ = i;
+}
+
+void TextCache::Evict(int i) {
+  Entry& e = entries_[i];
+  Unlink(i);
+  int* link = &buckets_[e.hash & (buckets_.size() - 1)];
+  while (*link >= 0 && *link != i) link = &entries_[*link].chain;
+  if (*link == i) *link = e.chain;
+  if (e.label.texture) SDL_DestroyTexture(e.label.texture);
+  e.label = {};
+  e.used = false;
+  e.chain = -1;
+  free_.push_back(i);
+  --count_;
+}
+
+TextCache::Label TextCache::Get(std::string_view text, int px, uint32_t rgba, int wrapPx) {
+  wrapPx = std::max(wrapPx, 0);
+  rgba &= 0xFFFFFF00u;  // alpha is applied when drawing, so fades share one label
+  const uint64_t h = Hash(text, px, rgba, wrapPx);
+  int& bucket = buckets_[h & (buckets_.size() - 1)];
+  for (int i = bucket; i >= 0; i = entries_[i].chain) {
+    Entry& e = entries_[i];
+    if (e.hash == h && e.px == px && e.rgba == rgba && e.wrap == wrapPx && e.text == text) {
+      if (head_ != i) {
+        Unlink(i);
+        PushFront(i);
+      }
+      ++hits_;
+      return e.label;
+    }
+  }
+  ++misses_;
+
+  Label label;
+  TTF_Font* font = fonts_.At(px);
+  if (font && !text.empty()) {
+    scratch_.assign(text);
+    SDL_Color c{static_cast<Uint8>(rgba >> 24), static_cast<Uint8>(rgba >> 16), static_cast<Uint8>(rgba >> 8),
+                255};
+    SDL_Surface* s = wrapPx > 0 ? TTF_RenderUTF8_Blended_Wrapped(font, scratch_.c_str(), c, static_cast<Uint32>(wrapPx))
+                                : TTF_RenderUTF8_Blended(font, scratch_.c_str(), c);
+    if (s) {
+      label.texture = SDL_CreateTextureFromSurface(renderer_, s);
+      label.w = s->w;
+      label.h = s->h;
+      SDL_FreeSurface(s);
+      if (label.texture) {
+        SDL_SetTextureBlendMode(label.texture, SDL_BLENDMODE_BLEND);
+      } else {
+        label = {};
+      }
+    }
+  }
+  if (free_.empty()) Evict(tail_);
+  int i = free_.back();
+  free_.pop_back();
+  Entry& e = entries_[i];
+  e.hash = h;
+  e.text.assign(text);
+  e.px = px;
+  e.wrap = wrapPx;
+  e.rgba = rgba;
+  e.label = label;
+  e.used = true;
+  int& b = buckets_[h & (buckets_.size() - 1)];  // Evict may have touched a bucket
+  e.chain = b;
+  b = i;
+  PushFront(i);
+  ++count_;
+  return label;
+}
+
+}  // namespace ff::host

@@ -1,0 +1,94 @@
+#pragma once
+// Text through SDL_ttf: DejaVu Sans found through fontconfig, one TTF_Font per pixel size, and
+// rendered labels cached as textures (key: text, size, colour, wrap width; bounded, least
+// recently used goes first). Re-rasterising every label every frame would cost a third of a frame.
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+struct SDL_Renderer;
+struct SDL_Texture;
+typedef struct _TTF_Font TTF_Font;
+
+namespace ff::host {
+
+// The file of the best match for family, or "" when fontconfig has none.
+std::string FindFontFile(std::string_view family = "DejaVu Sans");
+
+class Fonts {
+ public:
+  Fonts() = default;
+  ~Fonts();
+  Fonts(const Fonts&) = delete;
+  Fonts& operator=(const Fonts&) = delete;
+  // Finds the font through fontconfig (or takes file as given). False, with a log line, when
+  // no font can be opened: text then draws as nothing.
+  bool Open(const std::string& file = {});
+  bool IsOpen() const { return !file_.empty(); }
+  // The font at a pixel size (clamped to 1..512); nullptr when none is open.
+  TTF_Font* At(int px);
+  // Width and height of a one-line text at px.
+  bool Measure(std::string_view text, int px, int& w, int& h);
+
+ private:
+  struct Sized {
+    int px;
+    TTF_Font* font;
+    uint64_t used;
+  };
+  std::string file_;
+  std::vector<Sized> sizes_;  // few sizes in practice; the least used one goes past kMaxSizes
+  std::string scratch_;
+  uint64_t tick_ = 0;
+};
+
+class TextCache {
+ public:
+  struct Label {
+    SDL_Texture* texture = nullptr;  // nullptr for an empty text
+    int w = 0, h = 0;                // in pixels
+  };
+  TextCache(SDL_Renderer* renderer, Fonts& fonts, size_t capacity = 512);
+  ~TextCache();
+  TextCache(const TextCache&) = delete;
+  TextCache& operator=(const TextCache&) = delete;
+
+  // The label of text at px in colour rgba (0xRRGGBBAA; alpha is ignored, set it as the
+  // texture's alpha when drawing), wrapped at wrapPx when it is > 0. Valid until the next Get. Returns an empty label when the text cannot be rendered.
+  Label Get(std::string_view text, int px, uint32_t rgba, int wrapPx = 0);
+  void Clear();
+
+  size_t size() const { return count_; }
+  size_t capacity() const { return entries_.size(); }
+  uint64_t hits() const { return hits_; }
+  uint64_t misses() const { return misses_; }
+
+ private:
+  struct Entry {
+    uint64_t hash = 0;
+    std::string text;
+    int px = 0, wrap = 0;
+    uint32_t rgba = 0;
+    Label label;
+    int prev = -1, next = -1;  // LRU list, most recent at head_
+    int chain = -1;            // next entry in the same bucket
+    bool used = false;
+  };
+  static uint64_t Hash(std::string_view text, int px, uint32_t rgba, int wrap);
+  void Unlink(int i);
+  void PushFront(int i);
+  void Evict(int i);
+
+  SDL_Renderer* renderer_;
+  Fonts& fonts_;
+  std::vector<Entry> entries_;
+  std::vector<int> buckets_;
+  std::vector<int> free_;
+  std::string scratch_;
+  int head_ = -1, tail_ = -1;
+  size_t count_ = 0;
+  uint64_t hits_ = 0, misses_ = 0;
+};
+
+}  // namespace ff::host

@@ -1,0 +1,83 @@
+#include "host/options.h"
+
+#include <gtest/gtest.h>
+
+namespace ff::host {
+namespace {
+
+Options Parse(std::vector<std::string_view> args) {
+  Options o;
+  std::string err;
+  EXPECT_TRUE(ParseOptions(args, o, err)) << err;
+  return o;
+}
+
+TEST(Options, DefaultsOpenTheWindowAtSixtyFps) {
+  Options o = Parse({});
+  EXPECT_FALSE(o.headless);
+  EXPECT_FALSE(o.debug);
+  EXPECT_DOUBLE_EQ(o.frameTime, 1.0 / 60.0);
+  EXPECT_TRUE(o.dataDir.empty());
+  EXPECT_FALSE(o.seed);
+  EXPECT_FALSE(o.now);
+  EXPECT_EQ(o.frames, -1);
+}
+
+TEST(Options, EveryOptionIsRead) {
+  Options o = Parse({"--headless", "--frame-time", "0.02", "--data-dir", "/tmp/x", "--seed", "42", "--now",
+                     "2026-12-20T10:00:00", "--script=-", "--content", "c", "--check-content", "--debug",
+                     "--frames", "5", "--screenshot", "a.png"});
+  EXPECT_TRUE(o.headless);
+  EXPECT_DOUBLE_EQ(o.frameTime, 0.02);
+  EXPECT_EQ(o.dataDir, "/tmp/x");
+  EXPECT_EQ(o.seed, 42u);
+  EXPECT_EQ(o.now, (LocalDateTime{2026, 12, 20, 10, 0, 0}));
+  EXPECT_EQ(o.script, "-");
+  EXPECT_EQ(o.contentDir, "c");
+  EXPECT_TRUE(o.checkContent);
+  EXPECT_TRUE(o.debug);
+  EXPECT_EQ(o.frames, 5);
+  EXPECT_EQ(o.screenshot, "a.png");
+}
+
+TEST(Options, AScriptImpliesHeadless) { EXPECT_TRUE(Parse({"--script", "s.txt"}).headless); }
+
+TEST(Options, BadArgumentsAreRefusedWithTheirName) {
+  struct Case {
+    std::vector<std::string_view> args;
+    const char* mentions;
+  } cases[] = {
+      {{"--frame-time", "0"}, "--frame-time"},
+      {{"--frame-time", "abc"}, "--frame-time"},
+      {{"--frame-time"}, "needs a value"},
+      {{"--seed", "-3"}, "--seed"},
+      {{"--seed", "12x"}, "--seed"},
+      {{"--now", "2026-02-30T10:00:00"}, "--now"},
+      {{"--now", "tomorrow"}, "--now"},
+      {{"--frames", "-1"}, "--frames"},
+      {{"--headless=yes"}, "takes no value"},
+      {{"--bogus"}, "--bogus"},
+      {{"--data-dir", ""}, "--data-dir"},
+  };
+  for (const auto& c : cases) {
+    Options o;
+    std::string err;
+    EXPECT_FALSE(ParseOptions(c.args, o, err)) << c.mentions;
+    EXPECT_NE(err.find(c.mentions), std::string::npos) << err;
+  }
+}
+
+TEST(LocalDateTime, CalendarIsChecked) {
+  struct Case {
+    const char* text;
+    bool ok;
+  } cases[] = {
+      {"2026-12-20T10:00:00", true}, {"2024-02-29 23:59:59", true}, {"2023-02-29T00:00:00", false},
+      {"2026-13-01T00:00:00", false}, {"2026-12-20T24:00:00", false}, {"2026-12-20T10:60:00", false},
+      {"2026-12-20T10:00", false},    {"2026-12-20X10:00:00", false}, {"+026-12-20T10:00:00", false},
+  };
+  for (const auto& c : cases) EXPECT_EQ(ParseLocalDateTime(c.text).has_value(), c.ok) << c.text;
+}
+
+}  // namespace
+}  // namespace ff::host
