@@ -128,12 +128,13 @@ void TextCache::Clear() {
     if (entries_[i].used) Evict(i);
 }
 
-uint64_t TextCache::Hash(std::string_view text, int px, uint32_t rgba, int wrap) {
-  uint64_t h = std::hash<std::string_view>{}(text);
+uint64_t TextCache::Hash(const Key& k) {
+  uint64_t h = std::hash<std::string_view>{}(k.text);
   auto mix = [&](uint64_t v) { h ^= v + 0x9e3779b97f4a7c15ull + (h << 6) + (h >> 2); };
-  mix(static_cast<uint32_t>(px));
-  mix(rgba);
-  mix(static_cast<uint32_t>(wrap));
+  mix(static_cast<uint32_t>(k.px));
+  mix(k.rgba);
+  mix(static_cast<uint32_t>(k.wrap));
+  mix(static_cast<uint32_t>(k.align) | (static_cast<uint64_t>(static_cast<uint32_t>(k.outline)) << 8));
   return h;
 }
 
@@ -167,14 +168,18 @@ void TextCache::Evict(int i) {
   --count_;
 }
 
-TextCache::Label TextCache::Get(std::string_view text, int px, uint32_t rgba, int wrapPx) {
-  wrapPx = std::max(wrapPx, 0);
-  rgba &= 0xFFFFFF00u;  // alpha is applied when drawing, so fades share one label
-  const uint64_t h = Hash(text, px, rgba, wrapPx);
-  int& bucket = buckets_[h & (buckets_.size() - 1)];
-  for (int i = bucket; i >= 0; i = entries_[i].chain) {
+TextCache::Label TextCache::Get(const Key& in) {
+  Key k = in;
+  k.wrap = std::max(k.wrap, 0);
+  k.outline = std::max(k.outline, 0);
+  k.rgba &= 0xFFFFFF00u;  // alpha is applied when drawing, so fades share one label
+  const bool block = k.wrap > 0 || k.text.find('\n') != std::string_view::npos;
+  if (!block) k.align = 0;  // one line: alignment is placement, not rendering
+  const uint64_t h = Hash(k);
+  for (int i = buckets_[h & (buckets_.size() - 1)]; i >= 0; i = entries_[i].chain) {
     Entry& e = entries_[i];
-    if (e.hash == h && e.px == px && e.rgba == rgba && e.wrap == wrapPx && e.text == text) {
+    if (e.hash == h && e.px == k.px && e.rgba == k.rgba && e.wrap == k.wrap && e.align == k.align &&
+        e.outline == k.outline && e.text == k.text) {
       if (head_ != i) {
         Unlink(i);
         PushFront(i);
@@ -186,23 +191,31 @@ TextCache::Label TextCache::Get(std::string_view text, int px, uint32_t rgba, in
   ++misses_;
 
   Label label;
-  TTF_Font* font = fonts_.At(px);
-  if (font && !text.empty()) {
-    scratch_.assign(text);
-    SDL_Color c{static_cast<Uint8>(rgba >> 24), static_cast<Uint8>(rgba >> 16), static_cast<Uint8>(rgba >> 8),
-                255};
-    SDL_Surface* s = wrapPx > 0 ? TTF_RenderUTF8_Blended_Wrapped(font, scratch_.c_str(), c, static_cast<Uint32>(wrapPx))
-                                : TTF_RenderUTF8_Blended(font, scratch_.c_str(), c);
+  TTF_Font* font = fonts_.At(k.px);
+  if (font && !k.text.empty()) {
+    scratch_.assign(k.text);
+    SDL_Color c{static_cast<Uint8>(k.rgba >> 24), static_cast<Uint8>(k.rgba >> 16),
+                static_cast<Uint8>(k.rgba >> 8), 255};
+    if (k.outline > 0) TTF_SetFontOutline(font, k.outline);
+    SDL_Surface* s = nullptr;
+    if (block) {
+      TTF_SetFontWrappedAlign(font, k.align == 1 ? TTF_WRAPPED_ALIGN_CENTER
+                                    : k.align == 2 ? TTF_WRAPPED_ALIGN_RIGHT
+                                                   : TTF_WRAPPED_ALIGN_LEFT);
+      s = TTF_RenderUTF8_Blended_Wrapped(font, scratch_.c_str(), c, static_cast<Uint32>(k.wrap));
+    } else {
+      s = TTF_RenderUTF8_Blended(font, scratch_.c_str(), c);
+    }
+    if (k.outline > 0) TTF_SetFontOutline(font, 0);
     if (s) {
       label.texture = SDL_CreateTextureFromSurface(renderer_, s);
       label.w = s->w;
       label.h = s->h;
       SDL_FreeSurface(s);
-      if (label.texture) {
+      if (label.texture)
         SDL_SetTextureBlendMode(label.texture, SDL_BLENDMODE_BLEND);
-      } else {
+      else
         label = {};
-      }
     }
   }
   if (free_.empty()) Evict(tail_);
@@ -210,13 +223,15 @@ TextCache::Label TextCache::Get(std::string_view text, int px, uint32_t rgba, in
   free_.pop_back();
   Entry& e = entries_[i];
   e.hash = h;
-  e.text.assign(text);
-  e.px = px;
-  e.wrap = wrapPx;
-  e.rgba = rgba;
+  e.text.assign(k.text);
+  e.px = k.px;
+  e.wrap = k.wrap;
+  e.align = k.align;
+  e.outline = k.outline;
+  e.rgba = k.rgba;
   e.label = label;
   e.used = true;
-  int& b = buckets_[h & (buckets_.size() - 1)];  // Evict may have touched a bucket
+  int& b = buckets_[h & (buckets_.size() - 1)];
   e.chain = b;
   b = i;
   PushFront(i);

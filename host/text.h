@@ -54,9 +54,17 @@ class TextCache {
   TextCache(const TextCache&) = delete;
   TextCache& operator=(const TextCache&) = delete;
 
-  // The label of text at px in colour rgba (0xRRGGBBAA; alpha is ignored, set it as the
-  // texture's alpha when drawing), wrapped at wrapPx when it is > 0. Valid until the next Get. Returns an empty label when the text cannot be rendered.
-  Label Get(std::string_view text, int px, uint32_t rgba, int wrapPx = 0);
+  struct Key {
+    std::string_view text;
+    int px = 0;          // font pixel size
+    uint32_t rgba = 0;   // 0xRRGGBBAA; alpha is ignored (set it on the texture when drawing)
+    int wrap = 0;        // wrap width in px; 0 = one line per '\n'
+    int align = 0;       // lines of a block: 0 left, 1 centre, 2 right
+    int outline = 0;     // > 0: only the outline of this width, for drawing behind the text
+  };
+  // The label for key. Valid until the next Get (which may evict it). An empty label when the
+  // text cannot be rendered.
+  Label Get(const Key& key);
   void Clear();
 
   size_t size() const { return count_; }
@@ -68,14 +76,14 @@ class TextCache {
   struct Entry {
     uint64_t hash = 0;
     std::string text;
-    int px = 0, wrap = 0;
+    int px = 0, wrap = 0, align = 0, outline = 0;
     uint32_t rgba = 0;
     Label label;
     int prev = -1, next = -1;  // LRU list, most recent at head_
     int chain = -1;            // next entry in the same bucket
     bool used = false;
   };
-  static uint64_t Hash(std::string_view text, int px, uint32_t rgba, int wrap);
+  static uint64_t Hash(const Key& k);
   void Unlink(int i);
   void PushFront(int i);
   void Evict(int i);

@@ -1,0 +1,284 @@
+#include "host/renderer.h"
+
+#include <SDL_image.h>
+
+#include <algorithm>
+#include <cmath>
+
+#include "platform/log.h"
+
+namespace ff::host {
+namespace {
+
+Uint8 Byte(float v) { return static_cast<Uint8>(std::lround(std::clamp(v, 0.f, 1.f) * 255.f)); }
+uint32_t Rgba(const Color& c) {
+  return (uint32_t{Byte(c.r)} << 24) | (uint32_t{Byte(c.g)} << 16) | (uint32_t{Byte(c.b)} << 8) | Byte(c.a);
+}
+
+}  // namespace
+
+Letterbox Letterbox::Fit(int outW, int outH) {
+  Letterbox b;
+  b.outW = std::max(outW, 1);
+  b.outH = std::max(outH, 1);
+  b.scale = std::min(static_cast<float>(b.outW) / kScreenWidth, static_cast<float>(b.outH) / kScreenHeight);
+  b.offX = std::floor((b.outW - kScreenWidth * b.scale) * 0.5f);
+  b.offY = std::floor((b.outH - kScreenHeight * b.scale) * 0.5f);
+  return b;
+}
+
+SDL_Rect Letterbox::ScreenRect() const {
+  return {static_cast<int>(offX), static_cast<int>(offY), static_cast<int>(std::lround(kScreenWidth * scale)),
+          static_cast<int>(std::lround(kScreenHeight * scale))};
+}
+
+Renderer::Renderer(SDL_Renderer* renderer, Fonts& fonts, size_t textCacheSize)
+    : renderer_(renderer), fonts_(fonts), texts_(renderer, fonts, textCacheSize) {
+  meshScratch_.reserve(1024);
+  UpdateOutputSize();
+}
+
+Renderer::~Renderer() {
+  texts_.Clear();
+  for (auto& t : textures_)
+    if (t.texture) SDL_DestroyTexture(t.texture);
+  if (white_) SDL_DestroyTexture(white_);
+}
+
+void Renderer::UpdateOutputSize() {
+  int w = kScreenWidth, h = kScreenHeight;
+  if (SDL_GetRendererOutputSize(renderer_, &w, &h) != 0)
+    Log::Error(std::string("renderer: no output size: ") + SDL_GetError());
+  Letterbox nb = Letterbox::Fit(w, h);
+  // Labels are rasterised at output size: a new scale makes them all stale.
+  if (nb.scale != box_.scale) texts_.Clear();
+  box_ = nb;
+}
+
+SDL_Texture* Renderer::White() {
+  if (!white_) {
+    white_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC, 1, 1);
+    if (white_) {
+      const uint8_t px[4] = {255, 255, 255, 255};
+      SDL_UpdateTexture(white_, nullptr, px, 4);
+      SDL_SetTextureBlendMode(white_, SDL_BLENDMODE_BLEND);
+    }
+  }
+  return white_;
+}
+
+const Renderer::Tex* Renderer::TextureFor(TextureId id) {
+  const TextureInfo* info = TextureRegistry::Instance().Get(id);
+  if (!info || info->width <= 0 || info->height <= 0 || info->pixels.empty()) return nullptr;
+  if (textures_.size() < id) textures_.resize(id);
+  Tex& t = textures_[id - 1];
+  if (t.texture && t.version == info->version) return &t;
+  if (t.texture && (t.w != info->width || t.h != info->height)) {
+    SDL_DestroyTexture(t.texture);
+    t.texture = nullptr;
+  }
+  if (!t.texture) {
+    t.texture = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC, info->width,
+                                  info->height);
+    if (!t.texture) {
+      Log::Error("renderer: cannot create texture \"" + info->name + "\": " + SDL_GetError());
+      t = {};
+      return nullptr;
+    }
+    SDL_SetTextureBlendMode(t.texture, SDL_BLENDMODE_BLEND);
+    SDL_SetTextureScaleMode(t.texture, SDL_ScaleModeLinear);
+    t.w = info->width;
+    t.h = info->height;
+  }
+  SDL_UpdateTexture(t.texture, nullptr, info->pixels.data(), info->width * 4);
+  t.version = info->version;
+  ++uploads_;
+  return &t;
+}
+
+void Renderer::Paint(const DrawList& list) {
+  SDL_RenderSetClipRect(renderer_, nullptr);
+  SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
+  SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
+  SDL_RenderClear(renderer_);
+  SDL_Rect screen = box_.ScreenRect();
+  SDL_SetRenderDrawColor(renderer_, Byte(background_.r), Byte(background_.g), Byte(background_.b), 255);
+  SDL_RenderFillRect(renderer_, &screen);
+  // Nothing spills into the bars.
+  SDL_RenderSetClipRect(renderer_, &screen);
+  SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
+
+  for (DrawLayer layer : {DrawLayer::World, DrawLayer::Screen, DrawLayer::Toast}) {
+    for (const DrawItem& it : list.items()) {
+      if (it.layer != layer) continue;
+      switch (it.kind) {
+        case DrawKind::Quad:
+          if (it.index < list.quads().size()) PaintQuad(list.quads()[it.index]);
+          break;
+        case DrawKind::Text:
+          if (it.index < list.texts().size()) PaintText(list.texts()[it.index]);
+          break;
+        case DrawKind::Mesh:
+          if (it.index < list.meshes().size()) PaintMesh(list, list.meshes()[it.index]);
+          break;
+      }
+    }
+  }
+  SDL_RenderSetClipRect(renderer_, nullptr);
+}
+
+void Renderer::PaintQuad(const QuadCommand& in) {
+  if (in.color.a <= 0 || in.fill <= 0 || in.size.x == 0 || in.size.y == 0) return;
+  const Tex* tex = in.texture != kNoTexture ? TextureFor(in.texture) : nullptr;
+  if (in.texture != kNoTexture && !tex) return;  // an unknown texture draws nothing, not a block
+  SDL_Texture* t = tex ? tex->texture : White();
+  if (!t) return;
+  const QuadCommand q = in.fill < 1 ? ResolveFill(in, tex ? tex->w : 1, tex ? tex->h : 1) : in;
+
+  SDL_Rect src;
+  const SDL_Rect* srcp = nullptr;
+  if (tex && q.source.w > 0 && q.source.h > 0) {
+    src = {static_cast<int>(std::lround(q.source.x)), static_cast<int>(std::lround(q.source.y)),
+           std::max(1, static_cast<int>(std::lround(q.source.w))),
+           std::max(1, static_cast<int>(std::lround(q.source.h)))};
+    srcp = &src;
+  }
+  // Negative sizes mirror, like a negative scale.
+  bool flipX = q.flipX != (q.size.x < 0), flipY = q.flipY != (q.size.y < 0);
+  float w = std::abs(q.size.x) * box_.scale, h = std::abs(q.size.y) * box_.scale;
+  Vector2 c = box_.ToPixel(q.centre);
+  SDL_FRect dst{c.x - w * 0.5f, c.y - h * 0.5f, w, h};
+  SDL_SetTextureColorMod(t, Byte(q.color.r), Byte(q.color.g), Byte(q.color.b));
+  SDL_SetTextureAlphaMod(t, Byte(q.color.a));
+  int flip = (flipX ? SDL_FLIP_HORIZONTAL : 0) | (flipY ? SDL_FLIP_VERTICAL : 0);
+  if (q.rotation == 0 && flip == 0)
+    SDL_RenderCopyF(renderer_, t, srcp, &dst);
+  else
+    SDL_RenderCopyExF(renderer_, t, srcp, &dst, q.rotation, nullptr, static_cast<SDL_RendererFlip>(flip));
+}
+
+void Renderer::PaintText(const TextCommand& t) {
+  if (t.text.empty() || t.color.a <= 0 || t.fontSize <= 0) return;
+  const int px = std::max(1, static_cast<int>(std::lround(t.fontSize * box_.scale)));
+  const int wrap = t.wrap ? std::max(1, static_cast<int>(std::lround(t.rect.w * box_.scale))) : 0;
+  const int align = static_cast<int>(t.hAlign);
+  const int outline = t.outline > 0 ? std::max(1, static_cast<int>(std::lround(t.outline * box_.scale))) : 0;
+
+  TextCache::Label label = texts_.Get({t.text, px, Rgba(t.color), wrap, align, 0});
+  if (!label.texture) return;
+  Vector2 tl = box_.ToPixel({t.rect.x, t.rect.y});
+  float rw = t.rect.w * box_.scale, rh = t.rect.h * box_.scale;
+  auto place = [&](int w, int h, float& x, float& y) {
+    x = t.hAlign == HAlign::Left ? tl.x : t.hAlign == HAlign::Centre ? tl.x + (rw - w) * 0.5f : tl.x + rw - w;
+    y = t.vAlign == VAlign::Top ? tl.y : t.vAlign == VAlign::Middle ? tl.y + (rh - h) * 0.5f : tl.y + rh - h;
+    x = std::round(x);  // whole pixels keep glyphs sharp
+    y = std::round(y);
+  };
+  const Uint8 alpha = Byte(t.color.a);
+  if (outline > 0 && t.outlineColor.a > 0) {
+    TextCache::Label ol = texts_.Get({t.text, px, Rgba(t.outlineColor), wrap, align, outline});
+    if (ol.texture) {
+      float x, y;
+      place(label.w, label.h, x, y);
+      SDL_FRect d{x - outline, y - outline, static_cast<float>(ol.w), static_cast<float>(ol.h)};
+      SDL_SetTextureAlphaMod(ol.texture, static_cast<Uint8>(alpha * std::clamp(t.outlineColor.a, 0.f, 1.f)));
+      SDL_RenderCopyF(renderer_, ol.texture, nullptr, &d);
+    }
+    // The outline pass may have evicted the fill label.
+    label = texts_.Get({t.text, px, Rgba(t.color), wrap, align, 0});
+    if (!label.texture) return;
+  }
+  float x, y;
+  place(label.w, label.h, x, y);
+  SDL_FRect d{x, y, static_cast<float>(label.w), static_cast<float>(label.h)};
+  SDL_SetTextureAlphaMod(label.texture, alpha);
+  SDL_RenderCopyF(renderer_, label.texture, nullptr, &d);
+}
+
+void Renderer::PaintMesh(const DrawList& list, const MeshCommand& m) {
+  const auto& verts = list.vertices();
+  const auto& idx = list.indices();
+  if (m.vertexCount == 0 || m.firstVertex + m.vertexCount > verts.size() ||
+      m.firstIndex + m.indexCount > idx.size())
+    return;
+  SDL_Texture* t = nullptr;
+  if (m.texture != kNoTexture) {
+    const Tex* tex = TextureFor(m.texture);
+    if (!tex) return;
+    t = tex->texture;
+    SDL_SetTextureColorMod(t, 255, 255, 255);
+    SDL_SetTextureAlphaMod(t, 255);
+  }
+  meshScratch_.resize(m.vertexCount);
+  for (uint32_t i = 0; i < m.vertexCount; ++i) {
+    const MeshVertex& v = verts[m.firstVertex + i];
+    Vector2 p = box_.ToPixel(v.position);
+    meshScratch_[i] = {{p.x, p.y}, {Byte(v.color.r), Byte(v.color.g), Byte(v.color.b), Byte(v.color.a)},
+                       {v.uv.x, v.uv.y}};
+  }
+  for (uint32_t i = 0; i < m.indexCount; ++i)
+    if (idx[m.firstIndex + i] >= m.vertexCount) return;  // a bad index would read past the mesh
+  // uint32_t and int may alias; every index was checked to be below vertexCount.
+  const int* indices = m.indexCount ? reinterpret_cast<const int*>(idx.data() + m.firstIndex) : nullptr;
+  SDL_RenderGeometry(renderer_, t, meshScratch_.data(), static_cast<int>(m.vertexCount), indices,
+                     static_cast<int>(m.indexCount));
+}
+
+void Renderer::PaintVeil(std::string_view text) {
+  SDL_Rect screen = box_.ScreenRect();
+  SDL_RenderSetClipRect(renderer_, &screen);
+  SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
+  SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 150);
+  SDL_RenderFillRect(renderer_, &screen);
+  TextCommand t;
+  t.text = text;
+  t.fontSize = 96;
+  t.rect = {0, 0, static_cast<float>(kScreenWidth), static_cast<float>(kScreenHeight)};
+  PaintText(t);
+  SDL_RenderSetClipRect(renderer_, nullptr);
+}
+
+SDL_Surface* Renderer::ReadPixels() {
+  SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, box_.outW, box_.outH, 32, SDL_PIXELFORMAT_RGBA32);
+  if (!s) {
+    Log::Error(std::string("screenshot: no surface: ") + SDL_GetError());
+    return nullptr;
+  }
+  if (SDL_RenderReadPixels(renderer_, nullptr, SDL_PIXELFORMAT_RGBA32, s->pixels, s->pitch) != 0) {
+    Log::Error(std::string("screenshot: cannot read pixels: ") + SDL_GetError());
+    SDL_FreeSurface(s);
+    return nullptr;
+  }
+  return s;
+}
+
+bool Renderer::SavePng(const std::string& path) {
+  SDL_Surface* s = ReadPixels();
+  if (!s) return false;
+  bool ok = IMG_SavePNG(s, path.c_str()) == 0;
+  if (!ok) Log::Error("screenshot: cannot write " + path + ": " + IMG_GetError());
+  SDL_FreeSurface(s);
+  return ok;
+}
+
+OffscreenTarget::OffscreenTarget(Fonts& fonts, int w, int h) {
+  surface_ = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ARGB8888);
+  if (!surface_) {
+    Log::Error(std::string("offscreen: no surface: ") + SDL_GetError());
+    return;
+  }
+  sdl_ = SDL_CreateSoftwareRenderer(surface_);
+  if (!sdl_) {
+    Log::Error(std::string("offscreen: no software renderer: ") + SDL_GetError());
+    return;
+  }
+  renderer_ = new Renderer(sdl_, fonts);
+}
+
+OffscreenTarget::~OffscreenTarget() {
+  delete renderer_;
+  if (sdl_) SDL_DestroyRenderer(sdl_);
+  if (surface_) SDL_FreeSurface(surface_);
+}
+
+}  // namespace ff::host

@@ -1,0 +1,96 @@
+#pragma once
+// Paints a DrawList through an SDL_Renderer: the window's, or a software renderer on a surface
+// for screenshots and benchmarks; the same code for both. The 1080x1920 logical screen is
+// scaled to fit the output and centred, with black bars (letterbox).
+#include <SDL.h>
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "host/text.h"
+#include "platform/draw.h"
+
+namespace ff::host {
+
+// Logical screen <-> output pixels.
+struct Letterbox {
+  float scale = 1;
+  float offX = 0, offY = 0;
+  int outW = kScreenWidth, outH = kScreenHeight;
+
+  static Letterbox Fit(int outW, int outH);
+  Vector2 ToLogical(Vector2 pixel) const { return {(pixel.x - offX) / scale, (pixel.y - offY) / scale}; }
+  Vector2 ToPixel(Vector2 logical) const { return {logical.x * scale + offX, logical.y * scale + offY}; }
+  SDL_Rect ScreenRect() const;
+};
+
+class Renderer {
+ public:
+  // fonts may be shared between renderers; textures and labels belong to this renderer.
+  Renderer(SDL_Renderer* renderer, Fonts& fonts, size_t textCacheSize = 512);
+  ~Renderer();
+  Renderer(const Renderer&) = delete;
+  Renderer& operator=(const Renderer&) = delete;
+
+  // Reads the output size and fits the logical screen into it. Call when the window resizes.
+  void UpdateOutputSize();
+  const Letterbox& letterbox() const { return box_; }
+
+  // Background of the logical screen (the bars are always black).
+  void SetBackground(Color c) { background_ = c; }
+  // Clears and paints list: the world layer, then the screen layer, then toasts.
+  void Paint(const DrawList& list);
+  // A translucent veil with one line of text over everything (e.g. "Paused").
+  void PaintVeil(std::string_view text);
+
+  // The output as RGBA pixels (call after Paint, before SDL_RenderPresent). nullptr on failure.
+  SDL_Surface* ReadPixels();
+  // ReadPixels, saved as PNG. False, with a log line, on failure.
+  bool SavePng(const std::string& path);
+
+  SDL_Renderer* sdl() const { return renderer_; }
+  TextCache& texts() { return texts_; }
+  size_t UploadCount() const { return uploads_; }
+
+ private:
+  struct Tex {
+    SDL_Texture* texture = nullptr;
+    uint32_t version = 0;
+    int w = 0, h = 0;
+  };
+  const Tex* TextureFor(TextureId id);
+  void PaintQuad(const QuadCommand& q);
+  void PaintText(const TextCommand& t);
+  void PaintMesh(const DrawList& list, const MeshCommand& m);
+  SDL_Texture* White();
+
+  SDL_Renderer* renderer_;
+  Fonts& fonts_;
+  TextCache texts_;
+  Letterbox box_;
+  Color background_ = Color::Rgb(0x1b2230);
+  std::vector<Tex> textures_;  // by TextureId - 1
+  SDL_Texture* white_ = nullptr;
+  std::vector<SDL_Vertex> meshScratch_;
+  size_t uploads_ = 0;
+};
+
+// A software renderer drawing into its own 1080x1920 surface: screenshots without a window.
+class OffscreenTarget {
+ public:
+  explicit OffscreenTarget(Fonts& fonts, int w = kScreenWidth, int h = kScreenHeight);
+  ~OffscreenTarget();
+  OffscreenTarget(const OffscreenTarget&) = delete;
+  OffscreenTarget& operator=(const OffscreenTarget&) = delete;
+  bool ok() const { return renderer_ != nullptr; }
+  Renderer& renderer() { return *renderer_; }
+  SDL_Surface* surface() const { return surface_; }
+
+ private:
+  SDL_Surface* surface_ = nullptr;
+  SDL_Renderer* sdl_ = nullptr;
+  Renderer* renderer_ = nullptr;
+};
+
+}  // namespace ff::host
