@@ -1,0 +1,222 @@
+#include "host/headless/headless_host.h"
+
+#include <atomic>
+#include <csignal>
+#include <fstream>
+#include <iostream>
+
+#include "host/keys.h"
+#include "host/probe.h"
+#include "platform/app.h"
+#include "platform/input.h"
+#include "platform/log.h"
+
+namespace ff::host {
+namespace {
+
+std::atomic<bool> g_stop{false};
+extern "C" void OnStopSignal(int) { g_stop = true; }
+
+std::string Quoted(const std::string& s) { return "\"" + s + "\""; }
+
+}  // namespace
+
+HeadlessHost::HeadlessHost(Session& session, std::ostream& out)
+    : session_(session), out_(out), frameTime_(static_cast<float>(session.options().frameTime)) {
+  pending_.reserve(16);
+}
+
+HeadlessHost::~HeadlessHost() = default;
+
+void HeadlessHost::Queue(Feed kind, Vector2 at, std::string_view key) { pending_.push_back({kind, at, key}); }
+
+void HeadlessHost::RunFrame() {
+  if (session_.QuitRequested()) return;
+  Input::BeginFrame(frameTime_);
+  for (const Pending& p : pending_) {
+    switch (p.kind) {
+      case Feed::Down: Input::FeedPointerDown(p.at); break;
+      case Feed::Move: Input::FeedPointerMove(p.at); break;
+      case Feed::Up: Input::FeedPointerUp(p.at); break;
+      case Feed::KeyDown: Input::FeedKeyDown(p.key); break;
+      case Feed::KeyUp: Input::FeedKeyUp(p.key); break;
+    }
+  }
+  pending_.clear();
+  session_.Frame(frameTime_);
+}
+
+bool HeadlessHost::Centre(const std::string& name, Vector2& at, std::string& error) {
+  GameObject* go = FindForScript(session_.world(), name);
+  if (!go) {
+    error = "no active object named " + Quoted(name);
+    return false;
+  }
+  auto c = ScreenCentre(*go);
+  if (!c) {
+    error = Quoted(name) + " has no place on the screen";
+    return false;
+  }
+  at = *c;
+  return true;
+}
+
+bool HeadlessHost::Screenshot(const std::string& path, std::string& error) {
+  if (!fontsTried_) {
+    fontsTried_ = true;
+    fonts_.Open();  // without a font, texts are left out and the rest is still drawn
+  }
+  if (!offscreen_) {
+    offscreen_ = std::make_unique<OffscreenTarget>(fonts_);
+    if (!offscreen_->ok()) {
+      offscreen_.reset();
+      error = "no offscreen renderer";
+      return false;
+    }
+  }
+  BuildDrawList(session_.world(), list_);
+  offscreen_->renderer().Paint(list_);
+  if (!offscreen_->renderer().SavePng(path)) {
+    error = "cannot write " + Quoted(path);
+    return false;
+  }
+  return true;
+}
+
+bool HeadlessHost::Execute(const ScriptCommand& c, std::string& error) {
+  World& world = session_.world();
+  switch (c.op) {
+    case ScriptOp::Frames:
+      for (int64_t i = 0; i < c.count && !session_.QuitRequested(); ++i) RunFrame();
+      return true;
+    case ScriptOp::Seconds: {
+      // Counted on the frame clock, so a paused game (time scale 0) still gets its frames.
+      const double end = world.time().unscaledTime + c.seconds - 1e-9;
+      while (world.time().unscaledTime < end && !session_.QuitRequested()) RunFrame();
+      return true;
+    }
+    case ScriptOp::Down:
+    case ScriptOp::Move:
+    case ScriptOp::Up:
+      Queue(c.op == ScriptOp::Down ? Feed::Down : c.op == ScriptOp::Move ? Feed::Move : Feed::Up, {c.x, c.y});
+      RunFrame();
+      return true;
+    case ScriptOp::Tap: {
+      Vector2 at;
+      if (!Centre(c.a, at, error)) return false;
+      Queue(Feed::Down, at);
+      RunFrame();
+      Queue(Feed::Up, at);
+      RunFrame();
+      return true;
+    }
+    case ScriptOp::Drag: {
+      Vector2 from, to;
+      if (!Centre(c.a, from, error) || !Centre(c.b, to, error)) return false;
+      Queue(Feed::Down, from);
+      RunFrame();
+      for (int i = 1; i <= kDragMoves; ++i) {
+        float t = static_cast<float>(i) / kDragMoves;
+        Queue(Feed::Move, from + (to - from) * t);
+        RunFrame();
+      }
+      Queue(Feed::Up, to);
+      RunFrame();
+      return true;
+    }
+    case ScriptOp::Key: {
+      std::string_view key = CanonicalKey(c.a);
+      if (key.empty()) {
+        error = "no key named " + Quoted(c.a);
+        return false;
+      }
+      if (session_.HostKey(key)) {
+        RunFrame();
+        return true;
+      }
+      // The game's keys other than back are debug aids.
+      if (!App::Debug() && !IsPlayerKey(key)) Log::Info("key " + std::string(key) + " ignored without --debug");
+      else Queue(Feed::KeyDown, {}, key);
+      RunFrame();
+      if (App::Debug() || IsPlayerKey(key)) Queue(Feed::KeyUp, {}, key);
+      RunFrame();
+      return true;
+    }
+    case ScriptOp::Text: {
+      GameObject* go = FindForScript(world, c.a);
+      if (!go) {
+        error = "no active object named " + Quoted(c.a);
+        return false;
+      }
+      auto text = ShownText(*go);
+      if (!text) {
+        error = Quoted(c.a) + " shows no text";
+        return false;
+      }
+      out_ << *text << '\n' << std::flush;
+      return true;
+    }
+    case ScriptOp::Active: {
+      GameObject* go = FindForScript(world, c.a, true);
+      if (!go) {
+        error = "no object named " + Quoted(c.a);
+        return false;
+      }
+      out_ << (go->ActiveInHierarchy() ? "true" : "false") << '\n' << std::flush;
+      return true;
+    }
+    case ScriptOp::Screenshot:
+      return Screenshot(c.a, error);
+    case ScriptOp::Prefs:
+      out_ << session_.PrefsJson() << '\n' << std::flush;
+      return true;
+    case ScriptOp::Quit:
+      session_.Quit();
+      return true;
+  }
+  error = "unhandled command";
+  return false;
+}
+
+int RunHeadless(Session& session) {
+  const Options& o = session.options();
+  HeadlessHost host(session, std::cout);
+  std::signal(SIGINT, OnStopSignal);
+  std::signal(SIGTERM, OnStopSignal);
+  int code = 0;
+  if (o.script) {
+    std::ifstream file;
+    std::istream* in = &std::cin;
+    if (*o.script != "-") {
+      file.open(*o.script);
+      if (!file) {
+        Log::Error("cannot read script " + Quoted(*o.script));
+        return 2;
+      }
+      in = &file;
+    }
+    ScriptResult r = RunScript(*in, host);
+    if (!r.ok) {
+      Log::Error("script line " + std::to_string(r.line) + ": " + r.reason);
+      code = 3;
+    } else if (!session.QuitRequested()) {
+      // A script that ends without "quit" leaves like a killed app: no quit hooks.
+      Log::Info("script ended without quit");
+    }
+  } else {
+    while (!session.QuitRequested() && !g_stop &&
+           (o.frames < 0 || static_cast<int64_t>(session.frames()) < o.frames))
+      host.RunFrame();
+  }
+  if (code == 0 && !o.screenshot.empty()) {
+    std::string error;
+    if (!host.Screenshot(o.screenshot, error)) {
+      Log::Error("screenshot: " + error);
+      code = 4;
+    }
+  }
+  if (!o.script || g_stop) session.Quit();
+  return code;
+}
+
+}  // namespace ff::host

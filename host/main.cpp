@@ -1,0 +1,63 @@
+#include "host/main.h"
+
+#include <cstdio>
+
+#include "host/headless/headless_host.h"
+#include "host/options.h"
+#include "host/sdl/window_host.h"
+#include "platform/log.h"
+
+namespace ff::host {
+
+int Main(int argc, char** argv, const GameSetup& setup) {
+  Options o;
+  std::string error;
+  if (!ParseOptions(argc, argv, o, error)) {
+    Log::Error("fleetforge: " + error);
+    return 2;
+  }
+  if (o.help) {
+    std::fputs(Usage(), stdout);
+    return 0;
+  }
+  if (o.checkContent) {
+    Session session;
+    Options check = o;
+    check.headless = true;
+    if (!session.Start(check, {}, error)) {
+      Log::Error("fleetforge: " + error);
+      return 1;
+    }
+    if (!setup.checkContent) {
+      Log::Error("fleetforge: --check-content: this build has no content checker yet");
+      return 5;
+    }
+    bool ok = setup.checkContent();
+    Log::Info(ok ? "content ok" : "content has errors");
+    return ok ? 0 : 5;
+  }
+
+  if (o.headless) {
+    Session session;
+    if (!session.Start(o, setup, error)) {
+      Log::Error("fleetforge: " + error);
+      return 1;
+    }
+    return RunHeadless(session);
+  }
+
+  // The window first: with no display, the one line below is all that is said.
+  WindowHost window;
+  if (!window.Open(error)) {
+    Log::Info("fleetforge: no display available (" + error + "); run fleetforge --headless to play without a window");
+    return 1;
+  }
+  Session session;
+  if (!session.Start(o, setup, error)) {
+    Log::Error("fleetforge: " + error);
+    return 1;
+  }
+  return window.Run(session);
+}
+
+}  // namespace ff::host

@@ -1,0 +1,296 @@
+#include "host/sdl/window_host.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "host/keys.h"
+#include "platform/app.h"
+#include "platform/input.h"
+#include "platform/log.h"
+
+namespace ff::host {
+namespace {
+
+// SDL key codes to the game's key names; empty for keys the game never reads.
+std::string_view KeyName(SDL_Keycode k) {
+  static constexpr std::string_view kLetters[] = {"A", "B", "C", "D", "E", "F", "G", "H", "I",
+                                                  "J", "K", "L", "M", "N", "O", "P", "Q", "R",
+                                                  "S", "T", "U", "V", "W", "X", "Y", "Z"};
+  static constexpr std::string_view kDigits[] = {"0", "1", "2", "3", "4", "5", "6", "7", "8", "9"};
+  static constexpr std::string_view kF[] = {"F1", "F2", "F3", "F4",  "F5",  "F6",
+                                            "F7", "F8", "F9", "F10", "F11", "F12"};
+  if (k >= SDLK_a && k <= SDLK_z) return kLetters[k - SDLK_a];
+  if (k >= SDLK_0 && k <= SDLK_9) return kDigits[k - SDLK_0];
+  if (k >= SDLK_F1 && k <= SDLK_F12) return kF[k - SDLK_F1];
+  switch (k) {
+    case SDLK_ESCAPE:
+    case SDLK_AC_BACK: return "Escape";
+    case SDLK_SPACE: return "Space";
+    case SDLK_RETURN:
+    case SDLK_KP_ENTER: return "Return";
+    case SDLK_BACKSPACE: return "Backspace";
+    case SDLK_TAB: return "Tab";
+    case SDLK_LEFT: return "Left";
+    case SDLK_RIGHT: return "Right";
+    case SDLK_UP: return "Up";
+    case SDLK_DOWN: return "Down";
+    default: return {};
+  }
+}
+
+}  // namespace
+
+WindowHost::~WindowHost() {
+  Audio::SetBackend(nullptr);
+  audio_.Close();
+  renderer_.reset();
+  if (sdl_) SDL_DestroyRenderer(sdl_);
+  if (window_) SDL_DestroyWindow(window_);
+  SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
+}
+
+bool WindowHost::Open(std::string& error) {
+  // Touch and mouse are fed separately; no synthesized copies of either.
+  SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
+  SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
+  SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "1");
+  SDL_SetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, "0");
+  // SDL falls back to its offscreen driver when it finds no display, and probing Wayland with
+  // no session prints to stderr: with neither display variable, there is no display. Asking for
+  // a driver by SDL_VIDEODRIVER (offscreen in tests) is taken at its word.
+  const char* wanted = SDL_getenv("SDL_VIDEODRIVER");
+  const bool asked = wanted && *wanted;
+  if (!asked && !SDL_getenv("DISPLAY") && !SDL_getenv("WAYLAND_DISPLAY")) {
+    error = "neither DISPLAY nor WAYLAND_DISPLAY is set";
+    return false;
+  }
+  if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
+    error = SDL_GetError();
+    return false;
+  }
+  const char* driver = SDL_GetCurrentVideoDriver();
+  std::string_view d = driver ? driver : "";
+  if (!asked && (d == "offscreen" || d == "dummy" || d == "evdev")) {
+    error = "no display server reachable";
+    SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
+    return false;
+  }
+  // Portrait, as tall as the desktop comfortably allows.
+  int h = 960, w = 540;
+  SDL_Rect usable;
+  if (SDL_GetDisplayUsableBounds(0, &usable) == 0 && usable.h > 0) {
+    h = static_cast<int>(usable.h * 0.9);
+    w = h * kScreenWidth / kScreenHeight;
+    if (w > usable.w * 0.9) {
+      w = static_cast<int>(usable.w * 0.9);
+      h = w * kScreenHeight / kScreenWidth;
+    }
+  }
+  window_ = SDL_CreateWindow("Fleetforge", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, std::max(w, 270),
+                             std::max(h, 480), SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+  if (!window_) {
+    error = SDL_GetError();
+    return false;
+  }
+  SDL_SetWindowMinimumSize(window_, 180, 320);
+  sdl_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
+  if (!sdl_) {
+    // The software renderer is much faster without an accelerated window framebuffer under it.
+    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+    sdl_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
+  }
+  if (!sdl_) {
+    error = SDL_GetError();
+    return false;
+  }
+  renderer_ = std::make_unique<Renderer>(sdl_, fonts_);
+  return true;
+}
+
+Vector2 WindowHost::WindowToLogical(float x, float y) const {
+  int ww = 1, wh = 1;
+  SDL_GetWindowSize(window_, &ww, &wh);
+  const Letterbox& b = renderer_->letterbox();
+  // Window points to output pixels (they differ on high-DPI screens).
+  return b.ToLogical({x * b.outW / std::max(ww, 1), y * b.outH / std::max(wh, 1)});
+}
+
+void WindowHost::SetPaused(bool paused) {
+  if (paused == paused_) return;
+  paused_ = paused;
+  audio_.Pause(paused);
+  if (paused) {
+    releaseOnResume_ = Input::GetPointer();
+    mouseHeld_ = fingerHeld_ = false;
+    Log::Info("paused: the window lost focus");
+  } else {
+    Log::Info("resumed");
+  }
+}
+
+void WindowHost::ToggleFullscreen() {
+  bool full = (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
+  if (SDL_SetWindowFullscreen(window_, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP) != 0)
+    Log::Error(std::string("fullscreen: ") + SDL_GetError());
+}
+
+void WindowHost::HandleKey(const SDL_KeyboardEvent& k, bool down, Session& session) {
+  const SDL_Keycode code = k.keysym.sym;
+  if (down && !k.repeat) {
+    if (code == SDLK_F11 || ((code == SDLK_RETURN || code == SDLK_KP_ENTER) && (k.keysym.mod & KMOD_ALT))) {
+      ToggleFullscreen();
+      return;
+    }
+  }
+  if (code == SDLK_F11 || ((code == SDLK_RETURN || code == SDLK_KP_ENTER) && (k.keysym.mod & KMOD_ALT))) return;
+  std::string_view name = KeyName(code);
+  if (name.empty()) return;
+  if (name == "M") {
+    if (down && !k.repeat) session.HostKey(name);
+    return;
+  }
+  if (paused_ || (!App::Debug() && !IsPlayerKey(name))) return;
+  if (down) Input::FeedKeyDown(name);
+  else Input::FeedKeyUp(name);
+}
+
+void WindowHost::HandleEvent(const SDL_Event& e, Session& session) {
+  switch (e.type) {
+    case SDL_QUIT:
+      session.Quit();
+      break;
+    case SDL_WINDOWEVENT:
+      switch (e.window.event) {
+        case SDL_WINDOWEVENT_CLOSE: session.Quit(); break;
+        case SDL_WINDOWEVENT_FOCUS_LOST: focusLost_ = true; break;
+        case SDL_WINDOWEVENT_FOCUS_GAINED: focusLost_ = false; break;
+        case SDL_WINDOWEVENT_MINIMIZED: minimized_ = true; break;
+        case SDL_WINDOWEVENT_RESTORED:
+        case SDL_WINDOWEVENT_MAXIMIZED: minimized_ = false; break;
+        case SDL_WINDOWEVENT_SIZE_CHANGED: renderer_->UpdateOutputSize(); break;
+        default: break;
+      }
+      SetPaused(focusLost_ || minimized_);
+      break;
+    case SDL_KEYDOWN:
+    case SDL_KEYUP:
+      HandleKey(e.key, e.type == SDL_KEYDOWN, session);
+      break;
+    case SDL_MOUSEBUTTONDOWN:
+      if (paused_ || e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT || fingerHeld_) break;
+      mouseHeld_ = true;
+      Input::FeedPointerDown(WindowToLogical(static_cast<float>(e.button.x), static_cast<float>(e.button.y)));
+      break;
+    case SDL_MOUSEMOTION:
+      if (paused_ || e.motion.which == SDL_TOUCH_MOUSEID || fingerHeld_) break;
+      Input::FeedPointerMove(WindowToLogical(static_cast<float>(e.motion.x), static_cast<float>(e.motion.y)));
+      break;
+    case SDL_MOUSEBUTTONUP:
+      if (paused_ || e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT || !mouseHeld_) break;
+      mouseHeld_ = false;
+      Input::FeedPointerUp(WindowToLogical(static_cast<float>(e.button.x), static_cast<float>(e.button.y)));
+      break;
+    case SDL_FINGERDOWN:
+    case SDL_FINGERMOTION:
+    case SDL_FINGERUP: {
+      if (paused_ || mouseHeld_) break;
+      int ww = 1, wh = 1;
+      SDL_GetWindowSize(window_, &ww, &wh);
+      Vector2 at = WindowToLogical(e.tfinger.x * ww, e.tfinger.y * wh);
+      // Only the first finger is the pointer; the others are ignored until it lifts.
+      if (e.type == SDL_FINGERDOWN) {
+        if (fingerHeld_) break;
+        fingerHeld_ = true;
+        finger_ = e.tfinger.fingerId;
+        Input::FeedPointerDown(at);
+      } else if (fingerHeld_ && e.tfinger.fingerId == finger_) {
+        if (e.type == SDL_FINGERMOTION) {
+          Input::FeedPointerMove(at);
+        } else {
+          fingerHeld_ = false;
+          Input::FeedPointerUp(at);
+        }
+      }
+      break;
+    }
+    default:
+      break;
+  }
+}
+
+bool WindowHost::SaveShot(Session& session, const std::string& path) {
+  BuildDrawList(session.world(), list_);
+  renderer_->Paint(list_);
+  if (paused_) renderer_->PaintVeil("Paused");
+  bool ok = renderer_->SavePng(path);
+  if (ok) Log::Info("screenshot " + path);
+  return ok;
+}
+
+int WindowHost::Run(Session& session) {
+  const Options& o = session.options();
+  // Logged here rather than in Open, so that these lines reach the log file too.
+  SDL_RendererInfo info;
+  if (SDL_GetRendererInfo(sdl_, &info) == 0)
+    Log::Info(std::string("renderer ") + info.name + ((info.flags & SDL_RENDERER_PRESENTVSYNC) ? ", vsync" : ""));
+  fonts_.Open();  // without a font, texts are left out and the rest is still drawn
+  if (audio_.Open()) Audio::SetBackend(&audio_);
+  audio_.SetMuted(Audio::Muted());
+
+  const uint64_t freq = SDL_GetPerformanceFrequency();
+  const double minFrame = 1.0 / kFrameCap;
+  uint64_t last = SDL_GetPerformanceCounter();
+  int code = 0;
+  bool screenshotDone = false;
+
+  while (!session.QuitRequested()) {
+    const uint64_t start = SDL_GetPerformanceCounter();
+    float dt = static_cast<float>(static_cast<double>(start - last) / freq);
+    last = start;
+
+    if (!paused_) Input::BeginFrame(dt);
+    if (paused_) {
+      // Nothing moves while paused: wait for events instead of spinning.
+      SDL_Event e;
+      if (SDL_WaitEventTimeout(&e, 100)) HandleEvent(e, session);
+    }
+    SDL_Event e;
+    while (SDL_PollEvent(&e)) HandleEvent(e, session);
+    if (session.QuitRequested()) break;
+
+    renderer_->UpdateOutputSize();
+    if (!paused_) {
+      if (releaseOnResume_) {
+        releaseOnResume_ = false;
+        if (Input::GetPointer()) Input::FeedPointerUp(Input::PointerPosition());
+      }
+      session.Frame(dt);
+      if (session.QuitRequested()) break;
+      BuildDrawList(session.world(), list_);
+    } else {
+      last = SDL_GetPerformanceCounter();  // paused time is not game time
+    }
+    renderer_->Paint(list_);
+    if (paused_) renderer_->PaintVeil("Paused");
+
+    if (o.frames >= 0 && static_cast<int64_t>(session.frames()) >= o.frames) {
+      if (!o.screenshot.empty()) {
+        // Read back before presenting: after SDL_RenderPresent the back buffer is undefined.
+        if (!renderer_->SavePng(o.screenshot)) code = 4;
+        screenshotDone = true;
+      }
+      session.Quit();
+      break;
+    }
+    SDL_RenderPresent(sdl_);
+
+    // The cap holds even where vsync is not honoured (virtual displays, some drivers).
+    double spent = static_cast<double>(SDL_GetPerformanceCounter() - start) / freq;
+    if (spent < minFrame) SDL_Delay(static_cast<Uint32>((minFrame - spent) * 1000.0));
+  }
+  if (!o.screenshot.empty() && !screenshotDone && !SaveShot(session, o.screenshot)) code = 4;
+  session.Quit();
+  return code;
+}
+
+}  // namespace ff::host

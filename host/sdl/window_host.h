@@ -1,0 +1,54 @@
+#pragma once
+// The desktop host: one portrait window showing the 1080x1920 logical screen letterboxed,
+// resizable, F11 or Alt+Enter for fullscreen, high-DPI aware, vsync with a frame cap, paused
+// while it has no focus. Mouse and first finger are the primary pointer. M mutes (saved).
+#include <SDL.h>
+
+#include <memory>
+#include <string>
+
+#include "host/renderer.h"
+#include "host/sdl/mixer_audio.h"
+#include "host/session.h"
+#include "host/text.h"
+#include "platform/draw.h"
+
+namespace ff::host {
+
+class WindowHost {
+ public:
+  WindowHost() = default;
+  ~WindowHost();
+  WindowHost(const WindowHost&) = delete;
+  WindowHost& operator=(const WindowHost&) = delete;
+
+  // Opens video, the window and its renderer. False, with SDL's reason, when there is no display.
+  bool Open(std::string& error);
+  // The frame loop until the game quits or the window closes; returns the exit code.
+  int Run(Session& session);
+
+  static constexpr double kFrameCap = 60;  // frames per second at most
+
+ private:
+  void HandleEvent(const SDL_Event& e, Session& session);
+  void HandleKey(const SDL_KeyboardEvent& k, bool down, Session& session);
+  Vector2 WindowToLogical(float x, float y) const;  // window points -> logical px
+  void SetPaused(bool paused);
+  void ToggleFullscreen();
+  bool SaveShot(Session& session, const std::string& path);
+
+  SDL_Window* window_ = nullptr;
+  SDL_Renderer* sdl_ = nullptr;
+  Fonts fonts_;
+  std::unique_ptr<Renderer> renderer_;
+  MixerAudio audio_;
+  DrawList list_;
+  bool paused_ = false;
+  bool focusLost_ = false, minimized_ = false;
+  bool releaseOnResume_ = false;
+  bool mouseHeld_ = false;
+  SDL_FingerID finger_ = 0;
+  bool fingerHeld_ = false;
+};
+
+}  // namespace ff::host

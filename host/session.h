@@ -1,0 +1,64 @@
+#pragma once
+// What both hosts share: start-up from the command line (settings, data folder, log file, save
+// store, seed, clock), the world and its scenes, the orderly quit, and the host's own keys.
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "host/options.h"
+#include "platform/scene.h"
+
+namespace ff::host {
+
+// What the game hands the host.
+struct GameSetup {
+  std::function<void(World&)> registerScenes;
+  std::string firstScene;
+  // --check-content: validates the content folder, logging each problem; true when it is sound.
+  // Unset until the content loader provides one.
+  std::function<bool()> checkContent;
+};
+
+// The per-user folder for the save and the log when --data-dir is not given.
+std::string DefaultDataDir();
+
+class Session {
+ public:
+  Session();
+  ~Session();
+  Session(const Session&) = delete;
+  Session& operator=(const Session&) = delete;
+
+  // False, with a reason, when the game cannot start (the data folder cannot be made).
+  bool Start(const Options& options, const GameSetup& setup, std::string& error);
+
+  // One frame of the world. The host has already fed this frame's input (platform/input.h).
+  void Frame(float rawDeltaSeconds);
+  // Orderly quit, once: the quit hooks run, the save store is synced and closed.
+  void Quit();
+  // The game asked to quit, or Quit ran.
+  bool QuitRequested() const;
+  bool QuitDone() const { return quitDone_; }
+
+  World& world() { return *world_; }
+  const Options& options() const { return options_; }
+  uint64_t frames() const { return frames_; }
+
+  // Keys the host answers itself, in both hosts (M mutes). True when the key was taken.
+  bool HostKey(std::string_view canonicalKey);
+  void ToggleMute();
+
+  // Every saved key and value as one JSON object on one line.
+  std::string PrefsJson() const;
+
+ private:
+  Options options_;
+  std::unique_ptr<World> world_;
+  uint64_t frames_ = 0;
+  bool quitDone_ = false;
+  bool prefsOpen_ = false;
+};
+
+}  // namespace ff::host
