@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -116,12 +117,12 @@ TEST_F(LifecycleTest, EndOfFrameDestroyRunsAfterLateUpdateAndKillsHandles) {
     if (GameObject* v = ref.Get()) Destroy(v);
   };
   world.Frame(0.001f);
-  Take();
-  // Destroyed at the end of frame 1: frame 1 still updated it; after that it reads as gone.
-  world.Frame(0.001f);
+  // Frame 1 still updates it; it goes after every LateUpdate, children first.
   auto log = Take();
+  ASSERT_GE(log.size(), 4u);
   std::vector<std::string> tail(log.end() - 4, log.end());
   EXPECT_EQ(tail, (std::vector<std::string>{"vc.OnDisable", "vc.OnDestroy", "v.OnDisable", "v.OnDestroy"}));
+  EXPECT_NE(std::find(log.begin(), log.end(), "v.Late"), log.end());
   EXPECT_FALSE(ref);
   EXPECT_FALSE(childRec);
   EXPECT_EQ(world.FindObject("v"), nullptr);
