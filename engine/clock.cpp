@@ -305,13 +305,14 @@ std::string Locale::FormatDateTime(const DateTime& t) {
   char buf[80];
   if (info.twelveHour) {
     int hour12 = t.hour % 12 == 0 ? 12 : t.hour % 12;
-    std::snprintf(buf, sizeof buf, info.padDate ? "%02d%c%02d%c%04d %d:%02d:%02d %s"
-                                                : "%d%c%d%c%04d %d:%02d:%02d %s",
-                  first, info.dateSeparator, second, info.dateSeparator, t.year, hour12, t.minute,
-                  t.second, t.hour < 12 ? "AM" : "PM");
+    std::snprintf(
+        buf, sizeof buf,
+        info.padDate ? "%02d%c%02d%c%04d %d:%02d:%02d %s" : "%d%c%d%c%04d %d:%02d:%02d %s", first,
+        info.dateSeparator, second, info.dateSeparator, t.year, hour12, t.minute, t.second,
+        t.hour < 12 ? "AM" : "PM");
   } else {
-    std::snprintf(buf, sizeof buf, info.padDate ? "%02d%c%02d%c%04d %02d:%02d:%02d"
-                                                : "%d%c%d%c%04d %02d:%02d:%02d",
+    std::snprintf(buf, sizeof buf,
+                  info.padDate ? "%02d%c%02d%c%04d %02d:%02d:%02d" : "%d%c%d%c%04d %02d:%02d:%02d",
                   first, info.dateSeparator, second, info.dateSeparator, t.year, t.hour, t.minute,
                   t.second);
   }
@@ -355,7 +356,7 @@ std::string Locale::FormatGeneral(float value) {
   if (std::isnan(value)) return "NaN";
   if (std::isinf(value)) return value > 0 ? "Infinity" : "-Infinity";
   char buf[64];
-  // to_chars is locale-free and specified as printf's %.7g in the C locale.
+  // to_chars is locale-free and defined as printf's %.7g in the C locale.
   auto result = std::to_chars(buf, buf + sizeof buf, static_cast<double>(value),
                               std::chars_format::general, 7);
   std::string out(buf, result.ptr);

@@ -41,7 +41,9 @@ struct DateTime {
 };
 
 inline DateTime operator+(const DateTime& t, std::int64_t seconds) { return t.AddSeconds(seconds); }
-inline DateTime operator-(const DateTime& t, std::int64_t seconds) { return t.AddSeconds(-seconds); }
+inline DateTime operator-(const DateTime& t, std::int64_t seconds) {
+  return t.AddSeconds(-seconds);
+}
 // to - from, in seconds and in hours.
 std::int64_t SecondsBetween(const DateTime& from, const DateTime& to);
 double HoursBetween(const DateTime& from, const DateTime& to);

@@ -37,9 +37,15 @@ class ScratchDir {
 // About the game's own save: a dozen real keys, padded to 40 with texts of bag-like length.
 std::map<std::string, std::string> SampleValues() {
   std::map<std::string, std::string> values = {
-      {"FirstPlay", "1"},       {"Gem", "120"},     {"Money", "123456789012"},
-      {"TopLv", "14"},          {"PlayerShip", "9"}, {"GameLv", "7"},
-      {"RushPlayTime", "31"},   {"Cheap", "6"},      {"TopRow", "412"},
+      {"FirstPlay", "1"},
+      {"Gem", "120"},
+      {"Money", "123456789012"},
+      {"TopLv", "14"},
+      {"PlayerShip", "9"},
+      {"GameLv", "7"},
+      {"RushPlayTime", "31"},
+      {"Cheap", "6"},
+      {"TopRow", "412"},
       {"QuitDate", "12/20/2026 10:00:00 AM"},
       {"BuyCount", "12,9,7,5,3,2,1,0,0,0,0,0,0,0,0,0,0,0,0,0,"},
       {"MergeBag", "3,3,0,5,6,0,0,7,8,2,0,0,4,4,0,1,"},

@@ -13,7 +13,9 @@
 namespace ff {
 namespace {
 
-DateTime At(int y, int mo, int d, int h, int mi, int s) { return *DateTime::Make(y, mo, d, h, mi, s); }
+DateTime At(int y, int mo, int d, int h, int mi, int s) {
+  return *DateTime::Make(y, mo, d, h, mi, s);
+}
 
 // Each test leaves the locale as it found it.
 class ClockTest : public ::testing::Test {
@@ -142,20 +144,20 @@ TEST_F(ClockTest, ParserRejectsOtherTexts) {
   const std::pair<const char*, const char*> cases[] = {
       {"en-US", ""},
       {"en-US", "garbage"},
-      {"en-US", "12/20/2026 10:00:00"},       // no AM/PM
+      {"en-US", "12/20/2026 10:00:00"},  // no AM/PM
       {"en-US", "12/20/2026 10:00:00 XM"},
-      {"en-US", "12/20/2026 13:00:00 PM"},    // hour beyond 12
+      {"en-US", "12/20/2026 13:00:00 PM"},  // hour beyond 12
       {"en-US", "12/20/2026 0:00:00 AM"},
-      {"en-US", "13/20/2026 10:00:00 AM"},    // month 13
-      {"en-US", "2/30/2026 10:00:00 AM"},     // no such day
-      {"en-US", "12/20/2026 10:00:00 AM "},   // trailing blank
+      {"en-US", "13/20/2026 10:00:00 AM"},   // month 13
+      {"en-US", "2/30/2026 10:00:00 AM"},    // no such day
+      {"en-US", "12/20/2026 10:00:00 AM "},  // trailing blank
       {"en-US", "12/20/2026  10:00:00 AM"},
-      {"en-US", "12/20/26 10:00:00 AM"},      // two-digit year
+      {"en-US", "12/20/26 10:00:00 AM"},  // two-digit year
       {"en-US", "12/20/2026 10:0:00 AM"},
       {"en-US", "123/20/2026 10:00:00 AM"},
       {"en-GB", "20/12/2026 10:00:00 AM"},
-      {"en-GB", "12/20/2026 10:00:00"},       // month 20
-      {"en-GB", "20.12.2026 10:00:00"},       // other separator
+      {"en-GB", "12/20/2026 10:00:00"},  // month 20
+      {"en-GB", "20.12.2026 10:00:00"},  // other separator
       {"fr-FR", "31/04/2026 10:00:00"},
       {"de-DE", "20/12/2026 10:00:00"},
       {"de-DE", "20.12.2026 24:00:00"},
