@@ -53,7 +53,8 @@ void Log::SetFile(const std::string& path) {
     if (s.file != nullptr) std::fclose(s.file);
     s.file = opened;
   }
-  if (opened == nullptr) Error("Log: cannot open log file \"" + path + "\"; logging to stderr only");
+  if (opened == nullptr)
+    Error("Log: cannot open log file \"" + path + "\"; logging to stderr only");
 }
 
 void Log::CloseFile() {

@@ -1,5 +1,3 @@
-#include "platform/prefs.h"
-
 #include <sqlite3.h>
 
 #include <cstdio>
@@ -11,6 +9,7 @@
 #include <system_error>
 
 #include "platform/log.h"
+#include "platform/prefs.h"
 
 namespace ff {
 namespace {
@@ -59,7 +58,10 @@ std::string TimeStamp() {
 // database beside a non-empty log. Empty when nothing is wrong (or there is no file).
 std::string DamageSeenFromOutside(const std::string& path) {
   std::error_code ec;
-  if (!fs::exists(path, ec)) return {};
+  if (!fs::exists(path, ec)) {
+    std::uintmax_t walSize = fs::file_size(path + "-wal", ec);
+    return !ec && walSize > 0 ? "a log without its database" : "";
+  }
   std::uintmax_t size = fs::file_size(path, ec);
   if (ec) return {};  // unreadable: SQLite will say why
   if (size == 0) {
@@ -119,8 +121,8 @@ bool PrefStore::Open(const std::string& dataDir) {
 
 bool PrefStore::OpenFile(std::string* error, bool* badContent) {
   *badContent = false;
-  int rc = sqlite3_open_v2(path_.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE,
-                           nullptr);
+  int rc =
+      sqlite3_open_v2(path_.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
   // code is the SQLite result that failed, or our own verdict on what the file holds.
   auto fail = [&](std::string what, int code, bool sqliteSaid = true) {
     *error = std::move(what);
@@ -176,7 +178,8 @@ bool PrefStore::OpenFile(std::string* error, bool* badContent) {
   }
   rc = run("PRAGMA journal_mode=WAL", &result, nullptr);
   if (rc != SQLITE_OK) return fail("setting WAL mode failed", rc);
-  if (result != "wal") return fail("the journal stays in mode \"" + result + "\"", SQLITE_ERROR, false);
+  if (result != "wal")
+    return fail("the journal stays in mode \"" + result + "\"", SQLITE_ERROR, false);
   rc = run("PRAGMA synchronous=NORMAL", nullptr, nullptr);
   if (rc != SQLITE_OK) return fail("setting synchronous=NORMAL failed", rc);
   rc = run("CREATE TABLE IF NOT EXISTS prefs (key TEXT PRIMARY KEY NOT NULL, value NOT NULL)",
@@ -254,8 +257,7 @@ int PrefStore::Load() {
 }
 
 void PrefStore::CloseDb() {
-  for (sqlite3_stmt** stmt :
-       {&begin_, &commit_, &rollback_, &upsert_, &delete_, &deleteAllStmt_}) {
+  for (sqlite3_stmt** stmt : {&begin_, &commit_, &rollback_, &upsert_, &delete_, &deleteAllStmt_}) {
     sqlite3_finalize(*stmt);
     *stmt = nullptr;
   }
@@ -269,7 +271,7 @@ bool PrefStore::MoveAside(const std::string& reason) {
   for (int n = 2; fs::exists(aside, ec); ++n) {
     aside = path_ + ".corrupt-" + TimeStamp() + "-" + std::to_string(n);
   }
-  fs::rename(path_, aside, ec);
+  if (fs::exists(path_, ec)) fs::rename(path_, aside, ec);
   if (ec) {
     Log::Error("Prefs: " + Quoted(path_) + " is not a usable database (" + reason +
                ") and cannot be moved aside: " + ec.message() +
@@ -302,8 +304,8 @@ const PrefStore::Value* PrefStore::Find(std::string_view key, PrefKind want) con
   auto it = values_.find(key);
   if (it == values_.end()) return nullptr;
   if (it->second.kind != want) {
-    Log::Error("Prefs: key " + Quoted(key) + " holds " + KindName(it->second.kind) +
-               ", read as " + KindName(want) + ": taken as absent");
+    Log::Error("Prefs: key " + Quoted(key) + " holds " + KindName(it->second.kind) + ", read as " +
+               KindName(want) + ": taken as absent");
     return nullptr;
   }
   return &it->second;
@@ -372,7 +374,8 @@ bool PrefStore::Save() {
       if (!names.empty()) names += ", ";
       names += Quoted(key);
     }
-    if (deleteAll_) names += names.empty() ? "the removal of every key" : " and the removal of every key";
+    if (deleteAll_)
+      names += names.empty() ? "the removal of every key" : " and the removal of every key";
     return names;
   };
   if (db_ == nullptr) {

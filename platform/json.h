@@ -6,7 +6,8 @@
 //     int level = 1;
 //     std::string name;
 //     std::vector<Slot> slots;  // Slot has its own Fields()
-//     template <class V> void Fields(V& v) { v("level", level); v("name", name); v("slots", slots); }
+//     template <class V> void Fields(V& v) { v("level", level); v("name", name); v("slots", slots);
+//     }
 //   };
 //   std::string text = ff::ToJson(loadout);
 //   ff::FromJson(text, loadout, "Loadout");
@@ -41,7 +42,9 @@ struct FieldProbe {
   void operator()(const char*, F&) {}
 };
 template <class T>
-concept HasFields = requires(T& t, FieldProbe& probe) { t.Fields(probe); };
+concept HasFields = requires(T& t, FieldProbe& probe) {
+  t.Fields(probe);
+};
 
 template <class T>
 struct IsVector : std::false_type {};

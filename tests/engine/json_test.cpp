@@ -78,12 +78,14 @@ TEST_F(JsonTest, RoundTripKeepsEveryField) {
 
 TEST_F(JsonTest, FieldsAreWrittenByName) {
   Slot slot{4, "x"};
-  EXPECT_EQ(nlohmann::json::parse(ToJson(slot)), nlohmann::json::parse(R"({"level":4,"label":"x"})"));
+  EXPECT_EQ(nlohmann::json::parse(ToJson(slot)),
+            nlohmann::json::parse(R"({"level":4,"label":"x"})"));
 }
 
 TEST_F(JsonTest, UnknownFieldsAreIgnoredAndAbsentOnesKeepTheirValues) {
   Save s = Sample();
-  ASSERT_TRUE(FromJson(R"({"gem": 5, "extra": [1, {"a": 2}], "held": {"level": 9, "more": 1}})", s));
+  ASSERT_TRUE(
+      FromJson(R"({"gem": 5, "extra": [1, {"a": 2}], "held": {"level": 9, "more": 1}})", s));
   Save expected = Sample();
   expected.gem = 5;
   expected.held.level = 9;

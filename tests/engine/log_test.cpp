@@ -70,7 +70,8 @@ TEST_F(LogTest, LinesFromSeveralThreadsStayWhole) {
   std::vector<std::thread> threads;
   for (int t = 0; t < kThreads; ++t) {
     threads.emplace_back([t] {
-      for (int i = 0; i < kLines; ++i) Log::Info("thread " + std::to_string(t) + " line " + std::to_string(i));
+      for (int i = 0; i < kLines; ++i)
+        Log::Info("thread " + std::to_string(t) + " line " + std::to_string(i));
     });
   }
   for (auto& thread : threads) thread.join();

@@ -1,5 +1,3 @@
-#include "platform/prefs.h"
-
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sqlite3.h>
@@ -14,6 +12,7 @@
 #include <nlohmann/json.hpp>
 
 #include "platform/log.h"
+#include "platform/prefs.h"
 #include "tests/support/temp_dir.h"
 
 namespace ff {
@@ -46,7 +45,9 @@ class RawDb {
  public:
   explicit RawDb(const std::string& path) { sqlite3_open(path.c_str(), &db_); }
   ~RawDb() { sqlite3_close(db_); }
-  bool Run(const char* sql) { return sqlite3_exec(db_, sql, nullptr, nullptr, nullptr) == SQLITE_OK; }
+  bool Run(const char* sql) {
+    return sqlite3_exec(db_, sql, nullptr, nullptr, nullptr) == SQLITE_OK;
+  }
   // The value column of key, as SQLite type and text.
   std::pair<int, std::string> Value(const char* key) {
     sqlite3_stmt* stmt = nullptr;
@@ -64,7 +65,8 @@ class RawDb {
     sqlite3_stmt* stmt = nullptr;
     sqlite3_prepare_v2(db_, sql, -1, &stmt, nullptr);
     std::string out;
-    if (sqlite3_step(stmt) == SQLITE_ROW) out = reinterpret_cast<const char*>(sqlite3_column_text(stmt, 0));
+    if (sqlite3_step(stmt) == SQLITE_ROW)
+      out = reinterpret_cast<const char*>(sqlite3_column_text(stmt, 0));
     sqlite3_finalize(stmt);
     return out;
   }
@@ -184,8 +186,9 @@ TEST_F(PrefStoreTest, KindComesFromTheStoredSqliteType) {
   }
   {
     RawDb raw(DbPath());
-    ASSERT_TRUE(raw.Run("INSERT INTO prefs VALUES ('Gem', '12'), ('TopLv', 4), ('Cheap', 2.5), "
-                        "('Big', 4294967296), ('Blob', x'00ff')"));
+    ASSERT_TRUE(
+        raw.Run("INSERT INTO prefs VALUES ('Gem', '12'), ('TopLv', 4), ('Cheap', 2.5), "
+                "('Big', 4294967296), ('Blob', x'00ff')"));
   }
   PrefStore store;
   ASSERT_TRUE(store.Open(DataDir()));
@@ -295,6 +298,7 @@ TEST_F(PrefStoreTest, GlobalAccessPointCanBeRedirected) {
 struct Files {
   std::string db;
   std::string wal;  // empty: no log file
+  bool noDb = false;
 };
 
 Files RealDatabase(const test::TempDir& scratch) {
@@ -321,13 +325,14 @@ struct DamageCase {
   Files (*make)(const test::TempDir& scratch);
 };
 
-class PrefStoreDamageTest : public PrefStoreTest, public ::testing::WithParamInterface<DamageCase> {};
+class PrefStoreDamageTest : public PrefStoreTest,
+                            public ::testing::WithParamInterface<DamageCase> {};
 
 TEST_P(PrefStoreDamageTest, FilesAreMovedAsideUntouchedAndTheStoreStartsFresh) {
   test::TempDir scratch;
   const Files original = GetParam().make(scratch);
   const bool withWal = !original.wal.empty();
-  WriteBytes(DbPath(), original.db);
+  if (!original.noDb) WriteBytes(DbPath(), original.db);
   if (withWal) WriteBytes(DbPath() + "-wal", original.wal);
 
   {
@@ -339,13 +344,19 @@ TEST_P(PrefStoreDamageTest, FilesAreMovedAsideUntouchedAndTheStoreStartsFresh) {
     ASSERT_TRUE(store.Save());
   }
 
+  // prefs.db.corrupt-<time>, its -wal (and maybe a -shm, only an index of the log) beside it.
   std::vector<fs::path> aside = FilesStartingWith(dir_.path(), "prefs.db.corrupt-");
-  // A -shm may come along too; it is only an index of the log.
-  ASSERT_GE(aside.size(), withWal ? 2u : 1u);
-  EXPECT_EQ(ReadBytes(aside[0]), original.db);
+  ASSERT_FALSE(aside.empty());
+  std::string base = aside[0].string();
+  if (original.noDb) base.resize(base.size() - 4);  // aside[0] is base + "-wal"
+  EXPECT_EQ(fs::exists(base), !original.noDb);
+  if (!original.noDb) {
+    EXPECT_EQ(ReadBytes(base), original.db);
+  }
   if (withWal) {
-    ASSERT_TRUE(fs::exists(aside[0].string() + "-wal"));
-    EXPECT_EQ(ReadBytes(aside[0].string() + "-wal"), original.wal);
+    EXPECT_EQ(ReadBytes(base + "-wal"), original.wal);
+  } else if (fs::exists(base + "-wal")) {
+    EXPECT_EQ(fs::file_size(base + "-wal"), 0u);  // made by the attempt to open it
   }
 
   PrefStore store;
@@ -362,20 +373,29 @@ std::string Garbage(size_t n) {
 
 INSTANTIATE_TEST_SUITE_P(
     Damage, PrefStoreDamageTest,
-    ::testing::Values(
-        DamageCase{"Garbage", [](const test::TempDir&) { return Files{Garbage(8192), ""}; }},
-        DamageCase{"GarbageWithLog",
-                   [](const test::TempDir&) {
-                     return Files{"This is my save file, honest.\n", Garbage(5000)};
-                   }},
-        DamageCase{"EmptyWithLog",
-                   [](const test::TempDir& s) { return Files{"", RealDatabase(s).wal}; }},
-        DamageCase{"TruncatedToHalf",
-                   [](const test::TempDir& s) { return Truncated(s, 0.5, false); }},
-        DamageCase{"TruncatedToHalfWithLog",
-                   [](const test::TempDir& s) { return Truncated(s, 0.5, true); }},
-        DamageCase{"TruncatedInsideTheHeader",
-                   [](const test::TempDir& s) { return Truncated(s, 0.0005, false); }}),
+    ::testing::Values(DamageCase{"Garbage",
+                                 [](const test::TempDir&) {
+                                   return Files{Garbage(8192), ""};
+                                 }},
+                      DamageCase{"LogWithoutDatabase",
+                                 [](const test::TempDir& s) {
+                                   return Files{"", RealDatabase(s).wal, true};
+                                 }},
+                      DamageCase{"GarbageWithLog",
+                                 [](const test::TempDir&) {
+                                   return Files{"This is my save file, honest.\n", Garbage(5000)};
+                                 }},
+                      DamageCase{"EmptyWithLog",
+                                 [](const test::TempDir& s) {
+                                   return Files{"", RealDatabase(s).wal};
+                                 }},
+                      DamageCase{"TruncatedToHalf",
+                                 [](const test::TempDir& s) { return Truncated(s, 0.5, false); }},
+                      DamageCase{"TruncatedToHalfWithLog",
+                                 [](const test::TempDir& s) { return Truncated(s, 0.5, true); }},
+                      DamageCase{
+                          "TruncatedInsideTheHeader",
+                          [](const test::TempDir& s) { return Truncated(s, 0.0005, false); }}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // ---- Killed process -------------------------------------------------------------------------

@@ -7,7 +7,8 @@
 namespace ff::test {
 
 TempDir::TempDir() {
-  std::string pattern = (std::filesystem::temp_directory_path() / "fleetforge-test-XXXXXX").string();
+  std::string pattern =
+      (std::filesystem::temp_directory_path() / "fleetforge-test-XXXXXX").string();
   if (mkdtemp(pattern.data()) == nullptr) {
     throw std::runtime_error("TempDir: mkdtemp failed for " + pattern);
   }
