@@ -75,7 +75,8 @@ struct TextCommand {
   std::string_view text;
   float fontSize = 42;         // pixel height of the font
   Color color = Color::White();
-  Rect rect{};                 // screen px; the text is aligned inside it
+  Rect rect{};                 // screen px; the text is aligned inside it (a rect of size 0
+                               // aligns it about that point)
   HAlign hAlign = HAlign::Centre;
   VAlign vAlign = VAlign::Middle;
   bool wrap = false;           // wrap at rect.w; otherwise one line per '\n'
@@ -109,6 +110,9 @@ struct DrawItem {
 // a steady scene fills it without allocating.
 class DrawList {
  public:
+  // What the host clears the frame to before painting (the first world camera's background).
+  Color clearColor = Color::Black();
+
   void clear();
 
   void AddQuad(DrawLayer layer, const QuadCommand& q);
