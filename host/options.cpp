@@ -4,39 +4,6 @@
 #include <cmath>
 
 namespace ff::host {
-namespace {
-
-bool ParseInt(std::string_view s, int& out) {
-  if (s.empty()) return false;
-  auto [p, ec] = std::from_chars(s.data(), s.data() + s.size(), out);
-  return ec == std::errc() && p == s.data() + s.size();
-}
-
-bool IsLeap(int y) { return (y % 4 == 0 && y % 100 != 0) || y % 400 == 0; }
-
-int DaysIn(int y, int m) {
-  static constexpr int kDays[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
-  return m == 2 && IsLeap(y) ? 29 : kDays[m - 1];
-}
-
-}  // namespace
-
-std::optional<LocalDateTime> ParseLocalDateTime(std::string_view t) {
-  // YYYY-MM-DDTHH:MM:SS, fixed widths.
-  if (t.size() != 19 || t[4] != '-' || t[7] != '-' || (t[10] != 'T' && t[10] != ' ') || t[13] != ':' ||
-      t[16] != ':')
-    return std::nullopt;
-  LocalDateTime d;
-  if (!ParseInt(t.substr(0, 4), d.year) || !ParseInt(t.substr(5, 2), d.month) ||
-      !ParseInt(t.substr(8, 2), d.day) || !ParseInt(t.substr(11, 2), d.hour) ||
-      !ParseInt(t.substr(14, 2), d.minute) || !ParseInt(t.substr(17, 2), d.second))
-    return std::nullopt;
-  if (d.year < 1 || d.month < 1 || d.month > 12 || d.day < 1 || d.day > DaysIn(d.year, d.month) ||
-      d.hour > 23 || d.minute > 59 || d.second > 59)
-    return std::nullopt;
-  return d;
-}
-
 bool ParseOptions(const std::vector<std::string_view>& args, Options& o, std::string& error) {
   for (size_t i = 0; i < args.size(); ++i) {
     std::string_view a = args[i];
@@ -119,9 +86,10 @@ bool ParseOptions(const std::vector<std::string_view>& args, Options& o, std::st
       o.seed = s;
     } else if (a == "--now") {
       if (!value(v)) return false;
-      o.now = ParseLocalDateTime(v);
+      std::string why;
+      o.now = DateTime::ParseIso(v, &why);
       if (!o.now) {
-        error = "--now wants a local date and time like 2026-12-20T10:00:00, got \"" + std::string(v) + "\"";
+        error = "--now: " + why;
         return false;
       }
     } else if (a == "--frames") {

@@ -6,15 +6,9 @@
 #include <string_view>
 #include <vector>
 
-namespace ff::host {
+#include "platform/clock.h"
 
-// A local date and time as given to --now.
-struct LocalDateTime {
-  int year = 0, month = 0, day = 0, hour = 0, minute = 0, second = 0;
-  bool operator==(const LocalDateTime&) const = default;
-};
-// "2026-12-20T10:00:00" (a space instead of the T is accepted too).
-std::optional<LocalDateTime> ParseLocalDateTime(std::string_view text);
+namespace ff::host {
 
 struct Options {
   bool headless = false;
@@ -26,7 +20,7 @@ struct Options {
   std::string contentDir;            // empty: the default content folder
   std::optional<std::string> script; // a file, or "-" for stdin
   std::optional<uint64_t> seed;
-  std::optional<LocalDateTime> now;
+  std::optional<DateTime> now;        // start of the game's local clock
   // Automation of the window build: quit after this many frames; save the last frame drawn.
   int64_t frames = -1;
   std::string screenshot;

@@ -1,5 +1,9 @@
 #include "host/probe.h"
 
+#include "platform/camera.h"
+#include "platform/graphics.h"
+#include "platform/ui.h"
+
 namespace ff::host {
 namespace {
 
@@ -29,15 +33,35 @@ GameObject* FindForScript(World& world, std::string_view path, bool includeInact
 }
 
 std::optional<Vector2> ScreenCentre(GameObject& go) {
-  // WIRE(ui): a UI element's screen rectangle, or a world object through the camera.
-  (void)go;
-  return std::nullopt;
+  if (auto* rt = go.GetComponent<RectTransform>()) return rt->ScreenRect().Centre();
+  Camera* cam = Camera::main();
+  if (!cam) return std::nullopt;
+  Vector3 p = cam->WorldToScreenPoint(go.transform.Position());
+  if (p.z < cam->nearClip) return std::nullopt;  // behind the camera
+  return Vector2{p.x, p.y};
 }
 
+namespace {
+const std::string* OwnText(const GameObject& go) {
+  if (auto* t = go.GetComponent<UIText>()) return &t->text;
+  if (auto* t = go.GetComponent<TextRenderer>()) return &t->text;
+  return nullptr;
+}
+const std::string* FirstText(const GameObject& go) {
+  for (const GameObject* ch : go.children()) {
+    if (!ch->ActiveInHierarchy()) continue;
+    if (const std::string* t = OwnText(*ch)) return t;
+    if (const std::string* t = FirstText(*ch)) return t;
+  }
+  return nullptr;
+}
+}  // namespace
+
 std::optional<std::string> ShownText(GameObject& go) {
-  // WIRE(ui): the text component of go, else the first one among its children.
-  (void)go;
-  return std::nullopt;
+  const std::string* t = OwnText(go);
+  if (!t) t = FirstText(go);
+  if (!t) return std::nullopt;
+  return *t;
 }
 
 }  // namespace ff::host

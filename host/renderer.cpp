@@ -102,7 +102,7 @@ void Renderer::Paint(const DrawList& list) {
   SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
   SDL_RenderClear(renderer_);
   SDL_Rect screen = box_.ScreenRect();
-  SDL_SetRenderDrawColor(renderer_, Byte(background_.r), Byte(background_.g), Byte(background_.b), 255);
+  SDL_SetRenderDrawColor(renderer_, Byte(list.clearColor.r), Byte(list.clearColor.g), Byte(list.clearColor.b), 255);
   SDL_RenderFillRect(renderer_, &screen);
   // Nothing spills into the bars.
   SDL_RenderSetClipRect(renderer_, &screen);

@@ -37,9 +37,8 @@ class Renderer {
   void UpdateOutputSize();
   const Letterbox& letterbox() const { return box_; }
 
-  // Background of the logical screen (the bars are always black).
-  void SetBackground(Color c) { background_ = c; }
-  // Clears and paints list: the world layer, then the screen layer, then toasts.
+  // Clears the logical screen to list.clearColor (the bars are always black) and paints list:
+  // the world layer, then the screen layer, then toasts.
   void Paint(const DrawList& list);
   // A translucent veil with one line of text over everything (e.g. "Paused").
   void PaintVeil(std::string_view text);
@@ -69,7 +68,6 @@ class Renderer {
   Fonts& fonts_;
   TextCache texts_;
   Letterbox box_;
-  Color background_ = Color::Rgb(0x1b2230);
   std::vector<Tex> textures_;  // by TextureId - 1
   SDL_Texture* white_ = nullptr;
   std::vector<SDL_Vertex> meshScratch_;

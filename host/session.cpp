@@ -7,31 +7,16 @@
 
 #include "platform/app.h"
 #include "platform/audio.h"
+#include "platform/clock.h"
 #include "platform/log.h"
-
-// The save store and the random generator come from the engine. Until their headers are in,
-// these call sites stay compiled out.
-#if __has_include("platform/prefs.h")
 #include "platform/prefs.h"
-#define FF_HOST_HAVE_PREFS 1
-#endif
+#include "platform/random.h"
 
 namespace ff::host {
 namespace {
 
 // The host's own saved key: the player's mute choice. Written only when the player toggles.
 constexpr const char* kMutedKey = "Muted";
-
-void SeedRandom(uint64_t seed) {
-  // WIRE(random): ff::Random seeding from platform/random.h goes here.
-  Log::Info("seed " + std::to_string(seed) + " (no random generator wired yet)");
-}
-
-void StartClock(const LocalDateTime& now) {
-  // WIRE(clock): start the game's local clock at `now`, advancing with game time.
-  (void)now;
-  Log::Info("--now given but no game clock is wired yet");
-}
 
 }  // namespace
 
@@ -47,12 +32,8 @@ std::string DefaultDataDir() {
 Session::Session() = default;
 
 Session::~Session() {
-  if (world_ && !quitDone_) {
-    // Not an orderly quit (the run was stopped): no quit hooks, but what was saved is kept.
-#ifdef FF_HOST_HAVE_PREFS
-    if (prefsOpen_) Prefs().Close();
-#endif
-  }
+  // Without an orderly quit (a script that just ends) no quit hooks run; what was saved stays.
+  if (prefsOpen_) Prefs().Close();
   world_.reset();
 }
 
@@ -73,18 +54,17 @@ bool Session::Start(const Options& o, const GameSetup& setup, std::string& error
   Log::SetFile(dir + "/fleetforge.log");
   Log::Info("fleetforge start, data folder " + dir);
 
-#ifdef FF_HOST_HAVE_PREFS
   prefsOpen_ = Prefs().Open(dir);
   if (!prefsOpen_) Log::Error("save store could not be opened in " + dir + "; nothing will be kept");
   Audio::SetMuted(Prefs().GetInt(kMutedKey, 0) != 0);
-#else
-  Log::Info("no save store in this build yet");
-#endif
 
-  if (o.seed) SeedRandom(*o.seed);
-  if (o.now) StartClock(*o.now);
+  if (o.seed) Random::Seed(*o.seed);
+  if (o.now) Clock::SetStart(*o.now);
+  else Clock::StartFromSystem();
 
   world_ = std::make_unique<World>();
+  // The local clock runs on game time, in the window and headless alike.
+  world_->AddFrameHook([](float dt) { Clock::Advance(dt); });
   if (setup.registerScenes) setup.registerScenes(*world_);
   if (!setup.firstScene.empty()) world_->LoadScene(setup.firstScene);
   return true;
@@ -103,16 +83,19 @@ void Session::Quit() {
   quitDone_ = true;
   world_->Quit();
   Log::Info("fleetforge quit after " + std::to_string(frames_) + " frames");
-#ifdef FF_HOST_HAVE_PREFS
   if (prefsOpen_) {
     Prefs().Checkpoint();
     Prefs().Close();
     prefsOpen_ = false;
   }
-#endif
 }
 
 bool Session::QuitRequested() const { return quitDone_ || (world_ && world_->quitRequested()); }
+
+void Session::FocusLost() {
+  // The player may never come back: make what is saved durable now.
+  if (prefsOpen_) Prefs().Checkpoint();
+}
 
 bool Session::HostKey(std::string_view key) {
   if (key == "M") {
@@ -126,20 +109,10 @@ void Session::ToggleMute() {
   bool muted = !Audio::Muted();
   Audio::SetMuted(muted);
   Log::Info(muted ? "sound off" : "sound on");
-#ifdef FF_HOST_HAVE_PREFS
-  if (prefsOpen_) {
-    Prefs().SetInt(kMutedKey, muted ? 1 : 0);
-    Prefs().Save();
-  }
-#endif
+  Prefs().SetInt(kMutedKey, muted ? 1 : 0);
+  Prefs().Save();
 }
 
-std::string Session::PrefsJson() const {
-#ifdef FF_HOST_HAVE_PREFS
-  return Prefs().ToJsonText();
-#else
-  return "{}";
-#endif
-}
+std::string Session::PrefsJson() const { return Prefs().ToJsonText(); }
 
 }  // namespace ff::host

@@ -41,6 +41,8 @@ class Session {
   // The game asked to quit, or Quit ran.
   bool QuitRequested() const;
   bool QuitDone() const { return quitDone_; }
+  // The window lost focus: saved values are synced to disk.
+  void FocusLost();
 
   World& world() { return *world_; }
   const Options& options() const { return options_; }

@@ -153,7 +153,12 @@ bool HeadlessHost::Execute(const ScriptCommand& c, std::string& error) {
         error = Quoted(c.a) + " shows no text";
         return false;
       }
-      out_ << *text << '\n' << std::flush;
+      // One line per command: line breaks inside the text are written as \n.
+      for (char ch : *text) {
+        if (ch == '\n') out_ << "\\n";
+        else if (ch != '\r') out_ << ch;
+      }
+      out_ << '\n' << std::flush;
       return true;
     }
     case ScriptOp::Active: {

@@ -170,6 +170,7 @@ void WindowHost::HandleEvent(const SDL_Event& e, Session& session) {
         case SDL_WINDOWEVENT_SIZE_CHANGED: renderer_->UpdateOutputSize(); break;
         default: break;
       }
+      if (!paused_ && (focusLost_ || minimized_)) session.FocusLost();
       SetPaused(focusLost_ || minimized_);
       break;
     case SDL_KEYDOWN:
