@@ -12,6 +12,7 @@
 #include "platform/clock.h"
 #include "platform/draw.h"
 #include "platform/graphics.h"
+#include "platform/log.h"
 #include "platform/random.h"
 #include "platform/ui.h"
 #include "platform/view.h"
@@ -71,6 +72,8 @@ TextureId MakeShip() {
 class DemoLog : public Component {
  public:
   UIText* out = nullptr;
+  // Scripts see from the log whether a run ended in an orderly quit.
+  void OnApplicationQuit() override { Log::Info("demo: quit hooks ran"); }
   void Add(std::string_view event) {
     if (!entries_.empty() && entries_.back() == event) return;  // a run of drags is one entry
     entries_.emplace_back(event);

@@ -48,7 +48,7 @@ int Main(int argc, char** argv, const GameSetup& setup) {
 
   // The window first: with no display, the one line below is all that is said.
   WindowHost window;
-  if (!window.Open(error)) {
+  if (!window.Open(error, o.windowWidth, o.windowHeight)) {
     Log::Info("fleetforge: no display available (" + error + "); run fleetforge --headless to play without a window");
     return 1;
   }

@@ -101,6 +101,20 @@ bool ParseOptions(const std::vector<std::string_view>& args, Options& o, std::st
         return false;
       }
       o.frames = n;
+    } else if (a == "--window") {
+      if (!value(v)) return false;
+      int w = 0, h = 0;
+      size_t x = v.find('x');
+      auto num = [](std::string_view t, int& out) {
+        auto [p, ec] = std::from_chars(t.data(), t.data() + t.size(), out);
+        return !t.empty() && ec == std::errc() && p == t.data() + t.size() && out >= 100 && out <= 16384;
+      };
+      if (x == std::string_view::npos || !num(v.substr(0, x), w) || !num(v.substr(x + 1), h)) {
+        error = "--window wants a size like 540x960 (100 to 16384 each), got \"" + std::string(v) + "\"";
+        return false;
+      }
+      o.windowWidth = w;
+      o.windowHeight = h;
     } else if (a == "--screenshot") {
       if (!value(v)) return false;
       if (v.empty()) {
@@ -135,7 +149,8 @@ const char* Usage() {
          "  --check-content       validate the content and exit\n"
          "  --debug               enable debug keys\n"
          "  --frames N            quit (orderly) after N frames\n"
-         "  --screenshot FILE     save the last frame drawn as PNG on quit\n";
+         "  --screenshot FILE     save the last frame drawn as PNG on quit\n"
+         "  --window WxH          initial window size\n";
 }
 
 }  // namespace ff::host

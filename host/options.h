@@ -24,6 +24,8 @@ struct Options {
   // Automation of the window build: quit after this many frames; save the last frame drawn.
   int64_t frames = -1;
   std::string screenshot;
+  // Initial window size in window points; 0 = portrait, fitted to the desktop.
+  int windowWidth = 0, windowHeight = 0;
 };
 
 // Fills out from argv[1..]; on a bad argument returns false with a one-line reason.

@@ -2,6 +2,7 @@
 
 #include <SDL.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <system_error>
 
@@ -65,6 +66,11 @@ bool Session::Start(const Options& o, const GameSetup& setup, std::string& error
   world_ = std::make_unique<World>();
   // The local clock runs on game time, in the window and headless alike.
   world_->AddFrameHook([](float dt) { Clock::Advance(dt); });
+  // A headless frame is exactly --frame-time of game time, even above the usual clamp.
+  if (o.headless) {
+    float& maxDt = world_->time().maximumDeltaTime;
+    maxDt = std::max(maxDt, static_cast<float>(o.frameTime));
+  }
   if (setup.registerScenes) setup.registerScenes(*world_);
   if (!setup.firstScene.empty()) world_->LoadScene(setup.firstScene);
   return true;

@@ -49,7 +49,7 @@ WindowHost::~WindowHost() {
   SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
 }
 
-bool WindowHost::Open(std::string& error) {
+bool WindowHost::Open(std::string& error, int width, int height) {
   // Touch and mouse are fed separately; no synthesized copies of either.
   SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
   SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
@@ -85,6 +85,10 @@ bool WindowHost::Open(std::string& error) {
       w = static_cast<int>(usable.w * 0.9);
       h = w * kScreenHeight / kScreenWidth;
     }
+  }
+  if (width > 0 && height > 0) {
+    w = width;
+    h = height;
   }
   window_ = SDL_CreateWindow("Fleetforge", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, std::max(w, 270),
                              std::max(h, 480), SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);

@@ -22,8 +22,9 @@ class WindowHost {
   WindowHost(const WindowHost&) = delete;
   WindowHost& operator=(const WindowHost&) = delete;
 
-  // Opens video, the window and its renderer. False, with SDL's reason, when there is no display.
-  bool Open(std::string& error);
+  // Opens video, the window (width x height points, or fitted to the desktop when 0) and its
+  // renderer. False, with the reason, when there is no display.
+  bool Open(std::string& error, int width = 0, int height = 0);
   // The frame loop until the game quits or the window closes; returns the exit code.
   int Run(Session& session);
 

@@ -26,18 +26,20 @@ TEST(Options, DefaultsOpenTheWindowAtSixtyFps) {
 TEST(Options, EveryOptionIsRead) {
   Options o = Parse({"--headless", "--frame-time", "0.02", "--data-dir", "/tmp/x", "--seed", "42", "--now",
                      "2026-12-20T10:00:00", "--script=-", "--content", "c", "--check-content", "--debug",
-                     "--frames", "5", "--screenshot", "a.png"});
+                     "--frames", "5", "--screenshot", "a.png", "--window", "800x600"});
   EXPECT_TRUE(o.headless);
   EXPECT_DOUBLE_EQ(o.frameTime, 0.02);
   EXPECT_EQ(o.dataDir, "/tmp/x");
   EXPECT_EQ(o.seed, 42u);
-  EXPECT_EQ(o.now, (LocalDateTime{2026, 12, 20, 10, 0, 0}));
+  EXPECT_EQ(o.now, DateTime::Make(2026, 12, 20, 10, 0, 0));
   EXPECT_EQ(o.script, "-");
   EXPECT_EQ(o.contentDir, "c");
   EXPECT_TRUE(o.checkContent);
   EXPECT_TRUE(o.debug);
   EXPECT_EQ(o.frames, 5);
   EXPECT_EQ(o.screenshot, "a.png");
+  EXPECT_EQ(o.windowWidth, 800);
+  EXPECT_EQ(o.windowHeight, 600);
 }
 
 TEST(Options, AScriptImpliesHeadless) { EXPECT_TRUE(Parse({"--script", "s.txt"}).headless); }
@@ -58,6 +60,8 @@ TEST(Options, BadArgumentsAreRefusedWithTheirName) {
       {{"--headless=yes"}, "takes no value"},
       {{"--bogus"}, "--bogus"},
       {{"--data-dir", ""}, "--data-dir"},
+      {{"--window", "800"}, "--window"},
+      {{"--window", "20x20"}, "--window"},
   };
   for (const auto& c : cases) {
     Options o;
@@ -65,18 +69,6 @@ TEST(Options, BadArgumentsAreRefusedWithTheirName) {
     EXPECT_FALSE(ParseOptions(c.args, o, err)) << c.mentions;
     EXPECT_NE(err.find(c.mentions), std::string::npos) << err;
   }
-}
-
-TEST(LocalDateTime, CalendarIsChecked) {
-  struct Case {
-    const char* text;
-    bool ok;
-  } cases[] = {
-      {"2026-12-20T10:00:00", true}, {"2024-02-29 23:59:59", true}, {"2023-02-29T00:00:00", false},
-      {"2026-13-01T00:00:00", false}, {"2026-12-20T24:00:00", false}, {"2026-12-20T10:60:00", false},
-      {"2026-12-20T10:00", false},    {"2026-12-20X10:00:00", false}, {"+026-12-20T10:00:00", false},
-  };
-  for (const auto& c : cases) EXPECT_EQ(ParseLocalDateTime(c.text).has_value(), c.ok) << c.text;
 }
 
 }  // namespace

@@ -18,7 +18,6 @@ class RendererTest : public ::testing::Test {
     ASSERT_TRUE(fonts.Open());
     target = std::make_unique<OffscreenTarget>(fonts);
     ASSERT_TRUE(target->ok());
-    target->renderer().SetBackground(Color::Black());
   }
   void TearDown() override {
     target.reset();
