@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 #include "platform/log.h"
 
@@ -11,6 +12,8 @@ namespace ff::host {
 namespace {
 
 Uint8 Byte(float v) { return static_cast<Uint8>(std::lround(std::clamp(v, 0.f, 1.f) * 255.f)); }
+
+constexpr size_t kBakedBudget = size_t{96} << 20;  // bytes of baked sprites kept
 uint32_t Rgba(const Color& c) {
   return (uint32_t{Byte(c.r)} << 24) | (uint32_t{Byte(c.g)} << 16) | (uint32_t{Byte(c.b)} << 8) | Byte(c.a);
 }
@@ -35,14 +38,27 @@ SDL_Rect Letterbox::ScreenRect() const {
 Renderer::Renderer(SDL_Renderer* renderer, Fonts& fonts, size_t textCacheSize)
     : renderer_(renderer), fonts_(fonts), texts_(renderer, fonts, textCacheSize) {
   meshScratch_.reserve(1024);
+  SDL_RendererInfo info;
+  software_ = SDL_GetRendererInfo(renderer_, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE) != 0;
   UpdateOutputSize();
 }
 
+namespace {
+void FreeTex(SDL_Texture*& t, SDL_Surface*& s) {
+  if (t) SDL_DestroyTexture(t);
+  if (s) SDL_FreeSurface(s);
+  t = nullptr;
+  s = nullptr;
+}
+}  // namespace
+
 Renderer::~Renderer() {
   texts_.Clear();
-  for (auto& t : textures_)
-    if (t.texture) SDL_DestroyTexture(t.texture);
-  if (white_) SDL_DestroyTexture(white_);
+  baked_.Clear([](Baked& b) {
+    if (b.texture) SDL_DestroyTexture(b.texture);
+  });
+  for (auto& t : textures_) FreeTex(t.texture, t.surface);
+  FreeTex(white_.texture, white_.surface);
 }
 
 void Renderer::UpdateOutputSize() {
@@ -55,16 +71,19 @@ void Renderer::UpdateOutputSize() {
   box_ = nb;
 }
 
-SDL_Texture* Renderer::White() {
-  if (!white_) {
-    white_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC, 1, 1);
-    if (white_) {
-      const uint8_t px[4] = {255, 255, 255, 255};
-      SDL_UpdateTexture(white_, nullptr, px, 4);
-      SDL_SetTextureBlendMode(white_, SDL_BLENDMODE_BLEND);
-    }
+const Renderer::Tex* Renderer::White() {
+  if (!white_.texture) {
+    const uint8_t px[4] = {255, 255, 255, 255};
+    white_.texture = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC, 1, 1);
+    if (!white_.texture) return nullptr;
+    SDL_UpdateTexture(white_.texture, nullptr, px, 4);
+    SDL_SetTextureBlendMode(white_.texture, SDL_BLENDMODE_BLEND);
+    if (software_) white_.surface = SDL_CreateRGBSurfaceWithFormat(0, 1, 1, 32, SDL_PIXELFORMAT_ARGB8888);
+    if (white_.surface) SDL_FillRect(white_.surface, nullptr, 0xffffffffu);
+    white_.w = white_.h = 1;
+    white_.version = 1;
   }
-  return white_;
+  return &white_;
 }
 
 const Renderer::Tex* Renderer::TextureFor(TextureId id) {
@@ -73,12 +92,9 @@ const Renderer::Tex* Renderer::TextureFor(TextureId id) {
   if (textures_.size() < id) textures_.resize(id);
   Tex& t = textures_[id - 1];
   if (t.texture && t.version == info->version) return &t;
-  if (t.texture && (t.w != info->width || t.h != info->height)) {
-    SDL_DestroyTexture(t.texture);
-    t.texture = nullptr;
-  }
+  if (t.texture && (t.w != info->width || t.h != info->height)) FreeTex(t.texture, t.surface);
   if (!t.texture) {
-    t.texture = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC, info->width,
+    t.texture = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC, info->width,
                                   info->height);
     if (!t.texture) {
       Log::Error("renderer: cannot create texture \"" + info->name + "\": " + SDL_GetError());
@@ -86,14 +102,78 @@ const Renderer::Tex* Renderer::TextureFor(TextureId id) {
       return nullptr;
     }
     SDL_SetTextureBlendMode(t.texture, SDL_BLENDMODE_BLEND);
-    SDL_SetTextureScaleMode(t.texture, SDL_ScaleModeLinear);
+    if (!software_) SDL_SetTextureScaleMode(t.texture, SDL_ScaleModeLinear);
+    if (software_) t.surface = SDL_CreateRGBSurfaceWithFormat(0, info->width, info->height, 32, SDL_PIXELFORMAT_ARGB8888);
     t.w = info->width;
     t.h = info->height;
   }
-  SDL_UpdateTexture(t.texture, nullptr, info->pixels.data(), info->width * 4);
+  // Textures in the renderer's own format blit without a conversion per pixel.
+  uploadScratch_.resize(info->pixels.size());
+  SDL_ConvertPixels(info->width, info->height, SDL_PIXELFORMAT_RGBA32, info->pixels.data(), info->width * 4,
+                    SDL_PIXELFORMAT_ARGB8888, uploadScratch_.data(), info->width * 4);
+  SDL_UpdateTexture(t.texture, nullptr, uploadScratch_.data(), info->width * 4);
+  if (t.surface) {
+    for (int y = 0; y < info->height; ++y)
+      std::memcpy(static_cast<uint8_t*>(t.surface->pixels) + y * t.surface->pitch,
+                  uploadScratch_.data() + static_cast<size_t>(y) * info->width * 4,
+                  static_cast<size_t>(info->width) * 4);
+  }
   t.version = info->version;
   ++uploads_;
   return &t;
+}
+
+SDL_Texture* Renderer::BakedFor(TextureId id, const Tex& tex, const SDL_Rect& src, int w, int h, uint32_t rgba) {
+  uint64_t hash = id;
+  HashMix(hash, tex.version);
+  HashMix(hash, (static_cast<uint64_t>(static_cast<uint32_t>(src.x)) << 32) | static_cast<uint32_t>(src.y));
+  HashMix(hash, (static_cast<uint64_t>(static_cast<uint32_t>(src.w)) << 32) | static_cast<uint32_t>(src.h));
+  HashMix(hash, (static_cast<uint64_t>(static_cast<uint32_t>(w)) << 32) | static_cast<uint32_t>(h));
+  HashMix(hash, rgba);
+  if (Baked* b = baked_.Find(hash, [&](const Baked& b) {
+        return b.id == id && b.version == tex.version && b.src.x == src.x && b.src.y == src.y && b.src.w == src.w &&
+               b.src.h == src.h && b.w == w && b.h == h && b.rgba == rgba;
+      }))
+    return b->texture;
+
+  SDL_Surface* out = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ARGB8888);
+  if (!out) return nullptr;
+  SDL_Rect s = src;
+  if (s.w == w && s.h == h) {
+    SDL_SetSurfaceBlendMode(tex.surface, SDL_BLENDMODE_NONE);
+    SDL_BlitSurface(tex.surface, &s, out, nullptr);
+  } else {
+    SDL_SoftStretchLinear(tex.surface, &s, out, nullptr);
+  }
+  const uint32_t mr = rgba >> 24, mg = (rgba >> 16) & 255, mb = (rgba >> 8) & 255, ma = rgba & 255;
+  if (rgba != 0xffffffffu) {
+    for (int y = 0; y < h; ++y) {
+      auto* row = reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(out->pixels) + y * out->pitch);
+      for (int x = 0; x < w; ++x) {
+        uint32_t p = row[x];
+        uint32_t a = ((p >> 24) * ma + 127) / 255, r = (((p >> 16) & 255) * mr + 127) / 255,
+                 g = (((p >> 8) & 255) * mg + 127) / 255, b = ((p & 255) * mb + 127) / 255;
+        row[x] = (a << 24) | (r << 16) | (g << 8) | b;
+      }
+    }
+  }
+  SDL_Texture* t = SDL_CreateTextureFromSurface(renderer_, out);
+  SDL_FreeSurface(out);
+  if (!t) return nullptr;
+  SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
+  ++bakes_;
+
+  auto evict = [this](Baked& b) {
+    if (b.texture) SDL_DestroyTexture(b.texture);
+    bakedBytes_ -= b.bytes;
+    b = {};
+  };
+  Baked& b = baked_.Insert(hash, evict);
+  b = {id, tex.version, src, w, h, rgba, t, static_cast<size_t>(w) * h * 4};
+  bakedBytes_ += b.bytes;
+  while (bakedBytes_ > kBakedBudget && baked_.size() > 1 && baked_.EvictOldest(evict)) {
+  }
+  return t;
 }
 
 void Renderer::Paint(const DrawList& list) {
@@ -131,26 +211,46 @@ void Renderer::PaintQuad(const QuadCommand& in) {
   if (in.color.a <= 0 || in.fill <= 0 || in.size.x == 0 || in.size.y == 0) return;
   const Tex* tex = in.texture != kNoTexture ? TextureFor(in.texture) : nullptr;
   if (in.texture != kNoTexture && !tex) return;  // an unknown texture draws nothing, not a block
-  SDL_Texture* t = tex ? tex->texture : White();
-  if (!t) return;
   const QuadCommand q = in.fill < 1 ? ResolveFill(in, tex ? tex->w : 1, tex ? tex->h : 1) : in;
+  // Negative sizes mirror, like a negative scale.
+  const bool flipX = q.flipX != (q.size.x < 0), flipY = q.flipY != (q.size.y < 0);
+  const float w = std::abs(q.size.x) * box_.scale, h = std::abs(q.size.y) * box_.scale;
+  const Vector2 c = box_.ToPixel(q.centre);
+  const Uint8 cr = Byte(q.color.r), cg = Byte(q.color.g), cb = Byte(q.color.b), ca = Byte(q.color.a);
 
-  SDL_Rect src;
-  const SDL_Rect* srcp = nullptr;
-  if (tex && q.source.w > 0 && q.source.h > 0) {
+  if (!tex && q.rotation == 0) {  // a plain upright rectangle: a fill, on every renderer
+    SDL_FRect r{c.x - w * 0.5f, c.y - h * 0.5f, w, h};
+    SDL_SetRenderDrawColor(renderer_, cr, cg, cb, ca);
+    SDL_RenderFillRectF(renderer_, &r);
+    return;
+  }
+  if (!tex) tex = White();
+  if (!tex) return;
+
+  SDL_Rect src{0, 0, tex->w, tex->h};
+  if (in.texture != kNoTexture && q.source.w > 0 && q.source.h > 0)
     src = {static_cast<int>(std::lround(q.source.x)), static_cast<int>(std::lround(q.source.y)),
            std::max(1, static_cast<int>(std::lround(q.source.w))),
            std::max(1, static_cast<int>(std::lround(q.source.h)))};
-    srcp = &src;
-  }
-  // Negative sizes mirror, like a negative scale.
-  bool flipX = q.flipX != (q.size.x < 0), flipY = q.flipY != (q.size.y < 0);
-  float w = std::abs(q.size.x) * box_.scale, h = std::abs(q.size.y) * box_.scale;
-  Vector2 c = box_.ToPixel(q.centre);
+  const int flip = (flipX ? SDL_FLIP_HORIZONTAL : 0) | (flipY ? SDL_FLIP_VERTICAL : 0);
+
+  SDL_Texture* t = tex->texture;
+  const SDL_Rect* srcp = &src;
   SDL_FRect dst{c.x - w * 0.5f, c.y - h * 0.5f, w, h};
-  SDL_SetTextureColorMod(t, Byte(q.color.r), Byte(q.color.g), Byte(q.color.b));
-  SDL_SetTextureAlphaMod(t, Byte(q.color.a));
-  int flip = (flipX ? SDL_FLIP_HORIZONTAL : 0) | (flipY ? SDL_FLIP_VERTICAL : 0);
+  const uint32_t rgba = (uint32_t{cr} << 24) | (uint32_t{cg} << 16) | (uint32_t{cb} << 8) | ca;
+  const int iw = std::max(1, static_cast<int>(std::lround(w))), ih = std::max(1, static_cast<int>(std::lround(h)));
+  if (software_ && tex->surface && (iw != src.w || ih != src.h || rgba != 0xffffffffu)) {
+    if (SDL_Texture* baked = BakedFor(in.texture, *tex, src, iw, ih, rgba)) {
+      t = baked;
+      srcp = nullptr;
+      // Whole pixels, so the blit is 1:1.
+      dst = {std::round(c.x - iw * 0.5f), std::round(c.y - ih * 0.5f), static_cast<float>(iw), static_cast<float>(ih)};
+    }
+  }
+  if (t == tex->texture) {
+    SDL_SetTextureColorMod(t, cr, cg, cb);
+    SDL_SetTextureAlphaMod(t, ca);
+  }
   if (q.rotation == 0 && flip == 0)
     SDL_RenderCopyF(renderer_, t, srcp, &dst);
   else

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "host/lru.h"
 #include "host/text.h"
 #include "platform/draw.h"
 
@@ -51,26 +52,46 @@ class Renderer {
   SDL_Renderer* sdl() const { return renderer_; }
   TextCache& texts() { return texts_; }
   size_t UploadCount() const { return uploads_; }
+  bool Software() const { return software_; }
+  size_t BakeCount() const { return bakes_; }
 
  private:
   struct Tex {
     SDL_Texture* texture = nullptr;
+    SDL_Surface* surface = nullptr;  // software renderers: the pixels, for baking
     uint32_t version = 0;
     int w = 0, h = 0;
   };
+  // A sprite scaled and tinted ahead of time: the software renderer blits those without
+  // scaling or modulation, several times faster than doing either per frame.
+  struct Baked {
+    TextureId id = kNoTexture;
+    uint32_t version = 0;
+    SDL_Rect src{};
+    int w = 0, h = 0;
+    uint32_t rgba = 0;
+    SDL_Texture* texture = nullptr;
+    size_t bytes = 0;
+  };
   const Tex* TextureFor(TextureId id);
+  SDL_Texture* BakedFor(TextureId id, const Tex& tex, const SDL_Rect& src, int w, int h, uint32_t rgba);
   void PaintQuad(const QuadCommand& q);
   void PaintText(const TextCommand& t);
   void PaintMesh(const DrawList& list, const MeshCommand& m);
-  SDL_Texture* White();
+  const Tex* White();
 
   SDL_Renderer* renderer_;
   Fonts& fonts_;
   TextCache texts_;
   Letterbox box_;
   std::vector<Tex> textures_;  // by TextureId - 1
-  SDL_Texture* white_ = nullptr;
+  Tex white_;                  // for rotated plain quads
+  bool software_ = false;
+  LruTable<Baked> baked_{2048};
+  size_t bakedBytes_ = 0;
+  size_t bakes_ = 0;
   std::vector<SDL_Vertex> meshScratch_;
+  std::vector<uint8_t> uploadScratch_;
   size_t uploads_ = 0;
 };
 

@@ -184,17 +184,19 @@ std::vector<int16_t> SynthesizeSound(std::string_view name) {
 }
 
 std::vector<uint8_t> MakeWav(std::span<const int16_t> pcm, int rate) {
-  std::vector<uint8_t> w;
   const uint32_t dataBytes = static_cast<uint32_t>(pcm.size() * 2);
-  w.reserve(44 + dataBytes);
+  std::vector<uint8_t> w(44 + dataBytes);
+  size_t at = 0;
   auto u32 = [&](uint32_t v) {
-    for (int i = 0; i < 4; ++i) w.push_back(static_cast<uint8_t>(v >> (8 * i)));
+    for (int i = 0; i < 4; ++i) w[at++] = static_cast<uint8_t>(v >> (8 * i));
   };
   auto u16 = [&](uint16_t v) {
-    w.push_back(static_cast<uint8_t>(v));
-    w.push_back(static_cast<uint8_t>(v >> 8));
+    w[at++] = static_cast<uint8_t>(v);
+    w[at++] = static_cast<uint8_t>(v >> 8);
   };
-  auto tag = [&](const char* t) { w.insert(w.end(), t, t + 4); };
+  auto tag = [&](const char* t) {
+    for (int i = 0; i < 4; ++i) w[at++] = static_cast<uint8_t>(t[i]);
+  };
   tag("RIFF");
   u32(36 + dataBytes);
   tag("WAVE");

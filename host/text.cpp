@@ -112,60 +112,26 @@ bool Fonts::Measure(std::string_view text, int px, int& w, int& h) {
 // ---------------------------------------------------------------------------------------------
 
 TextCache::TextCache(SDL_Renderer* renderer, Fonts& fonts, size_t capacity)
-    : renderer_(renderer), fonts_(fonts), entries_(std::max<size_t>(capacity, 1)) {
-  size_t nb = 1;
-  while (nb < entries_.size() * 2) nb <<= 1;
-  buckets_.assign(nb, -1);
-  free_.reserve(entries_.size());
-  for (int i = static_cast<int>(entries_.size()) - 1; i >= 0; --i) free_.push_back(i);
+    : renderer_(renderer), fonts_(fonts), table_(capacity) {
   scratch_.reserve(256);
 }
 
 TextCache::~TextCache() { Clear(); }
 
-void TextCache::Clear() {
-  for (int i = 0; i < static_cast<int>(entries_.size()); ++i)
-    if (entries_[i].used) Evict(i);
+void TextCache::Free(Entry& e) {
+  if (e.label.texture) SDL_DestroyTexture(e.label.texture);
+  e.label = {};
 }
+
+void TextCache::Clear() { table_.Clear(Free); }
 
 uint64_t TextCache::Hash(const Key& k) {
   uint64_t h = std::hash<std::string_view>{}(k.text);
-  auto mix = [&](uint64_t v) { h ^= v + 0x9e3779b97f4a7c15ull + (h << 6) + (h >> 2); };
-  mix(static_cast<uint32_t>(k.px));
-  mix(k.rgba);
-  mix(static_cast<uint32_t>(k.wrap));
-  mix(static_cast<uint32_t>(k.align) | (static_cast<uint64_t>(static_cast<uint32_t>(k.outline)) << 8));
+  HashMix(h, static_cast<uint32_t>(k.px));
+  HashMix(h, k.rgba);
+  HashMix(h, static_cast<uint32_t>(k.wrap));
+  HashMix(h, static_cast<uint32_t>(k.align) | (static_cast<uint64_t>(static_cast<uint32_t>(k.outline)) << 8));
   return h;
-}
-
-void TextCache::Unlink(int i) {
-  Entry& e = entries_[i];
-  if (e.prev >= 0) entries_[e.prev].next = e.next; else head_ = e.next;
-  if (e.next >= 0) entries_[e.next].prev = e.prev; else tail_ = e.prev;
-  e.prev = e.next = -1;
-}
-
-void TextCache::PushFront(int i) {
-  Entry& e = entries_[i];
-  e.prev = -1;
-  e.next = head_;
-  if (head_ >= 0) entries_[head_].prev = i;
-  head_ = i;
-  if (tail_ < 0) tail_ = i;
-}
-
-void TextCache::Evict(int i) {
-  Entry& e = entries_[i];
-  Unlink(i);
-  int* link = &buckets_[e.hash & (buckets_.size() - 1)];
-  while (*link >= 0 && *link != i) link = &entries_[*link].chain;
-  if (*link == i) *link = e.chain;
-  if (e.label.texture) SDL_DestroyTexture(e.label.texture);
-  e.label = {};
-  e.used = false;
-  e.chain = -1;
-  free_.push_back(i);
-  --count_;
 }
 
 TextCache::Label TextCache::Get(const Key& in) {
@@ -176,17 +142,12 @@ TextCache::Label TextCache::Get(const Key& in) {
   const bool block = k.wrap > 0 || k.text.find('\n') != std::string_view::npos;
   if (!block) k.align = 0;  // one line: alignment is placement, not rendering
   const uint64_t h = Hash(k);
-  for (int i = buckets_[h & (buckets_.size() - 1)]; i >= 0; i = entries_[i].chain) {
-    Entry& e = entries_[i];
-    if (e.hash == h && e.px == k.px && e.rgba == k.rgba && e.wrap == k.wrap && e.align == k.align &&
-        e.outline == k.outline && e.text == k.text) {
-      if (head_ != i) {
-        Unlink(i);
-        PushFront(i);
-      }
-      ++hits_;
-      return e.label;
-    }
+  if (Entry* e = table_.Find(h, [&](const Entry& e) {
+        return e.px == k.px && e.rgba == k.rgba && e.wrap == k.wrap && e.align == k.align &&
+               e.outline == k.outline && e.text == k.text;
+      })) {
+    ++hits_;
+    return e->label;
   }
   ++misses_;
 
@@ -218,11 +179,7 @@ TextCache::Label TextCache::Get(const Key& in) {
         label = {};
     }
   }
-  if (free_.empty()) Evict(tail_);
-  int i = free_.back();
-  free_.pop_back();
-  Entry& e = entries_[i];
-  e.hash = h;
+  Entry& e = table_.Insert(h, Free);
   e.text.assign(k.text);
   e.px = k.px;
   e.wrap = k.wrap;
@@ -230,12 +187,6 @@ TextCache::Label TextCache::Get(const Key& in) {
   e.outline = k.outline;
   e.rgba = k.rgba;
   e.label = label;
-  e.used = true;
-  int& b = buckets_[h & (buckets_.size() - 1)];
-  e.chain = b;
-  b = i;
-  PushFront(i);
-  ++count_;
   return label;
 }
 

@@ -7,6 +7,8 @@
 #include <string_view>
 #include <vector>
 
+#include "host/lru.h"
+
 struct SDL_Renderer;
 struct SDL_Texture;
 typedef struct _TTF_Font TTF_Font;
@@ -67,35 +69,25 @@ class TextCache {
   Label Get(const Key& key);
   void Clear();
 
-  size_t size() const { return count_; }
-  size_t capacity() const { return entries_.size(); }
+  size_t size() const { return table_.size(); }
+  size_t capacity() const { return table_.capacity(); }
   uint64_t hits() const { return hits_; }
   uint64_t misses() const { return misses_; }
 
  private:
   struct Entry {
-    uint64_t hash = 0;
     std::string text;
     int px = 0, wrap = 0, align = 0, outline = 0;
     uint32_t rgba = 0;
     Label label;
-    int prev = -1, next = -1;  // LRU list, most recent at head_
-    int chain = -1;            // next entry in the same bucket
-    bool used = false;
   };
   static uint64_t Hash(const Key& k);
-  void Unlink(int i);
-  void PushFront(int i);
-  void Evict(int i);
+  static void Free(Entry& e);
 
   SDL_Renderer* renderer_;
   Fonts& fonts_;
-  std::vector<Entry> entries_;
-  std::vector<int> buckets_;
-  std::vector<int> free_;
+  LruTable<Entry> table_;
   std::string scratch_;
-  int head_ = -1, tail_ = -1;
-  size_t count_ = 0;
   uint64_t hits_ = 0, misses_ = 0;
 };
 

@@ -30,8 +30,13 @@ class WindowHost {
 
   static constexpr double kFrameCap = 60;  // frames per second at most
 
- private:
+  // One SDL event: pointer and keys to the input feed, window events to pause, resize and quit.
   void HandleEvent(const SDL_Event& e, Session& session);
+  bool paused() const { return paused_; }
+  const Renderer& renderer() const { return *renderer_; }
+  SDL_Window* window() const { return window_; }
+
+ private:
   void HandleKey(const SDL_KeyboardEvent& k, bool down, Session& session);
   Vector2 WindowToLogical(float x, float y) const;  // window points -> logical px
   void SetPaused(bool paused);

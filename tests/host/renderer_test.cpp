@@ -174,6 +174,39 @@ TEST_F(RendererTest, TexturesUploadOnceAndAgainWhenTheirVersionChanges) {
   SDL_FreeSurface(s);
 }
 
+TEST_F(RendererTest, SoftwareBakesAScaledTintedSpriteOncePerLook) {
+  Renderer& r = target->renderer();
+  ASSERT_TRUE(r.Software());
+  TextureId id = Solid("grey", 4, 4, 200, 200, 200);
+  QuadCommand q;
+  q.texture = id;
+  q.centre = {540, 960};
+  q.size = {300, 300};
+  q.color = {1, 0.5f, 0, 1};
+  list.AddQuad(DrawLayer::World, q);
+  for (int i = 0; i < 3; ++i) r.Paint(list);
+  EXPECT_EQ(r.BakeCount(), 1u) << "a steady frame bakes nothing new";
+  SDL_Surface* s = r.ReadPixels();
+  ASSERT_TRUE(s);
+  Rgb p = At(s, 540, 960);
+  EXPECT_NEAR(p.r, 200, 2);
+  EXPECT_NEAR(p.g, 100, 2);
+  EXPECT_NEAR(p.b, 0, 2);
+  EXPECT_LT(At(s, 540 + 160, 960).r, 10);  // the scaled edge is where it should be
+  EXPECT_NEAR(At(s, 540 + 140, 960).r, 200, 2);
+  SDL_FreeSurface(s);
+  list.clear();
+  q.color.a = 0.5f;  // a fade: another look, baked once more
+  list.AddQuad(DrawLayer::World, q);
+  r.Paint(list);
+  r.Paint(list);
+  EXPECT_EQ(r.BakeCount(), 2u);
+  s = r.ReadPixels();
+  ASSERT_TRUE(s);
+  EXPECT_NEAR(At(s, 540, 960).r, 100, 3);  // half over black
+  SDL_FreeSurface(s);
+}
+
 TEST_F(RendererTest, MeshesAndBadInputDrawWithoutCrashing) {
   MeshVertex* v = nullptr;
   uint32_t* idx = nullptr;
