@@ -306,6 +306,7 @@ World::~World() {
   for (auto* g : graveObjects_) delete g;
   graveObjects_.clear();
   graveComponents_.clear();
+  for (auto& fn : teardown_) fn();
   g_current = (saved == this) ? previous_ : saved;
 }
 

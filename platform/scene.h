@@ -391,6 +391,12 @@ class World {
   // Called every frame right after time advances (the clock, tweens, input plug in here).
   void AddFrameHook(std::function<void(float)> hook) { frameHooks_.push_back(std::move(hook)); }
 
+  // Runs when the world is torn down, after its objects are destroyed (engine services).
+  void OnTeardown(std::function<void()> fn) { teardown_.push_back(std::move(fn)); }
+  // Per-world engine service slots (physics); owned by whoever registers a teardown.
+  void* service(int slot) const { return slot >= 0 && slot < 4 ? services_[slot] : nullptr; }
+  void SetService(int slot, void* p) { if (slot >= 0 && slot < 4) services_[slot] = p; }
+
   size_t liveComponentCount() const;
   size_t liveObjectCount() const;
 
@@ -460,6 +466,8 @@ class World {
   std::vector<RoutineSlot> routines_;
   std::vector<InvokeSlot> invokes_;
   std::vector<std::function<void(float)>> frameHooks_;
+  std::vector<std::function<void()>> teardown_;
+  void* services_[4] = {};
   std::function<void(float)> physicsStep_;
   std::vector<SceneDef> scenes_;
   std::vector<std::pair<std::shared_ptr<SceneLoad>, int>> loads_;

@@ -1,0 +1,466 @@
+#include <sqlite3.h>
+
+#include <cstdio>
+#include <cstring>
+#include <ctime>
+#include <filesystem>
+#include <limits>
+#include <nlohmann/json.hpp>
+#include <system_error>
+
+#include "platform/log.h"
+#include "platform/prefs.h"
+
+namespace ff {
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr const char* kFileName = "prefs.db";
+// Only this process uses the file; a short wait covers a stray second connection (a debugger,
+// a test) without stalling a frame for long.
+constexpr int kBusyTimeoutMs = 200;
+
+std::string Quoted(std::string_view key) {
+  std::string out;
+  out.reserve(key.size() + 2);
+  out.append("\"").append(key).append("\"");
+  return out;
+}
+
+const char* KindName(PrefKind kind) { return kind == PrefKind::Int ? "an integer" : "a text"; }
+
+bool IsContentError(int rc) {
+  int primary = rc & 0xff;
+  return primary == SQLITE_NOTADB || primary == SQLITE_CORRUPT;
+}
+
+// Runs a statement to completion and resets it; the bindings stay for the caller to clear.
+int StepAll(sqlite3_stmt* stmt) {
+  int rc;
+  do {
+    rc = sqlite3_step(stmt);
+  } while (rc == SQLITE_ROW);
+  sqlite3_reset(stmt);
+  return rc == SQLITE_DONE ? SQLITE_OK : rc;
+}
+
+std::string TimeStamp() {
+  std::time_t now = std::time(nullptr);
+  std::tm local{};
+  localtime_r(&now, &local);
+  char buf[32];
+  std::strftime(buf, sizeof buf, "%Y%m%d-%H%M%S", &local);
+  return buf;
+}
+
+// What can be told without SQLite: a file that does not start like a database, or an empty
+// database beside a non-empty log. Empty when nothing is wrong (or there is no file).
+std::string DamageSeenFromOutside(const std::string& path) {
+  std::error_code ec;
+  if (!fs::exists(path, ec)) {
+    std::uintmax_t walSize = fs::file_size(path + "-wal", ec);
+    return !ec && walSize > 0 ? "a log without its database" : "";
+  }
+  std::uintmax_t size = fs::file_size(path, ec);
+  if (ec) return {};  // unreadable: SQLite will say why
+  if (size == 0) {
+    std::uintmax_t walSize = fs::file_size(path + "-wal", ec);
+    return !ec && walSize > 0 ? "an empty database beside a non-empty log" : "";
+  }
+  static constexpr char kMagic[] = "SQLite format 3";  // with its NUL: 16 bytes
+  char header[sizeof kMagic] = {};
+  std::FILE* file = std::fopen(path.c_str(), "rb");
+  if (file == nullptr) return {};
+  size_t got = std::fread(header, 1, sizeof header, file);
+  std::fclose(file);
+  if (got < sizeof header || std::memcmp(header, kMagic, sizeof kMagic) != 0) {
+    return "the file does not start with an SQLite header";
+  }
+  return {};
+}
+
+PrefStore*& CurrentStore() {
+  static PrefStore* current = nullptr;
+  return current;
+}
+
+}  // namespace
+
+PrefStore::~PrefStore() { Close(); }
+
+bool PrefStore::Open(const std::string& dataDir) {
+  Close();
+  path_ = (fs::path(dataDir) / kFileName).string();
+  std::error_code ec;
+  fs::create_directories(dataDir, ec);
+  if (ec) {
+    Log::Error("Prefs: cannot create the data folder " + Quoted(dataDir) + ": " + ec.message() +
+               "; preferences are kept in memory only");
+    return false;
+  }
+  std::string error;
+  bool badContent = false;
+  if (std::string damage = DamageSeenFromOutside(path_); !damage.empty()) {
+    // Moved aside before SQLite opens it: SQLite would drop a log that has no database.
+    if (!MoveAside(damage)) return false;
+  }
+  if (OpenFile(&error, &badContent)) return true;
+  if (!badContent) {
+    // Locked, unreadable or read-only: the file may be perfectly good, so leave it alone.
+    Log::Error("Prefs: cannot open " + Quoted(path_) + ": " + error +
+               "; preferences are kept in memory only");
+    return false;
+  }
+  if (!MoveAside(error)) return false;
+  if (OpenFile(&error, &badContent)) return true;
+  Log::Error("Prefs: cannot create a fresh " + Quoted(path_) + ": " + error +
+             "; preferences are kept in memory only");
+  return false;
+}
+
+bool PrefStore::OpenFile(std::string* error, bool* badContent) {
+  *badContent = false;
+  int rc =
+      sqlite3_open_v2(path_.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+  // code is the SQLite result that failed, or our own verdict on what the file holds.
+  auto fail = [&](std::string what, int code, bool sqliteSaid = true) {
+    *error = std::move(what);
+    if (sqliteSaid && db_ != nullptr) {
+      error->append(": ").append(sqlite3_errmsg(db_));
+    }
+    *badContent = IsContentError(code);
+    CloseDb();
+    return false;
+  };
+  if (rc != SQLITE_OK) return fail("open failed", rc);
+  sqlite3_extended_result_codes(db_, 1);
+  sqlite3_busy_timeout(db_, kBusyTimeoutMs);
+  // Until the file has passed the checks, closing must not checkpoint: that would write the log
+  // into a damaged file and delete the log.
+  sqlite3_db_config(db_, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
+  if (sqlite3_db_readonly(db_, "main") == 1) {
+    return fail("the file is read-only", SQLITE_READONLY, false);
+  }
+
+  auto prepare = [&](const char* sql, sqlite3_stmt** out) {
+    return sqlite3_prepare_v3(db_, sql, -1, SQLITE_PREPARE_PERSISTENT, out, nullptr);
+  };
+  // Runs one fixed statement; the text of its first row's first column goes to *firstRow.
+  auto run = [&](const char* sql, std::string* firstRow, int* rows) {
+    sqlite3_stmt* stmt = nullptr;
+    int code = sqlite3_prepare_v2(db_, sql, -1, &stmt, nullptr);
+    int n = 0;
+    while (code == SQLITE_OK) {
+      int step = sqlite3_step(stmt);
+      if (step == SQLITE_DONE) break;
+      if (step != SQLITE_ROW) {
+        code = step;
+        break;
+      }
+      if (n++ == 0 && firstRow != nullptr) {
+        const unsigned char* text = sqlite3_column_text(stmt, 0);
+        *firstRow = text != nullptr ? reinterpret_cast<const char*>(text) : "";
+      }
+    }
+    sqlite3_finalize(stmt);
+    if (rows != nullptr) *rows = n;
+    return code;
+  };
+
+  std::string result;
+  int rows = 0;
+  // The first read of the file: a foreign or truncated file fails here.
+  rc = run("PRAGMA quick_check", &result, &rows);
+  if (rc != SQLITE_OK) return fail("quick_check failed", rc);
+  if (rows != 1 || result != "ok") {
+    return fail("quick_check reports \"" + result + "\"", SQLITE_CORRUPT, false);
+  }
+  rc = run("PRAGMA journal_mode=WAL", &result, nullptr);
+  if (rc != SQLITE_OK) return fail("setting WAL mode failed", rc);
+  if (result != "wal")
+    return fail("the journal stays in mode \"" + result + "\"", SQLITE_ERROR, false);
+  rc = run("PRAGMA synchronous=NORMAL", nullptr, nullptr);
+  if (rc != SQLITE_OK) return fail("setting synchronous=NORMAL failed", rc);
+  rc = run("CREATE TABLE IF NOT EXISTS prefs (key TEXT PRIMARY KEY NOT NULL, value NOT NULL)",
+           nullptr, nullptr);
+  if (rc != SQLITE_OK) return fail("creating the table failed", rc);
+
+  struct {
+    const char* sql;
+    sqlite3_stmt** stmt;
+  } statements[] = {
+      {"BEGIN IMMEDIATE", &begin_},
+      {"COMMIT", &commit_},
+      {"ROLLBACK", &rollback_},
+      {"INSERT INTO prefs (key, value) VALUES (?1, ?2) "
+       "ON CONFLICT (key) DO UPDATE SET value = excluded.value",
+       &upsert_},
+      {"DELETE FROM prefs WHERE key = ?1", &delete_},
+      {"DELETE FROM prefs", &deleteAllStmt_},
+  };
+  for (auto& s : statements) {
+    rc = prepare(s.sql, s.stmt);
+    // A table of the same name with other columns: not our file.
+    if (rc != SQLITE_OK) return fail("the prefs table has an unexpected form", SQLITE_CORRUPT);
+  }
+  rc = Load();
+  if (rc != SQLITE_OK) return fail("reading the values failed", rc);
+  sqlite3_db_config(db_, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 0, nullptr);
+  return true;
+}
+
+int PrefStore::Load() {
+  values_.clear();
+  sqlite3_stmt* select = nullptr;
+  int rc = sqlite3_prepare_v2(db_, "SELECT key, value FROM prefs", -1, &select, nullptr);
+  while (rc == SQLITE_OK) {
+    int step = sqlite3_step(select);
+    if (step == SQLITE_DONE) break;
+    if (step != SQLITE_ROW) {
+      rc = step;
+      break;
+    }
+    const unsigned char* keyText = sqlite3_column_text(select, 0);
+    if (keyText == nullptr) continue;
+    std::string key(reinterpret_cast<const char*>(keyText),
+                    static_cast<size_t>(sqlite3_column_bytes(select, 0)));
+    Value value;
+    switch (sqlite3_column_type(select, 1)) {
+      case SQLITE_INTEGER: {
+        sqlite3_int64 v = sqlite3_column_int64(select, 1);
+        if (v < std::numeric_limits<int32_t>::min() || v > std::numeric_limits<int32_t>::max()) {
+          Log::Error("Prefs: key " + Quoted(key) + " holds " + std::to_string(v) +
+                     ", beyond 32 bits; ignored");
+          continue;
+        }
+        value.kind = PrefKind::Int;
+        value.i = static_cast<int32_t>(v);
+        break;
+      }
+      case SQLITE_TEXT: {
+        const unsigned char* text = sqlite3_column_text(select, 1);
+        value.kind = PrefKind::Text;
+        value.s.assign(reinterpret_cast<const char*>(text),
+                       static_cast<size_t>(sqlite3_column_bytes(select, 1)));
+        break;
+      }
+      default:
+        Log::Error("Prefs: key " + Quoted(key) + " holds neither an integer nor a text; ignored");
+        continue;
+    }
+    values_.insert_or_assign(std::move(key), std::move(value));
+  }
+  sqlite3_finalize(select);
+  if (rc != SQLITE_OK) values_.clear();
+  return rc;
+}
+
+void PrefStore::CloseDb() {
+  for (sqlite3_stmt** stmt : {&begin_, &commit_, &rollback_, &upsert_, &delete_, &deleteAllStmt_}) {
+    sqlite3_finalize(*stmt);
+    *stmt = nullptr;
+  }
+  if (db_ != nullptr) sqlite3_close_v2(db_);
+  db_ = nullptr;
+}
+
+bool PrefStore::MoveAside(const std::string& reason) {
+  std::string aside = path_ + ".corrupt-" + TimeStamp();
+  std::error_code ec;
+  for (int n = 2; fs::exists(aside, ec); ++n) {
+    aside = path_ + ".corrupt-" + TimeStamp() + "-" + std::to_string(n);
+  }
+  if (fs::exists(path_, ec)) fs::rename(path_, aside, ec);
+  if (ec) {
+    Log::Error("Prefs: " + Quoted(path_) + " is not a usable database (" + reason +
+               ") and cannot be moved aside: " + ec.message() +
+               "; preferences are kept in memory only");
+    return false;
+  }
+  for (const char* suffix : {"-wal", "-shm"}) {
+    if (fs::exists(path_ + suffix, ec)) {
+      fs::rename(path_ + suffix, aside + suffix, ec);
+      if (ec) {
+        Log::Error("Prefs: cannot move " + Quoted(path_ + suffix) + " aside: " + ec.message());
+        return false;
+      }
+    }
+  }
+  Log::Error("Prefs: " + Quoted(path_) + " is not a usable database (" + reason +
+             "); moved aside to " + Quoted(aside) + ", starting with empty preferences");
+  return true;
+}
+
+void PrefStore::Close() {
+  if (db_ != nullptr) Checkpoint();
+  CloseDb();
+  values_.clear();
+  dirty_.clear();
+  deleteAll_ = false;
+}
+
+const PrefStore::Value* PrefStore::Find(std::string_view key, PrefKind want) const {
+  auto it = values_.find(key);
+  if (it == values_.end()) return nullptr;
+  if (it->second.kind != want) {
+    Log::Error("Prefs: key " + Quoted(key) + " holds " + KindName(it->second.kind) + ", read as " +
+               KindName(want) + ": taken as absent");
+    return nullptr;
+  }
+  return &it->second;
+}
+
+bool PrefStore::HasKey(std::string_view key) const { return values_.find(key) != values_.end(); }
+
+int32_t PrefStore::GetInt(std::string_view key, int32_t def) const {
+  const Value* v = Find(key, PrefKind::Int);
+  return v != nullptr ? v->i : def;
+}
+
+std::string PrefStore::GetString(std::string_view key, std::string_view def) const {
+  const Value* v = Find(key, PrefKind::Text);
+  return v != nullptr ? v->s : std::string(def);
+}
+
+void PrefStore::MarkDirty(std::string_view key) {
+  if (dirty_.find(key) == dirty_.end()) dirty_.emplace(key);
+}
+
+void PrefStore::SetInt(std::string_view key, int32_t value) {
+  auto it = values_.find(key);
+  if (it == values_.end()) {
+    it = values_.emplace(std::string(key), Value{}).first;
+  } else if (it->second.kind == PrefKind::Int && it->second.i == value) {
+    return;  // unchanged: nothing to write
+  }
+  it->second.kind = PrefKind::Int;
+  it->second.i = value;
+  it->second.s.clear();
+  MarkDirty(key);
+}
+
+void PrefStore::SetString(std::string_view key, std::string_view value) {
+  auto it = values_.find(key);
+  if (it == values_.end()) {
+    it = values_.emplace(std::string(key), Value{}).first;
+  } else if (it->second.kind == PrefKind::Text && it->second.s == value) {
+    return;
+  }
+  it->second.kind = PrefKind::Text;
+  it->second.i = 0;
+  it->second.s.assign(value);
+  MarkDirty(key);
+}
+
+void PrefStore::DeleteKey(std::string_view key) {
+  auto it = values_.find(key);
+  if (it == values_.end()) return;
+  values_.erase(it);
+  MarkDirty(key);
+}
+
+void PrefStore::DeleteAll() {
+  values_.clear();
+  dirty_.clear();
+  deleteAll_ = true;
+}
+
+bool PrefStore::Save() {
+  if (!Dirty()) return true;
+  auto pending = [&] {
+    std::string names;
+    for (const std::string& key : dirty_) {
+      if (!names.empty()) names += ", ";
+      names += Quoted(key);
+    }
+    if (deleteAll_)
+      names += names.empty() ? "the removal of every key" : " and the removal of every key";
+    return names;
+  };
+  if (db_ == nullptr) {
+    Log::Error("Prefs: no database is open; " + pending() + " kept in memory only");
+    return false;
+  }
+  auto fail = [&](const std::string& what) {
+    std::string message = sqlite3_errmsg(db_);
+    if (sqlite3_get_autocommit(db_) == 0) StepAll(rollback_);
+    Log::Error("Prefs: cannot save " + what + ": " + message + "; the values stay in memory");
+    return false;
+  };
+  if (StepAll(begin_) != SQLITE_OK) return fail(pending());
+  if (deleteAll_ && StepAll(deleteAllStmt_) != SQLITE_OK) return fail("the removal of every key");
+  for (const std::string& key : dirty_) {
+    auto it = values_.find(key);
+    sqlite3_stmt* stmt = it != values_.end() ? upsert_ : delete_;
+    sqlite3_bind_text(stmt, 1, key.data(), static_cast<int>(key.size()), SQLITE_STATIC);
+    if (it != values_.end()) {
+      const Value& v = it->second;
+      if (v.kind == PrefKind::Int) {
+        sqlite3_bind_int(stmt, 2, v.i);
+      } else {
+        sqlite3_bind_text(stmt, 2, v.s.data(), static_cast<int>(v.s.size()), SQLITE_STATIC);
+      }
+    }
+    int rc = StepAll(stmt);
+    sqlite3_clear_bindings(stmt);
+    if (rc != SQLITE_OK) return fail("key " + Quoted(key));
+  }
+  if (StepAll(commit_) != SQLITE_OK) return fail(pending());
+  dirty_.clear();
+  deleteAll_ = false;
+  return true;
+}
+
+bool PrefStore::Checkpoint() {
+  bool saved = Save();
+  if (db_ == nullptr) return false;
+  int rc = sqlite3_wal_checkpoint_v2(db_, nullptr, SQLITE_CHECKPOINT_TRUNCATE, nullptr, nullptr);
+  if (rc != SQLITE_OK) {
+    Log::Error("Prefs: checkpoint of " + Quoted(path_) + " failed: " + sqlite3_errmsg(db_));
+    return false;
+  }
+  return saved;
+}
+
+std::vector<PrefEntry> PrefStore::Entries() const {
+  std::vector<PrefEntry> out;
+  out.reserve(values_.size());
+  for (const auto& [key, v] : values_) {
+    out.push_back(PrefEntry{key, v.kind, v.i, v.s});
+  }
+  return out;
+}
+
+std::vector<std::string> PrefStore::Keys() const {
+  std::vector<std::string> out;
+  out.reserve(values_.size());
+  for (const auto& entry : values_) out.push_back(entry.first);
+  return out;
+}
+
+std::string PrefStore::ToJsonText() const {
+  nlohmann::ordered_json out = nlohmann::ordered_json::object();
+  for (const auto& [key, v] : values_) {
+    if (v.kind == PrefKind::Int) {
+      out[key] = v.i;
+    } else {
+      out[key] = v.s;
+    }
+  }
+  return out.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace);
+}
+
+PrefStore& Prefs() {
+  static PrefStore* builtin = new PrefStore;  // never destroyed: usable until the very end
+  PrefStore* current = CurrentStore();
+  return current != nullptr ? *current : *builtin;
+}
+
+PrefStore* SetPrefs(PrefStore* store) {
+  PrefStore* previous = CurrentStore();
+  CurrentStore() = store;
+  return previous;
+}
+
+}  // namespace ff

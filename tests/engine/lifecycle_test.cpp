@@ -1,0 +1,336 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "core/singleton.h"
+#include "platform/scene.h"
+#include "platform/time.h"
+
+using namespace ff;
+
+namespace {
+
+std::vector<std::string> g_log;
+
+// Records every hook as "name.Hook".
+class Rec : public Component {
+ public:
+  explicit Rec(std::string n, int order = 0) : n_(std::move(n)), order_(order) {}
+  int ExecutionOrder() const override { return order_; }
+  void Awake() override { Note("Awake"); }
+  void OnEnable() override { Note("OnEnable"); }
+  void OnDisable() override { Note("OnDisable"); }
+  void Start() override { Note("Start"); }
+  void FixedUpdate() override { Note("Fixed"); }
+  void Update() override {
+    Note("Update");
+    if (onUpdate) onUpdate();
+  }
+  void LateUpdate() override { Note("Late"); }
+  void OnApplicationQuit() override { Note("Quit"); }
+  void OnDestroy() override { Note("OnDestroy"); }
+  std::function<void()> onUpdate;
+
+ private:
+  void Note(const char* hook) { g_log.push_back(n_ + "." + hook); }
+  std::string n_;
+  int order_;
+};
+
+std::vector<std::string> Take() {
+  auto v = g_log;
+  g_log.clear();
+  return v;
+}
+
+class LifecycleTest : public ::testing::Test {
+ protected:
+  void SetUp() override { g_log.clear(); }
+  World world;
+};
+
+TEST_F(LifecycleTest, HooksRunInDocumentedOrderWithinAndAcrossFrames) {
+  world.time().fixedDeltaTime = 0.02f;
+  auto* go = world.CreateObject("a");
+  go->AddComponent<Rec>("a");
+  EXPECT_EQ(Take(), (std::vector<std::string>{"a.Awake", "a.OnEnable"}));
+
+  world.Frame(0.02f);
+  EXPECT_EQ(Take(), (std::vector<std::string>{"a.Start", "a.Fixed", "a.Update", "a.Late"}));
+  world.Frame(0.01f);  // not enough for a physics step
+  EXPECT_EQ(Take(), (std::vector<std::string>{"a.Update", "a.Late"}));
+
+  world.Quit();
+  EXPECT_EQ(Take(), (std::vector<std::string>{"a.Quit"}));
+}
+
+TEST_F(LifecycleTest, ExecutionOrderBeatsCreationOrderInEveryPass) {
+  world.CreateObject("late")->AddComponent<Rec>("late", 10);
+  world.CreateObject("early")->AddComponent<Rec>("early", -10);
+  Take();
+  world.Frame(0.02f);
+  EXPECT_EQ(Take(), (std::vector<std::string>{"early.Start", "late.Start", "early.Fixed", "late.Fixed",
+                                              "early.Update", "late.Update", "early.Late", "late.Late"}));
+}
+
+TEST_F(LifecycleTest, BatchWakesWholeTreeInOrderAfterItIsBuilt) {
+  Template t("root", [](GameObject& root) {
+    root.AddComponent<Rec>("r", 5);
+    auto* child = root.world().CreateObject("child", &root);
+    child->AddComponent<Rec>("c", -5);
+  });
+  GameObject* clone = t.Clone({1, 2, 3});
+  EXPECT_EQ(Take(), (std::vector<std::string>{"c.Awake", "c.OnEnable", "r.Awake", "r.OnEnable"}));
+  EXPECT_EQ(clone->transform.Position(), Vector3(1, 2, 3));
+  EXPECT_NE(clone->GetComponentInChildren<Rec>(), nullptr);
+  GameObject* second = t.Clone();
+  EXPECT_NE(second, clone);
+  EXPECT_EQ(world.roots().size(), 2u);
+}
+
+TEST_F(LifecycleTest, ObjectCreatedMidFrameStartsNextFrame) {
+  auto* spawner = world.CreateObject("s")->AddComponent<Rec>("s");
+  bool spawned = false;
+  spawner->onUpdate = [&] {
+    if (spawned) return;
+    spawned = true;
+    world.CreateObject("n")->AddComponent<Rec>("n", -100);  // would run first if it joined now
+  };
+  world.Frame(0.001f);
+  EXPECT_EQ(Take(), (std::vector<std::string>{"s.Awake", "s.OnEnable", "s.Start", "s.Update", "n.Awake",
+                                              "n.OnEnable", "s.Late"}));
+  world.Frame(0.001f);
+  EXPECT_EQ(Take(), (std::vector<std::string>{"n.Start", "n.Update", "s.Update", "n.Late", "s.Late"}));
+}
+
+TEST_F(LifecycleTest, EndOfFrameDestroyRunsAfterLateUpdateAndKillsHandles) {
+  auto* victim = world.CreateObject("v");
+  victim->AddComponent<Rec>("v");
+  auto* child = world.CreateObject("vc", victim);
+  child->AddComponent<Rec>("vc");
+  auto* killer = world.CreateObject("k")->AddComponent<Rec>("k", -1);
+  Ref<GameObject> ref(victim);
+  Ref<Rec> childRec(child->GetComponent<Rec>());
+  killer->onUpdate = [&] {
+    if (GameObject* v = ref.Get()) Destroy(v);
+  };
+  world.Frame(0.001f);
+  // Frame 1 still updates it; it goes after every LateUpdate, children first.
+  auto log = Take();
+  ASSERT_GE(log.size(), 4u);
+  std::vector<std::string> tail(log.end() - 4, log.end());
+  EXPECT_EQ(tail, (std::vector<std::string>{"vc.OnDisable", "vc.OnDestroy", "v.OnDisable", "v.OnDestroy"}));
+  EXPECT_NE(std::find(log.begin(), log.end(), "v.Late"), log.end());
+  EXPECT_FALSE(ref);
+  EXPECT_FALSE(childRec);
+  EXPECT_EQ(world.FindObject("v"), nullptr);
+  world.Frame(0.001f);
+  EXPECT_EQ(Take(), (std::vector<std::string>{"k.Update", "k.Late"}));
+}
+
+TEST_F(LifecycleTest, ImmediateDestroyMidPassSkipsTheRestOfThatPass) {
+  auto* first = world.CreateObject("first")->AddComponent<Rec>("first", -1);
+  auto* second = world.CreateObject("second");
+  second->AddComponent<Rec>("second");
+  world.Frame(0.001f);
+  Take();
+  first->onUpdate = [&] { DestroyImmediate(second); };
+  world.Frame(0.001f);
+  EXPECT_EQ(Take(), (std::vector<std::string>{"first.Update", "second.OnDisable", "second.OnDestroy", "first.Late"}));
+}
+
+TEST_F(LifecycleTest, DelayedDestroyWaitsForGameTime) {
+  auto* go = world.CreateObject("d");
+  Ref<GameObject> ref(go);
+  Destroy(go, 0.5f);
+  for (int i = 0; i < 4; ++i) world.Frame(0.1f);
+  EXPECT_TRUE(ref);
+  world.Frame(0.1f);
+  EXPECT_FALSE(ref);
+}
+
+TEST_F(LifecycleTest, DeactivationDisablesAndStopsUpdates) {
+  auto* go = world.CreateObject("a");
+  go->AddComponent<Rec>("a");
+  world.Frame(0.001f);
+  Take();
+  go->SetActive(false);
+  world.Frame(0.001f);
+  go->SetActive(true);
+  world.Frame(0.001f);
+  EXPECT_EQ(Take(), (std::vector<std::string>{"a.OnDisable", "a.OnEnable", "a.Update", "a.Late"}));
+}
+
+struct StepCase {
+  float fixed;
+  std::vector<float> frames;
+  std::vector<int> steps;
+};
+
+class StepCounter : public Component {
+ public:
+  void FixedUpdate() override { ++count; }
+  int count = 0;
+};
+
+TEST_F(LifecycleTest, PhysicsStepsPerFrame) {
+  const StepCase cases[] = {
+      {0.02f, {0.01f, 0.01f, 0.01f, 0.01f}, {0, 1, 0, 1}},  // short frames: some have none
+      {0.02f, {0.05f, 0.05f}, {2, 3}},                      // the remainder carries over
+      {0.02f, {1.0f}, {16}},                                // long frame clamped to 1/3 s
+      {0.02f, {0.0f}, {0}},
+  };
+  for (const auto& c : cases) {
+    World w;
+    w.time().fixedDeltaTime = c.fixed;
+    auto* sc = w.CreateObject("p")->AddComponent<StepCounter>();
+    std::vector<int> got;
+    for (float f : c.frames) {
+      int before = sc->count;
+      w.Frame(f);
+      got.push_back(sc->count - before);
+    }
+    EXPECT_EQ(got, c.steps);
+  }
+}
+
+class Waiter : public Component {
+ public:
+  void Start() override { StartRoutine(Run()); }
+  Routine Run() {
+    began = Time::time();
+    co_await WaitForSeconds(0.7f);
+    resumed = Time::time();
+  }
+  double began = -1, resumed = -1;
+};
+
+TEST_F(LifecycleTest, RoutineWaitsSevenTenthsOfASecond) {
+  auto* w = world.CreateObject("w")->AddComponent<Waiter>();
+  int frames = 0;
+  while (w->resumed < 0 && frames < 200) {
+    world.Frame(0.1f);
+    ++frames;
+  }
+  EXPECT_NEAR(w->began, 0.1, 1e-6);
+  EXPECT_NEAR(w->resumed - w->began, 0.7, 1e-5);
+  EXPECT_EQ(frames, 8);
+}
+
+TEST_F(LifecycleTest, RoutineStopsWithItsObject) {
+  auto* go = world.CreateObject("w");
+  auto* w = go->AddComponent<Waiter>();
+  world.Frame(0.1f);
+  go->SetActive(false);
+  for (int i = 0; i < 10; ++i) world.Frame(0.1f);
+  EXPECT_LT(w->resumed, 0);
+}
+
+TEST_F(LifecycleTest, DelayedCallByName) {
+  auto* c = world.CreateObject("c")->AddComponent<Rec>("c");
+  int calls = 0;
+  double at = -1;
+  c->BindOperation("LoadRewardedAd", [&] {
+    ++calls;
+    at = Time::time();
+  });
+  c->Invoke("LoadRewardedAd", 0.25f);
+  EXPECT_TRUE(c->IsInvoking("LoadRewardedAd"));
+  for (int i = 0; i < 10; ++i) world.Frame(0.1f);
+  EXPECT_EQ(calls, 1);
+  EXPECT_NEAR(at, 0.3, 1e-6);
+  EXPECT_FALSE(c->IsInvoking("LoadRewardedAd"));
+  EXPECT_FALSE(c->CallOperation("NoSuchOperation"));
+}
+
+class Manager : public Singleton<Manager> {
+ public:
+  void Awake() override {
+    if (!RegisterSingleton()) return;
+    ++inits;
+  }
+  int inits = 0;
+};
+
+TEST_F(LifecycleTest, SingletonSecondInstanceDestroysItsOwnObject) {
+  Manager::ClearSlot();
+  auto* a = world.CreateObject("first")->AddComponent<Manager>();
+  EXPECT_EQ(Manager::Instance(), a);
+  auto* secondGo = world.CreateObject("second");
+  secondGo->AddComponent<Manager>();
+  Ref<GameObject> second(secondGo);
+  EXPECT_EQ(Manager::Instance(), a);
+  EXPECT_TRUE(second);  // still there until the end of the frame
+  world.Frame(0.01f);
+  EXPECT_FALSE(second);
+  EXPECT_EQ(Manager::Instance(), a);
+  EXPECT_EQ(a->inits, 1);
+
+  Destroy(a->gameObject());
+  world.Frame(0.01f);
+  EXPECT_EQ(Manager::Instance(), nullptr);  // a destroyed instance leaves the slot empty
+  auto* c = world.CreateObject("third")->AddComponent<Manager>();
+  EXPECT_EQ(Manager::Instance(), c);
+}
+
+TEST_F(LifecycleTest, BackgroundSceneLoadHoldsAtNineTenthsUntilAllowed) {
+  world.RegisterScene("Game", [](World& w) { w.CreateObject("gameRoot")->AddComponent<Rec>("g"); }, 3);
+  auto* keeper = world.CreateObject("keeper");
+  world.DontDestroyOnLoad(keeper);
+  world.CreateObject("loadingOnly");
+  auto load = world.LoadSceneAsync("Game");
+  load->allowSceneActivation = false;
+  std::vector<float> progress;
+  for (int i = 0; i < 5; ++i) {
+    world.Frame(0.016f);
+    progress.push_back(load->progress);
+  }
+  EXPECT_FLOAT_EQ(progress[0], 0.3f);
+  EXPECT_FLOAT_EQ(progress[2], 0.9f);
+  EXPECT_FLOAT_EQ(progress[4], 0.9f);
+  EXPECT_FALSE(load->isDone);
+  EXPECT_NE(world.FindObject("loadingOnly"), nullptr);
+  load->allowSceneActivation = true;
+  Take();
+  world.Frame(0.016f);
+  EXPECT_TRUE(load->isDone);
+  EXPECT_FLOAT_EQ(load->progress, 1.f);
+  EXPECT_EQ(world.FindObject("loadingOnly"), nullptr);
+  EXPECT_NE(world.FindObject("keeper"), nullptr);
+  EXPECT_NE(world.FindObject("gameRoot"), nullptr);
+  EXPECT_EQ(Take(), (std::vector<std::string>{"g.Awake", "g.OnEnable", "g.Start", "g.Update", "g.Late"}));
+}
+
+TEST_F(LifecycleTest, FindByNameAndPathSkipsInactive) {
+  auto* a = world.CreateObject("A");
+  auto* b = world.CreateObject("B", a);
+  auto* c = world.CreateObject("C", world.CreateObject("mid", b));
+  auto* hidden = world.CreateObject("C");
+  hidden->SetActive(false);
+  EXPECT_EQ(world.FindObject("A/B/C"), c);
+  EXPECT_EQ(world.FindObject("C"), c);
+  EXPECT_EQ(world.FindObject("B/nope"), nullptr);
+  EXPECT_EQ(a->Find("B"), b);
+  EXPECT_EQ(b->GetComponentInParent<Rec>(), nullptr);
+}
+
+TEST_F(LifecycleTest, WorldPositionFollowsParent) {
+  auto* p = world.CreateObject("p");
+  p->transform.localPosition = {10, 0, 0};
+  p->transform.SetEulerAngles({0, 0, 90});
+  auto* ch = world.CreateObject("c", p);
+  ch->transform.localPosition = {1, 0, 0};
+  Vector3 w = ch->transform.Position();
+  EXPECT_NEAR(w.x, 10, 1e-5);
+  EXPECT_NEAR(w.y, 1, 1e-5);
+  ch->SetParent(nullptr);
+  EXPECT_NEAR(ch->transform.localPosition.y, 1, 1e-5);
+  Vector3 e = Quaternion::Euler(10, 20, 30).EulerAngles();
+  EXPECT_NEAR(e.x, 10, 1e-3);
+  EXPECT_NEAR(e.y, 20, 1e-3);
+  EXPECT_NEAR(e.z, 30, 1e-3);
+}
+
+}  // namespace
