@@ -171,7 +171,7 @@ class EconomyTest : public ::testing::Test {
     inv_ = world_->CreateObject("InventoryManager")->AddComponent<InventoryManager>();
     inv_->ApplyContent(*content_);
     if (withHud_) {
-      hud_ = world_->CreateObject("MergeUI")->AddComponent<RecordingHud>();
+      hud_ = world_->CreateObject("MergeHud")->AddComponent<RecordingHud>();
       ui_->mergeUI = ff::Ref<UI::MergeUI>(hud_);
     }
     world_->CreateObject("Generator")->AddComponent<BagGenerator>();
