@@ -42,6 +42,7 @@ void GameManager::ApplyContent(const Merge::GameContent& content) {
   canEasyBuyLv = content.canEasyBuyLv;
   minEasyBuyLv = content.minEasyBuyLv;
   allCellTypeOrigin = content.levelTable;
+  if (allCellTypeOrigin) MaxItemLv = static_cast<int32_t>(allCellTypeOrigin->itemList.size()) - 1;
 }
 
 int32_t GameManager::MinEasyBuyLv() const { return std::max(0, TopShipLv() - minEasyBuyLv); }

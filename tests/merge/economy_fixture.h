@@ -101,6 +101,7 @@ class EconomyTest : public ::testing::Test {
  protected:
   void SetUp() override {
     ff::Log::SetStderr(false);
+    previousDataDir_ = ff::App::DataDir();
     ff::App::SetDataDir(dir_.path().string());
     OpenStore();
     ResetStatics();
@@ -113,6 +114,7 @@ class EconomyTest : public ::testing::Test {
     ResetStatics();
     ff::SetPrefs(previous_);
     store_.reset();
+    ff::App::SetDataDir(previousDataDir_);
     ff::Log::SetStderr(true);
   }
 
@@ -197,6 +199,7 @@ class EconomyTest : public ::testing::Test {
   }
 
   ff::test::TempDir dir_;
+  std::string previousDataDir_;
   std::unique_ptr<ff::PrefStore> store_;
   ff::PrefStore* previous_ = nullptr;
   bool previousSet_ = false;
