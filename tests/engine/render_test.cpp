@@ -6,6 +6,7 @@
 #include "platform/camera.h"
 #include "platform/draw.h"
 #include "platform/graphics.h"
+#include "platform/log.h"
 #include "platform/scene.h"
 #include "platform/ui.h"
 #include "platform/view.h"
@@ -173,6 +174,47 @@ TEST(CameraTest, ScreenAndWorldRoundTrip) {
   EXPECT_FLOAT_EQ(v.x, 0.5f);
   EXPECT_FLOAT_EQ(v.y, 1);
   EXPECT_EQ(Camera::main(), cam);  // untagged, but the only world camera
+}
+
+}  // namespace
+
+namespace {
+
+TEST(TextureRegistryTest, ReplacingANameKeepsItsIdAndBumpsItsVersion) {
+  auto& reg = TextureRegistry::Instance();
+  reg.Clear();
+  std::vector<uint8_t> red(2 * 2 * 4, 0), blue(4 * 1 * 4, 0);
+  TextureId a = CreateTexture("ship_1", 2, 2, red.data());
+  uint64_t v = reg.Version();
+  TextureId b = CreateTexture("ship_1", 4, 1, blue.data());
+  EXPECT_EQ(a, b);
+  EXPECT_GT(reg.Version(), v);
+  EXPECT_EQ(reg.Get(a)->version, 2u);
+  EXPECT_EQ(reg.Get(a)->width, 4);
+  EXPECT_EQ(FindTexture("ship_1"), a);
+  EXPECT_EQ(FindTexture("nope"), kNoTexture);
+  Log::StartCapture();
+  EXPECT_EQ(CreateTexture("bad", 0, 4, red.data()), kNoTexture);
+  EXPECT_TRUE(Log::Captured("\"bad\""));
+  Log::StopCapture();
+}
+
+TEST(ToastTest, ToastIsPaintedLastAndGoesAway) {
+  World world;
+  GameObject* canvas = Canvas::Create("Hud")->gameObject();
+  fftest::Element(canvas, "Back", {0, 0, 1080, 1920});
+  ViewSystem::Instance()->Toast("Bag is full", 0.5f);
+  DrawList list;
+  Step(world, 10);
+  BuildDrawList(world, list);
+  ASSERT_GE(list.items().size(), 3u);
+  const DrawItem& last = list.items().back();
+  EXPECT_EQ(last.layer, DrawLayer::Toast);
+  ASSERT_EQ(last.kind, DrawKind::Text);
+  EXPECT_EQ(list.texts()[last.index].text, "Bag is full");
+  Step(world, 40);
+  BuildDrawList(world, list);
+  EXPECT_EQ(list.items().back().layer, DrawLayer::Screen);
 }
 
 }  // namespace
