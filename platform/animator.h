@@ -1,0 +1,112 @@
+#pragma once
+// Keyframe animations and a small state machine to play them.
+//
+// A clip animates properties of its object (or of a descendant by path) over its length and
+// can call named operations of the object's components at given times (animation events: a
+// floating label's clip ends with an event "AnimEnd"). The Animator plays one state at a time;
+// it restarts its entry state every time it is enabled, so a pooled effect replays when it is
+// activated again. Triggers and float parameters drive the transitions between states.
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "platform/scene.h"
+
+namespace ff {
+
+enum class AnimProperty : uint8_t {
+  PositionX, PositionY, PositionZ,  // local position
+  Scale,                            // uniform local scale
+  ScaleX, ScaleY,
+  RotationZ,                        // local z angle, degrees
+  Alpha,                            // alpha of the object's UI graphics and renderers
+  Active,                           // > 0.5 = active (for a child path only)
+};
+
+struct AnimKey {
+  float time;
+  float value;
+};
+
+struct AnimTrack {
+  std::string path;  // "" = the animator's own object, else a child path "A/B"
+  AnimProperty property = AnimProperty::PositionY;
+  std::vector<AnimKey> keys;  // by rising time; linear between keys, held outside
+};
+
+struct AnimEvent {
+  float time;
+  std::string operation;  // called on every component of the object that binds it
+};
+
+struct AnimationClip {
+  std::string name;
+  float length = 1;
+  bool loop = false;
+  std::vector<AnimTrack> tracks;
+  std::vector<AnimEvent> events;
+  // Optional extra sampling, called after the tracks with the object and the time in seconds.
+  std::function<void(GameObject&, float)> sample;
+
+  AnimationClip& Track(AnimProperty p, std::vector<AnimKey> keys, std::string path = {});
+  AnimationClip& Event(float time, std::string operation);
+};
+using ClipPtr = std::shared_ptr<const AnimationClip>;
+
+class Animator : public Component {
+ public:
+  float speed = 1;
+
+  // The first state added is the entry state.
+  void AddState(ClipPtr clip);
+  // from "" = from any state (never into the state it is already in).
+  void AddTriggerTransition(std::string from, std::string to, std::string trigger);
+  // Taken when the float compares: greater ? value > threshold : value < threshold.
+  void AddFloatTransition(std::string from, std::string to, std::string param, bool greater, float threshold);
+  // Taken when the (non-looping) clip of from has ended.
+  void AddExitTransition(std::string from, std::string to);
+
+  void SetFloat(std::string_view param, float value);
+  float GetFloat(std::string_view param) const;  // 0 if never set
+  void SetTrigger(std::string_view trigger);
+  void ResetTrigger(std::string_view trigger);
+
+  void Play(std::string_view state);  // from its start
+  std::string_view CurrentState() const;
+  float StateTime() const { return time_; }
+  bool ClipEnded() const { return ended_; }
+
+  // Called with the state's name when a non-looping clip reaches its end.
+  std::vector<std::function<void(std::string_view)>> onClipEnd;
+
+  void OnEnable() override;
+  void Update() override;
+
+ private:
+  struct Transition {
+    int from;  // -1 = any
+    int to;
+    enum Kind : uint8_t { Trigger, FloatGreater, FloatLess, Exit } kind;
+    std::string param;
+    float threshold = 0;
+  };
+  int StateIndex(std::string_view name) const;
+  void Enter(int state);
+  void Sample(float t);
+  void FireEvents(float from, float to);
+  bool ConsumeTrigger(const std::string& name);
+
+  std::vector<ClipPtr> states_;
+  std::vector<Transition> transitions_;
+  std::vector<std::pair<std::string, float>> floats_;
+  std::vector<std::pair<std::string, bool>> triggers_;
+  int current_ = -1;
+  float time_ = 0;
+  bool ended_ = false;
+};
+
+}  // namespace ff

@@ -1,0 +1,161 @@
+#pragma once
+// World-layer drawables: sprites, world text, triangle meshes with materials, particle effects.
+//
+// Each world camera paints the renderers of its world that are active and enabled, whose layer
+// bit is in its cullingMask, in rising sortingOrder, then far to near, then scene order.
+// Renderers under a Canvas are not painted by cameras (the UI layer is platform/ui.h);
+// a ParticleEffect under a Canvas is painted in the UI layer, in canvas pixels.
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "platform/draw.h"
+#include "platform/math.h"
+#include "platform/scene.h"
+
+namespace ff {
+
+// A colour and float parameters by name. Shared between renderers through shared_ptr; call
+// Clone() for an instance of one's own before changing what others show.
+class Material {
+ public:
+  enum class Shader : uint8_t {
+    Unlit,    // color x vertex colour
+    Lit,      // plus a fixed key light from the upper left, for the turntable ship
+    Fresnel,  // a rim glow: brighter towards the silhouette and with a larger "_FresnelPower"
+  };
+
+  Material() = default;
+  explicit Material(std::string n, Color c = Color::White(), Shader s = Shader::Unlit)
+      : name(std::move(n)), color(c), shader(s) {}
+
+  std::string name;
+  Color color = Color::White();
+  Shader shader = Shader::Unlit;
+  Sprite texture{};
+
+  bool HasFloat(std::string_view param) const;
+  float GetFloat(std::string_view param, float fallback = 0) const;  // fallback if absent
+  void SetFloat(std::string_view param, float value);                 // adds it if absent
+  std::shared_ptr<Material> Clone() const { return std::make_shared<Material>(*this); }
+
+ private:
+  std::vector<std::pair<std::string, float>> floats_;
+};
+using MaterialPtr = std::shared_ptr<Material>;
+
+// Base of everything a world camera paints.
+class Renderer : public Component {
+ public:
+  int sortingOrder = 0;
+  int layer = 0;                 // bit index tested against Camera::cullingMask
+  Color color = Color::White();  // multiplies the material's colour
+  MaterialPtr material;          // optional
+
+  // color x material colour.
+  Color EffectiveColor() const;
+};
+
+class SpriteRenderer : public Renderer {
+ public:
+  Sprite sprite;                 // empty: a plain rectangle of the colour
+  Vector2 size{1, 1};            // world units, before the object's scale
+  bool flipX = false, flipY = false;
+};
+
+// Text placed in the world (a box's strength number). Sizes in world units.
+class TextRenderer : public Renderer {
+ public:
+  std::string text;
+  float fontSize = 1;            // line height, world units
+  Vector2 size{0, 0};            // box the text is aligned in; 0 = aligned about the position
+  HAlign hAlign = HAlign::Centre;
+  VAlign vAlign = VAlign::Middle;
+  float outline = 0;             // world units
+  Color outlineColor = Color::Black();
+};
+
+// Triangles in object space. Front faces wind clockwise as seen by the camera; back faces are
+// dropped unless doubleSided.
+struct Mesh {
+  std::vector<Vector3> vertices;
+  std::vector<Vector3> normals;  // one per vertex, or empty (then face normals are used for light)
+  std::vector<Color> colors;     // one per vertex, or empty (white)
+  std::vector<Vector2> uv;       // one per vertex, or empty
+  std::vector<uint32_t> triangles;
+  bool doubleSided = false;
+
+  void RecalculateNormals();
+  // A box centred on the origin, 24 vertices with flat normals.
+  static std::shared_ptr<Mesh> Box(Vector3 size);
+  // A UV sphere centred on the origin.
+  static std::shared_ptr<Mesh> Sphere(float radius, int slices = 16, int stacks = 10);
+  bool Valid() const;  // indices in range, attribute arrays empty or one per vertex
+};
+using MeshPtr = std::shared_ptr<const Mesh>;
+
+class MeshRenderer : public Renderer {
+ public:
+  MeshPtr mesh;
+};
+
+// Pooled sprite bursts. Play() emits a burst of burstCount particles at once and, while
+// playing, emissionRate more per second; a looping effect repeats its burst every duration.
+// Stop() stops emitting; the particles already out live on. IsPlaying() is true from Play()
+// until it has stopped emitting and its last particle has died. Particles move in world space
+// (canvas pixels under a Canvas). The pool is sized at Awake (and again at a Play with nothing
+// alive if maxParticles changed); emitting never allocates.
+class ParticleEffect : public Component {
+ public:
+  Sprite sprite;                 // empty: plain squares
+  int maxParticles = 64;         // pool size, fixed at Awake
+  int burstCount = 16;
+  float emissionRate = 0;        // particles per second while playing
+  float duration = 1;            // seconds of emission before a non-looping effect stops
+  bool loop = false;
+  bool playOnEnable = true;
+  float lifetime = 0.6f;
+  float lifetimeJitter = 0.2f;   // +- fraction of lifetime
+  float speedMin = 2, speedMax = 5;
+  float spreadDegrees = 360;     // cone around direction
+  float directionDegrees = 90;   // 0 = +x, 90 = up (+y in the world, -y on a canvas)
+  Vector3 gravity{0, 0, 0};
+  float startSize = 0.4f, endSize = 0.1f;
+  Color startColor = Color::White();
+  Color endColor = Color::Clear();
+  int sortingOrder = 10;
+  int layer = 0;
+
+  void Play();
+  void Stop();
+  void Clear();                  // kills every live particle
+  bool IsPlaying() const;
+  bool isEmitting() const { return emitting_; }
+  int AliveCount() const { return alive_; }
+
+  struct Particle {
+    Vector3 position, velocity;
+    float age = 0, life = 0;
+    float rotation = 0, spin = 0;
+  };
+  const std::vector<Particle>& particles() const { return pool_; }  // first AliveCount() live
+
+  void Awake() override;
+  void OnEnable() override;
+  void Update() override;
+
+ private:
+  void Emit(int n);
+  void Resize();
+  std::vector<Particle> pool_;
+  int alive_ = 0;
+  bool emitting_ = false;
+  float elapsed_ = 0;
+  float emitDebt_ = 0;
+  uint32_t rng_ = 0x9e3779b9u;
+};
+
+}  // namespace ff

@@ -1,0 +1,109 @@
+#pragma once
+// Tweens: move, rotate or scale an object to a target over a duration, in game time.
+//
+// Tweens live in a pool owned by the current world's TweenRunner (made on first use); starting
+// one reuses a finished slot, so a steady game starts tweens without allocating (a callback that
+// captures more than two pointers may still allocate inside std::function). Tweens advance at the
+// start of each frame's updates, before the game's components; a tween started during frame N
+// first moves in frame N+1 and is complete in the frame in which its time is used up. A tween
+// whose object is destroyed ends silently. Several tweens may drive one object; the latest
+// write wins.
+//
+// The feedback player shakes an object (the camera) for a moment and puts it back.
+#include <cstdint>
+#include <functional>
+
+#include "platform/math.h"
+#include "platform/scene.h"
+
+namespace ff {
+
+enum class Ease : uint8_t { Linear, InQuad, OutQuad, InOutQuad, OutCubic, InOutCubic, OutBack, InOutSine };
+
+class TweenRunner;
+
+// A handle to a running tween; harmless once the tween has ended.
+class TweenHandle {
+ public:
+  TweenHandle() = default;
+  bool IsActive() const;
+  // Ends it now; complete = jump to the end value and run the completion callback first.
+  void Kill(bool complete = false);
+  TweenHandle& OnComplete(std::function<void()> fn);
+  TweenHandle& SetEase(Ease e);
+  TweenHandle& SetDelay(float seconds);
+  // Rounds positions to whole units.
+  TweenHandle& SetSnapping(bool on);
+  TweenHandle& SetUnscaled(bool on);  // ignore Time::timeScale
+
+ private:
+  friend class TweenRunner;
+  TweenHandle(uint32_t slot, uint32_t gen) : slot_(slot), gen_(gen) {}
+  uint32_t slot_ = 0, gen_ = 0;
+};
+
+namespace Tween {
+TweenHandle MoveTo(GameObject* go, Vector3 worldPosition, float seconds);
+TweenHandle MoveLocalTo(GameObject* go, Vector3 localPosition, float seconds);
+// To world euler angles (degrees), the short way round.
+TweenHandle RotateTo(GameObject* go, Vector3 eulerDegrees, float seconds);
+TweenHandle RotateLocalTo(GameObject* go, Vector3 eulerDegrees, float seconds);
+TweenHandle ScaleTo(GameObject* go, Vector3 localScale, float seconds);
+// A float from a to b, handed to set every step (bound to go's lifetime when go is given).
+TweenHandle Float(float from, float to, float seconds, std::function<void(float)> set, GameObject* go = nullptr);
+// Ends every tween on go; returns how many.
+int Kill(GameObject* go, bool complete = false);
+int ActiveCount();
+}  // namespace Tween
+
+class TweenRunner : public Component {
+ public:
+  static constexpr int kOrder = -1900;
+  static TweenRunner* current();
+  static TweenRunner* Ensure();
+
+  int ExecutionOrder() const override { return kOrder; }
+  void Awake() override;
+  void OnDestroy() override;
+  void Update() override;
+
+  // Implementation, used by Tween:: and TweenHandle.
+  enum class Kind : uint8_t { Move, MoveLocal, Rotate, RotateLocal, Scale, Float };
+  TweenHandle Start(Kind kind, GameObject* go, Vector3 to, float seconds);
+  struct Slot;
+  Slot* Find(TweenHandle h);
+  void Step(float scaledDt, float unscaledDt);
+  int Kill(GameObject* go, bool complete);
+  bool Kill(TweenHandle h, bool complete);
+  int ActiveCount() const;
+  size_t PoolSize() const;
+  ~TweenRunner() override;
+
+ private:
+  void Finish(Slot& s, bool complete);
+  std::vector<Slot*> slots_;
+};
+
+// Shakes target (default: its own object) about its local position, fading out over duration.
+class FeedbackPlayer : public Component {
+ public:
+  Ref<GameObject> target;
+  float duration = 0.25f;
+  float amplitude = 0.4f;   // local units
+  float frequency = 28;     // shakes per second
+
+  void PlayFeedbacks();     // (re)starts the shake; keeps the rest position of a shake in progress
+  void StopFeedbacks();     // puts the target back at once
+  bool IsPlaying() const { return playing_; }
+
+  void LateUpdate() override;
+  void OnDisable() override;
+
+ private:
+  GameObject* Target() const;
+  Vector3 rest_{};
+  float t_ = 0;
+  bool playing_ = false;
+};
+
+}  // namespace ff

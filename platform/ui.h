@@ -1,0 +1,223 @@
+#pragma once
+// The screen UI layer: canvases, rectangles with anchors, images, texts, buttons, and the
+// pointer events that reach them.
+//
+// Canvas space is screen pixels: x right, y DOWN, origin at the top-left of the 1080x1920
+// logical screen. A root Canvas (one with no Canvas above it; keep its ancestors at the origin)
+// covers the whole screen, so the world position of any object under it is its position on the
+// screen, and a pixel-space Camera (platform/camera.h) converts pointer positions to it as is.
+//
+// Layout (RectTransform): anchors and pivot are fractions of the parent's rectangle measured
+// from its top-left (0,0) to its bottom-right (1,1). The size is sizeDelta plus the anchors'
+// spread times the parent's size; the anchored position is the pivot's offset from the anchor
+// reference point. Moving the object's transform directly (a drag, a tween) is taken over as
+// the new anchored position. The object's scale scales its rectangle about the pivot.
+//
+// Painting order: root canvases (and nested canvases with overrideSorting) by rising
+// sortOrder, then scene order; inside a canvas, depth first in child order, each object's
+// graphics before its children. Later is on top.
+//
+// Pointer events (EventSystem): the topmost graphic under the pointer that is a raycast target,
+// active and enabled, not under a CanvasGroup that blocks raycasts, is "the object under the
+// pointer". Each event goes to the nearest object from there upwards (itself first) that has a
+// component handling it; every handling component of that object gets it.
+//   press:   OnPointerDown
+//   move:    OnPointerExit / OnPointerEnter as the pointer crosses objects (to the objects left
+//            or entered and their ancestors up to the common one); once the pressed pointer has
+//            moved dragThreshold px: OnBeginDrag, then OnDrag on every move, to the object the
+//            drag began on
+//   release: OnPointerUp (to the pressed object), OnPointerClick (only when released over the
+//            pressed object and no drag began), OnDrop (to the object under the pointer, during
+//            a drag), OnEndDrag (to the dragged object)
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/draw.h"
+#include "platform/math.h"
+#include "platform/scene.h"
+
+namespace ff {
+
+class RectTransform : public Component {
+ public:
+  Vector2 anchorMin{0.5f, 0.5f};
+  Vector2 anchorMax{0.5f, 0.5f};
+  Vector2 pivot{0.5f, 0.5f};
+  Vector2 sizeDelta{100, 100};
+
+  Vector2 anchoredPosition() const;
+  void SetAnchoredPosition(Vector2 p);
+  // Anchor both corners at a and take this size: the common fixed-size element.
+  void Place(Vector2 anchor, Vector2 anchoredPos, Vector2 size, Vector2 pivotAt = {0.5f, 0.5f});
+  // Stretch over the parent, inset by the given margins (left, top, right, bottom).
+  void Stretch(float left = 0, float top = 0, float right = 0, float bottom = 0);
+
+  Vector2 Size() const;           // unscaled, in the parent's units
+  Rect LocalRect() const;         // about the pivot, in own units
+  Rect ScreenRect() const;        // on screen, scaled, axis-aligned
+  Vector2 ScreenPosition() const;  // where the pivot is on the screen
+  void SetScreenPosition(Vector2 screen);
+
+  // Brings the transform's local position in line with the layout (the painter calls it every
+  // frame, parents first; queries above do it on their own).
+  void Layout() const;
+
+  void Awake() override;
+
+ private:
+  Vector2 ParentSize() const;
+  Vector2 AnchorReference() const;  // in the parent's local units
+  void Adopt() const;               // take over a direct move of the transform
+  mutable Vector2 anchored_{};
+  mutable Vector2 written_{};
+  mutable bool placed_ = false;
+};
+
+// Adds the RectTransform if the object has none.
+RectTransform* UiRect(GameObject* go);
+
+class Canvas : public Component {
+ public:
+  int sortOrder = 0;
+  bool overrideSorting = false;  // a nested canvas painted in its own sortOrder
+
+  bool IsRoot() const;
+  // A root object with a full-screen RectTransform and a Canvas.
+  static Canvas* Create(std::string name, int sortOrder = 0, GameObject* parent = nullptr);
+
+  void Awake() override;
+};
+
+// Fades and gates a subtree: alpha multiplies, interactable and blocksRaycasts are and-ed.
+class CanvasGroup : public Component {
+ public:
+  float alpha = 1;
+  bool interactable = true;
+  bool blocksRaycasts = true;
+};
+
+class Graphic : public Component {
+ public:
+  Color color = Color::White();
+  bool raycastTarget = true;
+  // Multiplied into color by the painter; set by a Button for its state.
+  Color stateTint = Color::White();
+};
+
+class UIImage : public Graphic {
+ public:
+  Sprite sprite;                 // empty: a plain rectangle of the colour
+  float fillAmount = 1;          // 0..1; below 1 crops the image (a progress bar)
+  FillDirection fillDirection = FillDirection::LeftToRight;
+  bool preserveAspect = false;   // fit the sprite inside the rectangle
+};
+
+class UIText : public Graphic {
+ public:
+  UIText() { raycastTarget = false; }
+  std::string text;
+  float fontSize = 42;           // px, scaled with the object
+  HAlign hAlign = HAlign::Centre;
+  VAlign vAlign = VAlign::Middle;
+  bool wrap = false;
+  float outline = 0;
+  Color outlineColor = Color::Black();
+};
+
+struct PointerEventData {
+  Vector2 position{};                // screen px now
+  Vector2 delta{};                   // since the previous pointer event
+  Vector2 pressPosition{};
+  GameObject* pointerCurrentRaycast = nullptr;  // the object under the pointer now, or none
+  GameObject* pointerPress = nullptr;   // the object that took the press
+  GameObject* pointerDrag = nullptr;    // the object being dragged
+  GameObject* pointerEnter = nullptr;   // the object the pointer is over (enter/exit)
+  bool dragging = false;
+  bool eligibleForClick = false;
+};
+
+struct IPointerDownHandler { virtual ~IPointerDownHandler() = default; virtual void OnPointerDown(PointerEventData&) = 0; };
+struct IPointerUpHandler { virtual ~IPointerUpHandler() = default; virtual void OnPointerUp(PointerEventData&) = 0; };
+struct IPointerClickHandler { virtual ~IPointerClickHandler() = default; virtual void OnPointerClick(PointerEventData&) = 0; };
+struct IPointerEnterHandler { virtual ~IPointerEnterHandler() = default; virtual void OnPointerEnter(PointerEventData&) = 0; };
+struct IPointerExitHandler { virtual ~IPointerExitHandler() = default; virtual void OnPointerExit(PointerEventData&) = 0; };
+struct IBeginDragHandler { virtual ~IBeginDragHandler() = default; virtual void OnBeginDrag(PointerEventData&) = 0; };
+struct IDragHandler { virtual ~IDragHandler() = default; virtual void OnDrag(PointerEventData&) = 0; };
+struct IEndDragHandler { virtual ~IEndDragHandler() = default; virtual void OnEndDrag(PointerEventData&) = 0; };
+struct IDropHandler { virtual ~IDropHandler() = default; virtual void OnDrop(PointerEventData&) = 0; };
+
+// A clickable control. Clicks run every onClick action in order, and broadcast gameEvent to
+// the view system when it is set. A button that is not interactable (or sits under a
+// CanvasGroup that is not) still catches the pointer but does not click.
+class Button : public Component,
+               public IPointerDownHandler,
+               public IPointerUpHandler,
+               public IPointerClickHandler,
+               public IPointerExitHandler {
+ public:
+  bool interactable = true;
+  std::vector<std::function<void()>> onClick;
+  std::string gameEvent;
+  Graphic* targetGraphic = nullptr;  // tinted by state; default: the graphic on this object
+  Color pressedTint{0.78f, 0.78f, 0.78f, 1};
+  Color disabledTint{0.55f, 0.55f, 0.55f, 0.7f};
+
+  void AddListener(std::function<void()> fn) { onClick.push_back(std::move(fn)); }
+  void RemoveAllListeners() { onClick.clear(); }
+  bool IsInteractable() const;  // own flag and every CanvasGroup above
+  // Runs the click as if tapped (if interactable).
+  void Click();
+
+  void Awake() override;
+  void LateUpdate() override;
+  void OnDisable() override;
+  void OnPointerDown(PointerEventData&) override;
+  void OnPointerUp(PointerEventData&) override;
+  void OnPointerClick(PointerEventData&) override;
+  void OnPointerExit(PointerEventData&) override;
+
+ private:
+  void ApplyTint();
+  bool pressed_ = false;
+};
+
+// Turns the frame's pointer samples (platform/input.h) into UI events. One per world; made by
+// the first Canvas when none exists. Runs before the game's components in each frame.
+class EventSystem : public Component {
+ public:
+  static constexpr int kOrder = -2000;
+  float dragThreshold = 16;  // px the pressed pointer must move before a drag begins
+
+  static EventSystem* current();  // of the current world, or nullptr
+  static EventSystem* Ensure();   // current(), made on a persistent object if missing
+
+  // The object under a screen point (see above), or nullptr.
+  GameObject* Raycast(Vector2 screen) const;
+  bool IsPointerOverUI() const;
+  const PointerEventData& pointer() const { return data_; }
+  GameObject* dragging() const { return drag_.Get(); }
+
+  int ExecutionOrder() const override { return kOrder; }
+  void Awake() override;
+  void OnDestroy() override;
+  void Update() override;
+
+  // Processes one sample at once (Update does it for the frame's samples).
+  void Process(int kind, Vector2 position);
+
+ private:
+  void Down(Vector2 p);
+  void Move(Vector2 p);
+  void Up(Vector2 p);
+  void Hover(GameObject* hit);
+  mutable std::vector<Canvas*> canvasScratch_;
+  PointerEventData data_;
+  Ref<GameObject> press_, clickTarget_, drag_, hover_;
+  bool held_ = false;
+  bool dragCandidate_ = false;
+};
+
+}  // namespace ff

@@ -1,0 +1,169 @@
+#pragma once
+// Views, popups, game events and toasts.
+//
+// A View is a UI subtree shown and hidden as one, with a short fade-and-scale animation. A
+// hidden view's object is inactive (its components are disabled); showing activates it first.
+// Views register with the ViewSystem by viewName when they wake, so build them active; one with
+// startHidden hides itself (instantly) on its first frame, before the other components of the
+// game start, once every component under it has woken up.
+//
+// Game events are named texts broadcast to the views: each view shows on the events in its
+// showOnEvents and hides on those in its hideOnEvents; reactions configured on the ViewSystem
+// show and hide views by name; listeners get every event they subscribed to.
+//
+// Popups are registered as templates by name and fetched as a fresh copy each time, hidden, on
+// the popup layer (a canvas above every view); Show() it, and Hide() destroys it once its
+// animation ends. A modal popup dims the screen behind it and catches every press outside its
+// own controls.
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/scene.h"
+#include "platform/ui.h"
+
+namespace ff {
+
+class ViewSystem;
+
+class View : public Component {
+ public:
+  enum class State : uint8_t { Hidden, Showing, Shown, Hiding };
+  enum class Animation : uint8_t { None, Fade, FadeScale };
+
+  std::string viewName;
+  std::vector<std::string> showOnEvents;
+  std::vector<std::string> hideOnEvents;
+  bool startHidden = false;
+  Animation animation = Animation::FadeScale;
+  float showSeconds = 0.2f;
+  float hideSeconds = 0.15f;
+  // Run when a show or hide animation has finished (the fade view starts the mode switch there).
+  std::vector<std::function<void()>> onShown;
+  std::vector<std::function<void()>> onHidden;
+
+  void Show(bool instant = false);
+  void Hide(bool instant = false);
+  bool IsShown() const { return state_ == State::Showing || state_ == State::Shown; }
+  bool IsAnimating() const { return state_ == State::Showing || state_ == State::Hiding; }
+  State state() const { return state_; }
+  float alpha() const;
+
+  int ExecutionOrder() const override { return -1400; }
+  void Awake() override;
+  void Start() override;
+  void OnDestroy() override;
+
+  // Advanced by the ViewSystem, in unscaled time.
+  void Step(float dt);
+
+ protected:
+  virtual bool IsPopup() const { return false; }
+  virtual void Finished(bool shown);
+
+ private:
+  friend class ViewSystem;
+  void Apply(float shownFraction);
+  void HideSilently();  // hidden without animation or callbacks (a popup fresh from its template)
+  CanvasGroup* group_ = nullptr;
+  Vector3 baseScale_{1, 1, 1};
+  State state_ = State::Shown;
+  float t_ = 0;
+  bool registered_ = false;
+  bool touched_ = false;  // shown or hidden by code: startHidden no longer applies
+};
+
+class Popup : public View {
+ public:
+  std::string popupName;       // the name it was fetched by
+  bool destroyOnHide = true;
+  bool modal = true;
+  Color dimColor{0, 0, 0, 0.6f};
+
+ protected:
+  bool IsPopup() const override { return true; }
+  void Finished(bool shown) override;
+};
+
+class ViewSystem : public Component {
+ public:
+  static constexpr int kOrder = -1500;
+  static constexpr int kPopupSortOrder = 1000;
+
+  // The current world's, made on a persistent object when missing.
+  static ViewSystem* Instance();
+  static ViewSystem* current();  // nullptr when missing
+
+  // Views (they call these themselves).
+  void RegisterView(View* v);
+  void UnregisterView(View* v);
+  View* GetView(std::string_view name) const;  // first registered view of that name
+  bool ShowView(std::string_view name, bool instant = false);
+  bool HideView(std::string_view name, bool instant = false);
+
+  // Popups.
+  void RegisterPopup(std::string name, Template popupTemplate);
+  bool HasPopup(std::string_view name) const;
+  // A fresh clone, hidden, on the popup layer; nullptr (and a log line) for an unknown name.
+  Popup* GetPopup(std::string_view name);
+  GameObject* popupLayer();
+  int ShownPopupCount() const;
+
+  // Game events.
+  void AddEventReaction(std::string event, std::vector<std::string> show, std::vector<std::string> hide);
+  int AddListener(std::string event, std::function<void(std::string_view)> fn);  // "" = every event
+  void RemoveListener(int id);
+  void Broadcast(std::string_view event);
+
+  // Toasts: short messages over everything, one at a time, queued.
+  void Toast(std::string text, float seconds = 2);
+  struct ToastState {
+    std::string_view text;
+    float alpha = 0;
+    bool visible = false;
+  };
+  ToastState CurrentToast() const;
+
+  int ExecutionOrder() const override { return kOrder; }
+  void Awake() override;
+  void OnDestroy() override;
+  void Update() override;
+
+ private:
+  struct Reaction {
+    std::string event;
+    std::vector<std::string> show, hide;
+  };
+  struct Listener {
+    int id;
+    std::string event;
+    std::function<void(std::string_view)> fn;
+  };
+  struct PopupDef {
+    std::string name;
+    Template tmpl;
+  };
+  struct ToastItem {
+    std::string text;
+    float seconds = 0;
+  };
+  friend class View;
+  void Animate(View* v);
+  std::vector<Ref<View>> views_;
+  std::vector<Ref<View>> viewScratch_;
+  std::vector<Ref<View>> animating_;
+  std::vector<Reaction> reactions_;
+  std::vector<Listener> listeners_;
+  int broadcastDepth_ = 0;
+  std::vector<PopupDef> popups_;
+  Ref<GameObject> popupLayer_;
+  static constexpr int kToastQueue = 4;
+  ToastItem toasts_[kToastQueue];
+  int toastHead_ = 0, toastCount_ = 0;
+  float toastTime_ = 0;
+  int nextListener_ = 1;
+};
+
+}  // namespace ff
