@@ -128,6 +128,12 @@ void ParticleEffect::Awake() {
   rng_ ^= static_cast<uint32_t>(Id().slot * 2654435761u);
 }
 
+void ParticleEffect::Resize() {
+  // Only between bursts: a changed pool size takes effect at the next Play with nothing alive.
+  size_t want = static_cast<size_t>(std::clamp(maxParticles, 1, 4096));
+  if (alive_ == 0 && pool_.size() != want) pool_.resize(want);
+}
+
 void ParticleEffect::OnEnable() {
   if (playOnEnable) {
     emitting_ = false;
@@ -137,7 +143,7 @@ void ParticleEffect::OnEnable() {
 
 void ParticleEffect::Play() {
   if (emitting_) return;
-  if (pool_.empty()) Awake();
+  Resize();
   emitting_ = true;
   elapsed_ = 0;
   emitDebt_ = 0;

@@ -27,7 +27,6 @@ void View::Awake() {
   group_ = gameObject()->GetComponent<CanvasGroup>();
   if (!group_) group_ = gameObject()->AddComponent<CanvasGroup>();
   baseScale_ = gameObject()->transform.localScale;
-  pendingStartHide_ = startHidden;
   if (!IsPopup()) {
     if (viewName.empty()) viewName = gameObject()->name;
     ViewSystem::Instance()->RegisterView(this);
@@ -36,8 +35,7 @@ void View::Awake() {
 }
 
 void View::Start() {
-  if (pendingStartHide_) HideSilently();
-  pendingStartHide_ = false;
+  if (startHidden && !touched_) HideSilently();
 }
 
 void View::OnDestroy() {
@@ -66,7 +64,7 @@ void View::HideSilently() {
 }
 
 void View::Show(bool instant) {
-  pendingStartHide_ = false;
+  touched_ = true;
   if (state_ == State::Shown || (state_ == State::Showing && !instant)) return;
   if (state_ == State::Hidden) t_ = 0;
   state_ = State::Showing;
@@ -81,7 +79,7 @@ void View::Show(bool instant) {
 }
 
 void View::Hide(bool instant) {
-  pendingStartHide_ = false;
+  touched_ = true;
   if (state_ == State::Hidden || (state_ == State::Hiding && !instant)) return;
   if (state_ == State::Shown) t_ = 1;
   state_ = State::Hiding;

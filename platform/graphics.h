@@ -106,7 +106,8 @@ class MeshRenderer : public Renderer {
 // playing, emissionRate more per second; a looping effect repeats its burst every duration.
 // Stop() stops emitting; the particles already out live on. IsPlaying() is true from Play()
 // until it has stopped emitting and its last particle has died. Particles move in world space
-// (canvas pixels under a Canvas) and never allocate after Awake.
+// (canvas pixels under a Canvas). The pool is sized at Awake (and again at a Play with nothing
+// alive if maxParticles changed); emitting never allocates.
 class ParticleEffect : public Component {
  public:
   Sprite sprite;                 // empty: plain squares
@@ -148,6 +149,7 @@ class ParticleEffect : public Component {
 
  private:
   void Emit(int n);
+  void Resize();
   std::vector<Particle> pool_;
   int alive_ = 0;
   bool emitting_ = false;

@@ -72,7 +72,7 @@ class View : public Component {
   State state_ = State::Shown;
   float t_ = 0;
   bool registered_ = false;
-  bool pendingStartHide_ = false;  // startHidden, unless shown or hidden before the first frame
+  bool touched_ = false;  // shown or hidden by code: startHidden no longer applies
 };
 
 class Popup : public View {

@@ -11,6 +11,10 @@
 namespace {
 std::atomic<long> g_allocs{0};
 }
+// Read by allocation tests in other files of this executable (tests/engine/alloc_count.h).
+namespace fftest {
+long AllocationCount() { return g_allocs.load(); }
+}  // namespace fftest
 // Every plain form is replaced so allocation and release always pair (sanitizers check this).
 namespace {
 void* Counted(std::size_t n) {

@@ -1,0 +1,66 @@
+#include "ads/ad_manager.h"
+
+#include "platform/log.h"
+
+namespace Monetize {
+
+void AdManager::Awake() {
+  if (s_instance && s_instance.Get() != this) {
+    ff::DestroyImmediate(gameObject());
+    return;
+  }
+  s_instance = ff::Ref<AdManager>(this);
+  ff::DontDestroyOnLoad(gameObject());
+}
+
+void AdManager::ActionProxy(const std::function<void()>& action) {
+  if (!IsInitialized) {
+    ff::Log::Info("Sdk Init fail!");
+    return;
+  }
+  if (action) action();
+}
+
+void AdManager::ActionProxy(const std::function<void(Callback, Callback)>& action, Callback a, Callback b) {
+  if (!IsInitialized) {
+    ff::Log::Info("Sdk Init fail!");
+    return;
+  }
+  if (action) action(std::move(a), std::move(b));
+}
+
+void AdManager::ShowBanner() { ActionProxy(ShowBannerAction); }
+void AdManager::HideBanner() { ActionProxy(HideBannerAction); }
+void AdManager::ShowMediumBanner() { ActionProxy(ShowMediumBannerAction); }
+void AdManager::HideMediumBanner() { ActionProxy(HideMediumBannerAction); }
+
+void AdManager::ShowInterstitial(Callback callback) {
+  if (ShowInterstitialAction) {
+    ShowInterstitialAction(std::move(callback));
+    return;
+  }
+  // No interstitial can come: the flow that waits on it goes on now.
+  if (callback) callback();
+}
+
+bool AdManager::IsInterstitialReady() { return IsInterstitialFunc ? IsInterstitialFunc() : false; }
+bool AdManager::IsRvReady() { return IsRvFunc ? IsRvFunc() : false; }
+
+void AdManager::ShowRv(Callback rewardCallback, Callback adsNotReadyCallback) {
+  ActionProxy(ShowRvAction, std::move(rewardCallback), std::move(adsNotReadyCallback));
+}
+
+void AdManager::ResetForTests() {
+  s_instance.Reset();
+  ShowBannerAction = nullptr;
+  HideBannerAction = nullptr;
+  ShowMediumBannerAction = nullptr;
+  HideMediumBannerAction = nullptr;
+  ShowInterstitialAction = nullptr;
+  IsInterstitialFunc = nullptr;
+  IsRvFunc = nullptr;
+  ShowRvAction = nullptr;
+  IsInitialized = false;
+}
+
+}  // namespace Monetize

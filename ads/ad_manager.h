@@ -1,0 +1,51 @@
+#pragma once
+// The one place the game asks for ads. It knows no ad network: the adapter fills the class-level
+// slots once the mediation SDK has started; until then every call has a safe answer, so the game
+// runs the same with or without ads.
+#include <functional>
+
+#include "platform/order.h"
+#include "platform/scene.h"
+
+namespace Monetize {
+
+class AdManager : public ff::Component {
+ public:
+  using Callback = std::function<void()>;
+
+  inline static ff::Ref<AdManager> s_instance;
+
+  inline static std::function<void()> ShowBannerAction;
+  inline static std::function<void()> HideBannerAction;
+  inline static std::function<void()> ShowMediumBannerAction;
+  inline static std::function<void()> HideMediumBannerAction;
+  inline static std::function<void(Callback)> ShowInterstitialAction;
+  inline static std::function<bool()> IsInterstitialFunc;
+  inline static std::function<bool()> IsRvFunc;
+  inline static std::function<void(Callback, Callback)> ShowRvAction;
+  inline static bool IsInitialized = false;
+
+  int ExecutionOrder() const override { return ff::order::AdManager; }
+  void Awake() override;
+
+  static void ShowBanner();
+  static void HideBanner();
+  static void ShowMediumBanner();
+  static void HideMediumBanner();
+  // The callback always runs once: after the ad, or at once when none can be shown.
+  static void ShowInterstitial(Callback callback = {});
+  static bool IsInterstitialReady();
+  static bool IsRvReady();
+  // rewardCallback runs once the reward is earned; adsNotReadyCallback at once when no video is
+  // ready. Before the SDK has started, neither runs.
+  static void ShowRv(Callback rewardCallback, Callback adsNotReadyCallback = {});
+
+  // Empties every slot (tests).
+  static void ResetForTests();
+
+ private:
+  static void ActionProxy(const std::function<void()>& action);
+  static void ActionProxy(const std::function<void(Callback, Callback)>& action, Callback a, Callback b);
+};
+
+}  // namespace Monetize

@@ -1,0 +1,15 @@
+#pragma once
+// The whole catalogue as two lists; only the debug key handler reads it.
+#include <vector>
+
+#include "merge/item_data.h"
+
+namespace Script::Merge {
+
+class AllItem {
+ public:
+  std::vector<ItemRef> itemList;
+  std::vector<ShipRef> shipList;
+};
+
+}  // namespace Script::Merge

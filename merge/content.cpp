@@ -1,0 +1,301 @@
+#include "merge/content.h"
+
+#include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <initializer_list>
+#include <limits>
+#include <nlohmann/json.hpp>
+#include <sstream>
+
+#include "platform/app.h"
+#include "platform/log.h"
+
+namespace Script::Merge {
+
+namespace {
+
+using nlohmann::json;
+
+// Reads one content file, stopping at the first problem with "<file>: <field>: <what>".
+class FileReader {
+ public:
+  FileReader(std::string path, std::string* error) : path_(std::move(path)), error_(error) {}
+
+  bool Parse(json* out) {
+    std::ifstream in(path_, std::ios::binary);
+    if (!in) return Fail("", "cannot be read");
+    std::stringstream text;
+    text << in.rdbuf();
+    // The parser reports where the text breaks only through its exception.
+    try {
+      *out = json::parse(text.str());
+    } catch (const json::parse_error& e) {
+      std::string what = e.what();
+      if (auto p = what.find("] "); p != std::string::npos) what = what.substr(p + 2);
+      return Fail("", "not valid JSON: " + what);
+    }
+    return true;
+  }
+
+  bool Fail(const std::string& field, const std::string& what) {
+    if (error_ && error_->empty()) *error_ = path_ + ": " + (field.empty() ? "" : field + ": ") + what;
+    return false;
+  }
+
+  // Every key of obj must be one of allowed.
+  bool Object(const json& obj, const std::string& field, std::initializer_list<const char*> allowed) {
+    if (!obj.is_object()) return Fail(field.empty() ? "(top level)" : field, "expected an object");
+    for (auto it = obj.begin(); it != obj.end(); ++it) {
+      bool known = false;
+      for (const char* a : allowed) known = known || it.key() == a;
+      if (!known) return Fail(Join(field, it.key()), "unknown field");
+    }
+    return true;
+  }
+
+  const json* Required(const json& obj, const std::string& field, const char* name) {
+    auto it = obj.find(name);
+    if (it == obj.end()) {
+      Fail(Join(field, name), "missing");
+      return nullptr;
+    }
+    return &*it;
+  }
+
+  bool Int(const json& obj, const std::string& field, const char* name, int64_t lo, int64_t hi, int32_t* out) {
+    const json* v = Required(obj, field, name);
+    if (!v) return false;
+    return IntValue(*v, Join(field, name), lo, hi, out);
+  }
+
+  bool IntValue(const json& v, const std::string& field, int64_t lo, int64_t hi, int32_t* out) {
+    if (!v.is_number_integer()) return Fail(field, "expected an integer, got " + Kind(v));
+    const bool negative = v.is_number_unsigned() ? false : v.get<int64_t>() < 0;
+    const int64_t n = negative ? v.get<int64_t>()
+                               : static_cast<int64_t>(std::min<uint64_t>(v.get<uint64_t>(), uint64_t(INT64_MAX)));
+    if (n < lo || n > hi)
+      return Fail(field, std::to_string(n) + " is outside " + std::to_string(lo) + ".." + std::to_string(hi));
+    *out = static_cast<int32_t>(n);
+    return true;
+  }
+
+  bool Number(const json& obj, const std::string& field, const char* name, double lo, double hi, float* out) {
+    const json* v = Required(obj, field, name);
+    if (!v) return false;
+    if (!v->is_number()) return Fail(Join(field, name), "expected a number, got " + Kind(*v));
+    const double d = v->get<double>();
+    if (!std::isfinite(d) || d < lo || d > hi)
+      return Fail(Join(field, name), Format(d) + " is outside " + Format(lo) + ".." + Format(hi));
+    *out = static_cast<float>(d);
+    return true;
+  }
+
+  bool Bool(const json& obj, const std::string& field, const char* name, bool* out) {
+    const json* v = Required(obj, field, name);
+    if (!v) return false;
+    if (!v->is_boolean()) return Fail(Join(field, name), "expected true or false, got " + Kind(*v));
+    *out = v->get<bool>();
+    return true;
+  }
+
+  // Absent optional strings keep *out.
+  bool String(const json& obj, const std::string& field, const char* name, bool required, bool nonEmpty,
+              std::string* out) {
+    auto it = obj.find(name);
+    if (it == obj.end()) return required ? Fail(Join(field, name), "missing") : true;
+    if (!it->is_string()) return Fail(Join(field, name), "expected a text, got " + Kind(*it));
+    if (nonEmpty && it->get_ref<const std::string&>().empty()) return Fail(Join(field, name), "must not be empty");
+    *out = it->get<std::string>();
+    return true;
+  }
+
+  const json* Array(const json& obj, const std::string& field, const char* name, size_t minSize) {
+    const json* v = Required(obj, field, name);
+    if (!v) return nullptr;
+    if (!v->is_array()) {
+      Fail(Join(field, name), "expected a list, got " + Kind(*v));
+      return nullptr;
+    }
+    if (v->size() < minSize) {
+      Fail(Join(field, name), "needs at least " + std::to_string(minSize) + " entries");
+      return nullptr;
+    }
+    return v;
+  }
+
+  static std::string Join(const std::string& field, const std::string& name) {
+    return field.empty() ? name : field + "." + name;
+  }
+  static std::string Index(const std::string& field, size_t i) { return field + "[" + std::to_string(i) + "]"; }
+
+ private:
+  static std::string Kind(const json& v) {
+    switch (v.type()) {
+      case json::value_t::null: return "null";
+      case json::value_t::boolean: return "true/false";
+      case json::value_t::string: return "a text";
+      case json::value_t::array: return "a list";
+      case json::value_t::object: return "an object";
+      case json::value_t::number_float: return "a fraction";
+      default: return "a number";
+    }
+  }
+  static std::string Format(double d) {
+    std::ostringstream s;
+    s << d;
+    return s.str();
+  }
+
+  std::string path_;
+  std::string* error_;
+};
+
+std::string PathOf(const std::string& dir, const char* file) {
+  return (std::filesystem::path(dir) / file).string();
+}
+
+bool ReadLevels(const std::string& dir, GameContent* c, std::string* error) {
+  FileReader r(PathOf(dir, "levels.json"), error);
+  json doc;
+  if (!r.Parse(&doc) || !r.Object(doc, "", {"levels"})) return false;
+  const json* levels = r.Array(doc, "", "levels", 2);
+  if (!levels) return false;
+  if (levels->size() > static_cast<size_t>(kMaxTableLevels))
+    return r.Fail("levels", std::to_string(levels->size()) + " levels; at most " + std::to_string(kMaxTableLevels) +
+                                " fit, since sale values are 32-bit and level 15's base price does not");
+
+  c->levelTable = std::make_shared<InventoryData_SO>();
+  c->allItem = std::make_shared<AllItem>();
+  for (size_t i = 0; i < levels->size(); ++i) {
+    const json& e = (*levels)[i];
+    const std::string at = FileReader::Index("levels", i);
+    if (!r.Object(e, at, {"level", "name", "icon", "info", "ship"})) return false;
+    auto item = std::make_shared<ItemData_SO>();
+    if (!r.Int(e, at, "level", 1, kMaxTableLevels, &item->itemLv)) return false;
+    if (item->itemLv != static_cast<int32_t>(i + 1))
+      return r.Fail(at + ".level", "is " + std::to_string(item->itemLv) + "; the table lists levels in order, so " +
+                                       "this entry must be level " + std::to_string(i + 1));
+    if (!r.String(e, at, "name", false, false, &item->name) || !r.String(e, at, "icon", true, true, &item->icon) ||
+        !r.String(e, at, "info", false, false, &item->info))
+      return false;
+
+    const json* s = r.Required(e, at, "ship");
+    const std::string sat = at + ".ship";
+    if (!s || !r.Object(*s, sat, {"name", "shield", "defence", "force", "look"})) return false;
+    auto ship = std::make_shared<Ship_SO>();
+    ship->shipLv = item->itemLv;
+    if (!r.String(*s, sat, "name", true, true, &ship->name) || !r.Int(*s, sat, "shield", 1, 1'000'000, &ship->shield) ||
+        !r.Int(*s, sat, "defence", 0, 1'000'000, &ship->defence) || !r.Int(*s, sat, "force", 1, 1'000'000, &ship->force))
+      return false;
+
+    const json* look = r.Required(*s, sat, "look");
+    const std::string lat = sat + ".look";
+    if (!look || !r.Object(*look, lat, {"hullSegments", "wings", "engines", "colourTier"}) ||
+        !r.Int(*look, lat, "hullSegments", 1, 16, &ship->look.hullSegments) ||
+        !r.Int(*look, lat, "wings", 0, 16, &ship->look.wings) ||
+        !r.Int(*look, lat, "engines", 1, 16, &ship->look.engines) ||
+        !r.Int(*look, lat, "colourTier", 0, 8, &ship->look.colourTier))
+      return false;
+
+    item->shipData = ship;
+    item->Expendmoney();
+    c->levelTable->itemList.emplace_back(item);
+    c->allItem->itemList.push_back(item);
+    c->allItem->shipList.push_back(ship);
+  }
+  return true;
+}
+
+// A list of levels naming entries of the table; 0 (an empty cell) only where allowed.
+bool ReadLevelList(FileReader& r, const json& list, const std::string& field, const GameContent& c, bool allowEmpty,
+                   BagRef* out) {
+  const auto levels = static_cast<int64_t>(c.levelTable->itemList.size());
+  *out = std::make_shared<InventoryData_SO>();
+  for (size_t i = 0; i < list.size(); ++i) {
+    int32_t lv = 0;
+    if (!r.IntValue(list[i], FileReader::Index(field, i), allowEmpty ? 0 : 1, levels, &lv)) return false;
+    (*out)->itemList.emplace_back(lv > 0 ? c.levelTable->itemList[static_cast<size_t>(lv - 1)].item : nullptr);
+  }
+  return true;
+}
+
+bool ReadBags(const std::string& dir, GameContent* c, std::string* error) {
+  FileReader r(PathOf(dir, "bags.json"), error);
+  json doc;
+  if (!r.Parse(&doc) || !r.Object(doc, "", {"mergeBag", "shop", "icons"})) return false;
+
+  const json* mb = r.Required(doc, "", "mergeBag");
+  if (!mb || !r.Object(*mb, "mergeBag", {"columns", "cells"}) ||
+      !r.Int(*mb, "mergeBag", "columns", 1, 8, &c->bagColumns))
+    return false;
+  const json* cells = r.Array(*mb, "mergeBag", "cells", 2);
+  if (!cells) return false;
+  if (cells->size() % static_cast<size_t>(c->bagColumns) != 0)
+    return r.Fail("mergeBag.cells", std::to_string(cells->size()) + " cells do not fill rows of " +
+                                        std::to_string(c->bagColumns) + " columns");
+  if (!ReadLevelList(r, *cells, "mergeBag.cells", *c, true, &c->bag)) return false;
+
+  const json* shop = r.Array(doc, "", "shop", 1);
+  if (!shop || !ReadLevelList(r, *shop, "shop", *c, false, &c->shopBag)) return false;
+
+  const json* icons = r.Array(doc, "", "icons", 1);
+  if (!icons || !ReadLevelList(r, *icons, "icons", *c, false, &c->lvBag)) return false;
+  const size_t levels = c->levelTable->itemList.size();
+  if (icons->size() != levels)
+    return r.Fail("icons", std::to_string(icons->size()) + " entries for " + std::to_string(levels) +
+                               " levels; the bag shows level L with entry L");
+  for (size_t i = 0; i < levels; ++i)
+    if (c->lvBag->itemList[i].item->itemLv != static_cast<int32_t>(i + 1))
+      return r.Fail(FileReader::Index("icons", i), "must be level " + std::to_string(i + 1) +
+                                                       ": the bag shows level L with entry L");
+  return true;
+}
+
+bool ReadEconomy(const std::string& dir, GameContent* c, std::string* error) {
+  FileReader r(PathOf(dir, "economy.json"), error);
+  json doc;
+  if (!r.Parse(&doc) ||
+      !r.Object(doc, "", {"interval", "rrHour", "canEasyBuyLv", "minEasyBuyLv", "canGenerate"}))
+    return false;
+  const auto levels = static_cast<int64_t>(c->levelTable->itemList.size());
+  return r.Number(doc, "", "interval", 0.05, 3600, &c->interval) && r.Number(doc, "", "rrHour", 0, 1000, &c->rrHour) &&
+         r.Int(doc, "", "canEasyBuyLv", 0, levels, &c->canEasyBuyLv) &&
+         r.Int(doc, "", "minEasyBuyLv", 0, levels, &c->minEasyBuyLv) && r.Bool(doc, "", "canGenerate", &c->canGenerate);
+}
+
+std::shared_ptr<const GameContent>& Installed() {
+  static std::shared_ptr<const GameContent> content;
+  return content;
+}
+
+}  // namespace
+
+bool LoadContent(const std::string& dir, GameContent* out, std::string* error) {
+  std::string local;
+  std::string* err = error ? error : &local;
+  err->clear();
+  GameContent c;
+  if (!ReadLevels(dir, &c, err) || !ReadBags(dir, &c, err) || !ReadEconomy(dir, &c, err)) return false;
+  if (out) *out = std::move(c);
+  return true;
+}
+
+bool CheckContent(const std::string& dir, std::string* error) { return LoadContent(dir, nullptr, error); }
+
+void InstallContent(std::shared_ptr<const GameContent> content) { Installed() = std::move(content); }
+
+const GameContent* InstalledContent() { return Installed().get(); }
+
+bool LoadAndInstallContent() {
+  auto content = std::make_shared<GameContent>();
+  std::string error;
+  if (!LoadContent(ff::App::ContentDir(), content.get(), &error)) {
+    ff::Log::Error(error);
+    return false;
+  }
+  InstallContent(std::move(content));
+  return true;
+}
+
+}  // namespace Script::Merge

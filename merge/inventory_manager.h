@@ -1,0 +1,72 @@
+#pragma once
+// The one owner of the merge bag: working copies of the authored bags, the saved bag
+// ("MergeBag"), the drag record, the same-level highlight and the bag's total income.
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "core/singleton.h"
+#include "merge/inventory_data.h"
+#include "platform/math.h"
+#include "platform/order.h"
+
+namespace Script::Merge {
+
+struct GameContent;
+
+namespace UI {
+class ItemContainer;
+class ItemSlot;
+class ItemUI;
+}  // namespace UI
+
+class InventoryManager : public Singleton<InventoryManager> {
+ public:
+  struct DragInfo {
+    ff::Ref<UI::ItemSlot> originSlot;
+    ff::Ref<UI::ItemSlot> targetSlot;
+  };
+
+  bool onDragItem = false;
+  BagRef lvBag;        // authored: one cell per level
+  BagRef tempbag;      // the live merge bag
+  BagRef bag;          // authored: a new player's bag; its cell count is the grid size
+  BagRef tempShopBag;  // the live shop list
+  BagRef shopBag;      // authored
+  ff::Ref<UI::ItemContainer> bagContainer;
+  ff::Ref<UI::ItemContainer> shopContainer;
+  std::vector<std::string> itemIcons;  // entry L-1: the picture of level L
+  DragInfo dragInfo;
+  ff::Ref<ff::GameObject> dragCanvas;
+  std::string mergeBag;  // save buffer
+
+  int ExecutionOrder() const override { return ff::order::InventoryManager; }
+  void Awake() override;
+  void ApplyContent(const GameContent& content);
+
+  void Init();
+  void LoadData();
+  void SaveData();
+  void RefreshBag();
+  bool AddNewItem(const ItemRef& item);
+  ItemRef GetItemNext(int32_t lv) const;
+  void RecoverItem(UI::ItemUI* itemUI);
+  int64_t GetAllItemGenerate() const;
+  // One physics step of the switchable second generator.
+  int32_t GenerateResources();
+  void BeginDrag(UI::ItemSlot* slot);
+  void EndDrag(UI::ItemSlot* slot);
+  void ClearDragInfor();
+  void ShowSameLvEffect(int32_t lv);
+  void HideSameLvEffect();
+  void ShowShop(UI::ItemContainer* container);
+  ff::Vector3 GetItemslotPos(int32_t index) const;
+  void BagCount() const;
+  void UpdateShopBag() {}
+  void MergeItem() {}
+
+ private:
+  bool contentApplied_ = false;
+};
+
+}  // namespace Script::Merge

@@ -1,0 +1,48 @@
+#pragma once
+// The rules of the merge economy: the buy button's item (the normal cell), purchases with money,
+// gems and after a video, the booking of merges, sales, and the saves after each of them.
+#include <cstdint>
+#include <vector>
+
+#include "core/singleton.h"
+#include "merge/inventory_data.h"
+#include "platform/order.h"
+
+namespace Script::Merge {
+
+struct GameContent;
+
+class MergeController : public Singleton<MergeController> {
+ public:
+  ItemRef normalCell;
+  float generateCount = 0;
+  ff::Ref<ff::GameObject> mergeEffect;
+  bool canGenerate = false;
+
+  int ExecutionOrder() const override { return ff::order::MergeController; }
+  void Awake() override;
+  void Start() override;
+  void FixedUpdate() override;
+  void ApplyContent(const GameContent& content);
+
+  // Among the levels the window allows, the affordable one with the lowest price per level-1
+  // item; the window's lowest level when none beats it.
+  void CheckNormalCell();
+  void ChangeNormalCell(int32_t index);
+  std::vector<int32_t> CheckCanBuy(int32_t start, int32_t end) const;
+  ItemRef GenerateItem(int32_t index) const;
+  bool CheckBuySuccess(int32_t lv);
+  bool BuyItem(int32_t lv);
+  bool BuyItem();
+  bool BuyItemRV(int32_t lv);
+  bool BuyItemGem(int32_t lv, int32_t needGem);
+  void MergeItem(int32_t lv);
+  void CreateMergeEffect(int32_t index);
+  void RecoverItem(const ItemRef& item);
+  void SaveData();
+
+ private:
+  bool contentApplied_ = false;
+};
+
+}  // namespace Script::Merge

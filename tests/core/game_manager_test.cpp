@@ -1,0 +1,302 @@
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <nlohmann/json.hpp>
+
+#include "ads/analytics_sdk.h"
+#include "core/game_controller.h"
+#include "platform/clock.h"
+#include "tests/merge/economy_fixture.h"
+
+namespace fftest {
+namespace {
+
+using GameManagerTest = EconomyTest;
+
+std::vector<nlohmann::json> Events(const ff::test::TempDir& dir) {
+  std::vector<nlohmann::json> out;
+  std::ifstream in(dir.File("events.jsonl"));
+  for (std::string line; std::getline(in, line);) out.push_back(nlohmann::json::parse(line));
+  return out;
+}
+
+TEST_F(GameManagerTest, FreshInstallation) {
+  GameManager::Money = 77;
+  GameManager* gm = MakeGameManager();
+  EXPECT_EQ(GameManager::MaxItemLv, 13);
+  gm->LoadData();
+  EXPECT_EQ(GameManager::Gem, 0);
+  EXPECT_EQ(GameManager::Money, 77) << "an absent Money keeps the current value";
+  EXPECT_EQ(GameManager::TopShipLv(), 0);
+  EXPECT_EQ(SaveManager::GetString("BuyCount"), "0,0,0,0,0,0,0,0,0,0,0,0,0,0,");
+  EXPECT_FALSE(SaveManager::HasKey("GameLv"));
+  EXPECT_EQ(gm->GameLV(), 1);
+  EXPECT_EQ(SaveManager::GetInt("GameLv"), 1);
+  EXPECT_EQ(gm->RushPlayTime(), 1);
+  EXPECT_EQ(SaveManager::GetInt("RushPlayTime"), 1);
+  EXPECT_EQ(gm->rushDistance(), 57);
+  ShipRef ship = gm->PlayerData();
+  ASSERT_TRUE(ship);
+  EXPECT_EQ(ship->shipLv, 1);
+  EXPECT_EQ(SaveManager::GetInt("PlayerShip"), 1);
+}
+
+TEST_F(GameManagerTest, FirstPlayIsTrueOnceInTheLifeOfTheInstallation) {
+  EXPECT_TRUE(GameManager::FirstPlay());
+  EXPECT_FALSE(GameManager::FirstPlay());
+  Restart();
+  EXPECT_FALSE(GameManager::FirstPlay());
+}
+
+TEST_F(GameManagerTest, TopShipLvOnlyRises) {
+  GameManager::SetTopShipLv(4);
+  GameManager::SetTopShipLv(2);
+  EXPECT_EQ(GameManager::TopShipLv(), 4);
+  GameManager::SetTopShipLv(5);
+  EXPECT_EQ(GameManager::TopShipLv(), 5);
+}
+
+TEST_F(GameManagerTest, EasyBuyBoundsFollowTheTopLevel) {
+  GameManager* gm = MakeGameManager();
+  struct Case {
+    int top, minEasy, canEasy;
+  } cases[] = {{0, 0, 1}, {3, 0, 1}, {4, 0, 2}, {10, 5, 8}, {13, 8, 11}};
+  for (const auto& c : cases) {
+    GameManager::ResetForTests();
+    GameManager::SetTopShipLv(c.top);
+    EXPECT_EQ(gm->MinEasyBuyLv(), c.minEasy) << "T " << c.top;
+    EXPECT_EQ(gm->CanEasyBuyLv(), c.canEasy) << "T " << c.top;
+  }
+}
+
+TEST_F(GameManagerTest, ReturnReward) {
+  GameManager* gm = MakeGameManager();
+  ASSERT_TRUE(GameManager::FirstPlay());  // consumed, as the merge scene does at creation
+  struct Case {
+    int64_t allItemReward;
+    float hours;
+    int64_t reward;
+  } cases[] = {
+      {10, 1.f, 3600},    {10, 8.f, 28800},    {10, 9.f, 28800},  {100, 0.5f, 18000},
+      {100, 20.f, 288000}, {0, 5.f, 0},         {127, 0.25f, 11430},
+      // Two days away: the cap, float(2880 * A) truncated, rounded in single precision.
+      {123456789, 48.f, 355555540992},
+  };
+  for (const auto& c : cases) {
+    gm->SetAllItemReward(c.allItemReward);
+    EXPECT_EQ(gm->GetReturnRward(c.hours), c.reward) << "A " << c.allItemReward << ", " << c.hours << " h";
+  }
+}
+
+TEST_F(GameManagerTest, ReturnRewardIsZeroWhileFirstPlayAndSendsTheMinutesAway) {
+  GameManager* gm = MakeGameManager();
+  gm->SetAllItemReward(100);
+  EXPECT_EQ(gm->GetReturnRward(1.5f), 0);
+  EXPECT_FALSE(GameManager::FirstPlay()) << "the reward's check consumed the flag";
+  const auto events = Events(dir_);
+  ASSERT_EQ(events.size(), 2u) << "one line from each service";
+  for (const auto& e : events) {
+    EXPECT_EQ(e["name"], "Offline Reward");
+    EXPECT_EQ(e["value"], "mins:90");
+  }
+}
+
+TEST_F(GameManagerTest, NumFormatCutsToOneDecimalAndChangesUnitOnlyAboveTheBorder) {
+  struct Case {
+    int64_t amount;
+    const char* text;
+  } cases[] = {
+      {0, "0"},         {-5, "-5"},           {-2000000, "-2000000"}, {999, "999"},
+      {1000, "1000"},   {1001, "1K"},         {1500, "1.5K"},         {1999, "1.9K"},
+      {2000, "2K"},     {12345, "12.3K"},     {999999, "999.9K"},     {1000000, "1000K"},
+      {1000001, "1M"},  {1234567, "1.2M"},    {1000000000, "1000M"},  {1000000001, "1B"},
+      {1234567890, "1.2B"}, {999999999999, "999.9B"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(GameManager::NumFormat(c.amount), c.text) << c.amount;
+}
+
+TEST_F(GameManagerTest, NumFormatUsesTheLocaleDecimalSeparator) {
+  const std::string previous = ff::Locale::Name();
+  ASSERT_TRUE(ff::Locale::Set("de-DE"));
+  EXPECT_EQ(GameManager::NumFormat(1500), "1,5K");
+  EXPECT_EQ(GameManager::NumFormat(2000), "2K");
+  ff::Locale::Set(previous);
+}
+
+TEST_F(GameManagerTest, BuyCountRoundTrip) {
+  content_ = MakeContent(4);
+  GameManager* gm = MakeGameManager();
+  gm->LoadData();
+  const int counts[] = {3, 1, 0, 0};
+  for (int i = 0; i < 4; ++i) gm->allCellType->itemList[static_cast<size_t>(i)].buyCount = counts[i];
+  gm->SaveBuyCount();
+  EXPECT_EQ(SaveManager::GetString("BuyCount"), "3,1,0,0,");
+  EXPECT_EQ(content_->levelTable->itemList[0].buyCount, 0) << "the authored table is never changed";
+  Restart();
+  gm = MakeGameManager();
+  gm->LoadData();
+  for (int i = 0; i < 4; ++i) EXPECT_EQ(gm->allCellType->itemList[static_cast<size_t>(i)].buyCount, counts[i]);
+}
+
+TEST_F(GameManagerTest, ResourcesRoundTripIncludingLargeAndNegativeMoney) {
+  for (int64_t money : {int64_t{0}, int64_t{9'000'000'000'000}, int64_t{-42}}) {
+    GameManager* gm = MakeGameManager();
+    GameManager::Gem = 35;
+    GameManager::Money = money;
+    GameManager::SetTopShipLv(6);
+    gm->SaveResources();
+    EXPECT_EQ(SaveManager::GetString("Money"), std::to_string(money));
+    Restart();
+    gm = MakeGameManager();
+    gm->LoadData();
+    EXPECT_EQ(GameManager::Gem, 35);
+    EXPECT_EQ(GameManager::Money, money);
+    EXPECT_EQ(GameManager::TopShipLv(), 6);
+    Restart();
+  }
+}
+
+// Saved values this program never writes: each piece that cannot be read back gets its own
+// default and a log line naming its key; everything else loads as saved.
+struct BadValueCase {
+  const char* name;
+  const char* key;
+  bool text;
+  const char* value;
+  const char* expectLog;
+  int64_t money;
+  std::vector<int> buyCounts;
+  int playerShip;
+};
+
+class BadSavedValue : public EconomyTest, public ::testing::WithParamInterface<BadValueCase> {};
+
+TEST_P(BadSavedValue, TakesTheDefaultForThatPieceAlone) {
+  const BadValueCase& c = GetParam();
+  content_ = MakeContent(4);
+  SaveManager::Save(12, "Gem");
+  SaveManager::Save(std::string("5000"), "Money");
+  SaveManager::Save(2, "TopLv");
+  SaveManager::Save(std::string("3,1,2,0,"), "BuyCount");
+  SaveManager::Save(3, "PlayerShip");
+  if (c.text)
+    SaveManager::Save(std::string(c.value), c.key);
+  else
+    SaveManager::Save(std::atoi(c.value), c.key);
+  Restart();
+  GameManager::Money = 200;  // what the current run holds
+  ff::Log::StartCapture();
+  GameManager* gm = MakeGameManager();
+  gm->LoadData();
+  ShipRef ship = gm->PlayerData();
+  const auto lines = ff::Log::StopCapture();
+
+  EXPECT_EQ(GameManager::Gem, 12);
+  EXPECT_EQ(GameManager::TopShipLv(), 2);
+  EXPECT_EQ(GameManager::Money, c.money);
+  for (size_t i = 0; i < c.buyCounts.size(); ++i)
+    EXPECT_EQ(gm->allCellType->itemList[i].buyCount, c.buyCounts[i]) << "level " << i + 1;
+  ASSERT_TRUE(ship);
+  EXPECT_EQ(ship->shipLv, c.playerShip);
+  if (c.expectLog) {
+    bool found = false;
+    for (const auto& l : lines) found = found || (l.find(c.key) == 0 && l.find(c.expectLog) != std::string::npos);
+    EXPECT_TRUE(found) << "a line starting with " << c.key << " and saying " << c.expectLog;
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Pieces, BadSavedValue,
+    ::testing::Values(
+        BadValueCase{"valid", "Cheap", false, "1", nullptr, 5000, {3, 1, 2, 0}, 3},
+        BadValueCase{"money_letters", "Money", true, "12ab", "not a number", 200, {3, 1, 2, 0}, 3},
+        BadValueCase{"money_empty", "Money", true, "", "not a number", 200, {3, 1, 2, 0}, 3},
+        BadValueCase{"money_overflow", "Money", true, "99999999999999999999", "not a number", 200, {3, 1, 2, 0}, 3},
+        BadValueCase{"buycount_piece", "BuyCount", true, "3,x,2,0,", "level 2 keeps", 5000, {3, 0, 2, 0}, 3},
+        BadValueCase{"buycount_negative", "BuyCount", true, "3,-4,2,0,", "level 2 keeps", 5000, {3, 0, 2, 0}, 3},
+        BadValueCase{"buycount_short", "BuyCount", true, "3,1,", "levels 3 and up", 5000, {3, 1, 0, 0}, 3},
+        BadValueCase{"buycount_no_final_comma", "BuyCount", true, "3,1,2,5", nullptr, 5000, {3, 1, 2, 5}, 3},
+        BadValueCase{"playership_above", "PlayerShip", false, "9", "outside the level table", 5000, {3, 1, 2, 0}, 1},
+        BadValueCase{"playership_zero", "PlayerShip", false, "0", "outside the level table", 5000, {3, 1, 2, 0}, 1}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(GameManagerTest, BadPlayerShipIsRewrittenSoItIsReportedOnce) {
+  SaveManager::Save(40, "PlayerShip");
+  GameManager* gm = MakeGameManager();
+  gm->LoadData();
+  gm->PlayerData();
+  EXPECT_EQ(SaveManager::GetInt("PlayerShip"), 1);
+}
+
+TEST_F(GameManagerTest, EveryPlayerDataReadIsACopyTheCallerMayChange) {
+  SaveManager::Save(3, "PlayerShip");
+  GameManager* gm = MakeGameManager();
+  gm->LoadData();
+  ShipRef first = gm->PlayerData();
+  first->shield = 1;  // what the rush ship does with its copy
+  ShipRef second = gm->PlayerData();
+  EXPECT_NE(first, second);
+  EXPECT_EQ(second->shield, 30);
+  EXPECT_EQ(gm->allCellType->itemList[2].item->shipData->shield, 30);
+  second->force = 0;
+  second.reset();
+  first.reset();
+  ShipRef third = gm->PlayerData();
+  EXPECT_EQ(third->force, 15) << "a reused copy is refreshed from the table";
+  EXPECT_EQ(gm->playerData, third);
+}
+
+TEST_F(GameManagerTest, SettingThePlayerShipSavesItsLevel) {
+  GameManager* gm = MakeGameManager();
+  gm->LoadData();
+  gm->SetPlayerData(gm->allCellType->itemList[4].item->shipData);
+  EXPECT_EQ(SaveManager::GetInt("PlayerShip"), 5);
+  EXPECT_EQ(gm->PlayerData()->shipLv, 5);
+}
+
+TEST_F(GameManagerTest, NewShipIsACopyOfTheEntryAboveTheTopLevel) {
+  GameManager* gm = MakeGameManager();
+  gm->LoadData();
+  GameManager::SetTopShipLv(4);
+  ItemRef ship = gm->GetNewShip();
+  ASSERT_TRUE(ship);
+  EXPECT_EQ(ship->itemLv, 5);
+  EXPECT_NE(ship, gm->allCellType->itemList[4].item);
+}
+
+TEST_F(GameManagerTest, ModeMessages) {
+  GameManager* gm = MakeGameManager();
+  world_->BeginBatch();
+  auto* ui = world_->CreateObject("UIManager")->AddComponent<UIManager>();
+  auto* ctrl = world_->CreateObject("GameController")->AddComponent<GameController>();
+  ff::GameObject* display = world_->CreateObject("ShipRender");
+  ctrl->shipRender = ff::Ref<ff::GameObject>(display);
+  world_->EndBatch();
+  gm->gameCtrl = ff::Ref<GameController>(ctrl);
+  std::vector<std::string> broadcast;
+  GameManager::broadcastGameEvent = [&](std::string_view e) { broadcast.emplace_back(e); };
+
+  for (const char* other : {"", "Fade", "startrush"}) gm->CheckGameMsg(other);
+  EXPECT_TRUE(display->activeSelf());
+  EXPECT_EQ(ui->currentType, UIType::merge);
+  EXPECT_TRUE(broadcast.empty());
+
+  gm->CheckGameMsg("StartRush");
+  EXPECT_FALSE(display->activeSelf());
+  EXPECT_EQ(ui->currentType, UIType::rush);
+  gm->CheckGameMsg("EndRush");
+  EXPECT_EQ(broadcast, std::vector<std::string>{"Fade"});
+  gm->SendGameMessage("StartMerge");
+  EXPECT_TRUE(display->activeSelf());
+  EXPECT_EQ(broadcast, (std::vector<std::string>{"Fade", "StartMerge"}));
+}
+
+TEST_F(GameManagerTest, SecondGameManagerLeavesTheFirstInPlace) {
+  GameManager* first = MakeGameManager();
+  world_->CreateObject("Other")->AddComponent<GameManager>();
+  world_->Frame(0);
+  EXPECT_EQ(GameManager::Instance(), first);
+}
+
+}  // namespace
+}  // namespace fftest

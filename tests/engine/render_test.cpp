@@ -1,0 +1,220 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <vector>
+
+#include "platform/camera.h"
+#include "platform/draw.h"
+#include "platform/graphics.h"
+#include "platform/log.h"
+#include "platform/scene.h"
+#include "platform/ui.h"
+#include "platform/view.h"
+#include "tests/engine/ui_test_support.h"
+
+using namespace ff;
+using fftest::Step;
+
+namespace {
+
+class RenderTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    TextureRegistry::Instance().Clear();
+    std::vector<uint8_t> px(4 * 4 * 4, 255);
+    tex = CreateTexture("box", 4, 4, px.data());
+    GameObject* camGo = world.CreateObject("Main Camera");
+    camGo->tag = "MainCamera";
+    camGo->transform.localPosition = {0, 0, -10};
+    cam = camGo->AddComponent<Camera>();
+    cam->orthographicSize = 10;  // 96 px per unit
+  }
+  World world;
+  Camera* cam = nullptr;
+  TextureId tex = kNoTexture;
+  DrawList list;
+};
+
+TEST_F(RenderTest, SpriteAndTextSceneGivesWorldThenScreenCommandsAndSteadyFramesDoNotGrow) {
+  GameObject* box = world.CreateObject("Box");
+  box->transform.localPosition = {1, 2, 0};
+  box->transform.SetEulerAngles({0, 0, 30});
+  auto* sr = box->AddComponent<SpriteRenderer>();
+  sr->sprite = TextureRegistry::Instance().SpriteOf("box");
+  sr->size = {2, 1};
+  sr->color = Color::Rgb(0xff8000);
+  auto* num = world.CreateObject("Strength", box)->AddComponent<TextRenderer>();
+  num->text = "25";
+  num->fontSize = 0.5f;
+  num->sortingOrder = 1;  // above the box
+
+  GameObject* canvas = Canvas::Create("Hud")->gameObject();
+  GameObject* bar = fftest::Element(canvas, "Bar", {40, 100, 1000, 40});
+  auto* img = bar->GetComponent<UIImage>();
+  img->fillAmount = 0.25f;
+  auto* label = world.CreateObject("Money", bar);
+  label->AddComponent<RectTransform>()->Stretch();
+  auto* money = label->AddComponent<UIText>();
+  money->text = "1.2K";
+  money->fontSize = 64;
+  Step(world);
+  BuildDrawList(world, list);
+
+  ASSERT_EQ(list.items().size(), 4u);
+  const auto& it = list.items();
+  EXPECT_EQ(it[0].kind, DrawKind::Quad);
+  EXPECT_EQ(it[0].layer, DrawLayer::World);
+  EXPECT_EQ(it[1].kind, DrawKind::Text);
+  EXPECT_EQ(it[1].layer, DrawLayer::World);
+  EXPECT_EQ(it[2].kind, DrawKind::Quad);
+  EXPECT_EQ(it[2].layer, DrawLayer::Screen);
+  EXPECT_EQ(it[3].kind, DrawKind::Text);
+  EXPECT_EQ(it[3].layer, DrawLayer::Screen);
+
+  const QuadCommand& q = list.quads()[it[0].index];
+  EXPECT_EQ(q.texture, tex);
+  EXPECT_FLOAT_EQ(q.centre.x, 540 + 96);
+  EXPECT_FLOAT_EQ(q.centre.y, 960 - 192);
+  EXPECT_FLOAT_EQ(q.size.x, 192);
+  EXPECT_FLOAT_EQ(q.size.y, 96);
+  EXPECT_NEAR(q.rotation, -30, 1e-3);  // counter-clockwise in the world is negative on screen
+  EXPECT_EQ(q.color, Color::Rgb(0xff8000));
+
+  const TextCommand& t = list.texts()[it[1].index];
+  EXPECT_EQ(t.text, "25");
+  EXPECT_FLOAT_EQ(t.fontSize, 48);
+  EXPECT_FLOAT_EQ(t.rect.x, 540 + 96);
+
+  const QuadCommand& b = list.quads()[it[2].index];
+  EXPECT_EQ(b.centre, (Vector2{540, 120}));
+  EXPECT_EQ(b.size, (Vector2{1000, 40}));
+  EXPECT_FLOAT_EQ(b.fill, 0.25f);
+  const TextCommand& m = list.texts()[it[3].index];
+  EXPECT_EQ(m.text, "1.2K");
+  EXPECT_EQ(m.rect, (Rect{40, 100, 1000, 40}));
+
+  // Steady frames: same commands, no growth of any buffer.
+  size_t cap = list.CapacityBytes();
+  for (int i = 0; i < 10; ++i) {
+    Step(world);
+    BuildDrawList(world, list);
+  }
+  EXPECT_EQ(list.items().size(), 4u);
+  EXPECT_EQ(list.CapacityBytes(), cap);
+}
+
+TEST_F(RenderTest, MeshIsProjectedWithBackFacesDroppedAndSortedFarToNear) {
+  GameObject* ship = world.CreateObject("Ship");
+  auto* mr = ship->AddComponent<MeshRenderer>();
+  mr->mesh = Mesh::Box({2, 2, 2});
+  mr->material = std::make_shared<Material>("hull", Color::White(), Material::Shader::Lit);
+  Step(world);
+
+  BuildDrawList(world, list);
+  ASSERT_EQ(list.meshes().size(), 1u);
+  // Straight on, only the face towards the camera shows: two triangles.
+  EXPECT_EQ(list.meshes()[0].indexCount, 6u);
+  EXPECT_EQ(list.meshes()[0].vertexCount, 24u);
+
+  // Turned on the turntable, three faces show; triangles come far to near.
+  ship->transform.SetEulerAngles({30, 40, 0});
+  BuildDrawList(world, list);
+  const MeshCommand& mc = list.meshes()[0];
+  EXPECT_EQ(mc.indexCount, 18u);
+  for (uint32_t i = 0; i < mc.indexCount; ++i) EXPECT_LT(list.indices()[mc.firstIndex + i], mc.vertexCount);
+  // Every vertex lies within the box's projected reach around the centre.
+  for (uint32_t v = 0; v < mc.vertexCount; ++v) {
+    Vector2 p = list.vertices()[mc.firstVertex + v].position;
+    EXPECT_LT((p - Vector2{540, 960}).Magnitude(), 96 * 1.8f);
+  }
+}
+
+TEST(DrawListTest, FillKeepsThePartNamedByItsDirection) {
+  struct Case {
+    FillDirection dir;
+    float rotation;
+    Vector2 centre, size;
+    float srcX, srcW;
+  } cases[] = {
+      {FillDirection::LeftToRight, 0, {50, 100}, {100, 50}, 0, 32},
+      {FillDirection::RightToLeft, 0, {150, 100}, {100, 50}, 32, 32},
+      {FillDirection::LeftToRight, 90, {100, 50}, {100, 50}, 0, 32},  // left side turned upwards
+  };
+  for (const Case& c : cases) {
+    QuadCommand q;
+    q.centre = {100, 100};
+    q.size = {200, 50};
+    q.rotation = c.rotation;
+    q.fill = 0.5f;
+    q.fillDirection = c.dir;
+    QuadCommand r = ResolveFill(q, 64, 16);
+    EXPECT_NEAR(r.centre.x, c.centre.x, 1e-3);
+    EXPECT_NEAR(r.centre.y, c.centre.y, 1e-3);
+    EXPECT_EQ(r.size, c.size);
+    EXPECT_FLOAT_EQ(r.source.x, c.srcX);
+    EXPECT_FLOAT_EQ(r.source.w, c.srcW);
+    EXPECT_FLOAT_EQ(r.fill, 1);
+  }
+}
+
+TEST(CameraTest, ScreenAndWorldRoundTrip) {
+  World world;
+  GameObject* go = world.CreateObject("Rush Camera");
+  go->transform.localPosition = {0, 80, -50};
+  auto* cam = go->AddComponent<Camera>();
+  cam->orthographicSize = 100;
+  Vector3 w = cam->ScreenToWorldPoint({1080, 0, 0});
+  EXPECT_NEAR(w.x, 56.25f, 1e-3);  // half width = 100 * 1080 / 1920
+  EXPECT_NEAR(w.y, 180, 1e-3);
+  Vector3 s = cam->WorldToScreenPoint({10, 90, 0});
+  EXPECT_NEAR(s.x, 540 + 96, 1e-3);
+  EXPECT_NEAR(s.y, 960 - 96, 1e-3);
+  EXPECT_NEAR(s.z, 50, 1e-4);
+  Vector3 v = cam->ScreenToViewportPoint({540, 1920, 0});
+  EXPECT_FLOAT_EQ(v.x, 0.5f);
+  EXPECT_FLOAT_EQ(v.y, 1);
+  EXPECT_EQ(Camera::main(), cam);  // untagged, but the only world camera
+}
+
+}  // namespace
+
+namespace {
+
+TEST(TextureRegistryTest, ReplacingANameKeepsItsIdAndBumpsItsVersion) {
+  auto& reg = TextureRegistry::Instance();
+  reg.Clear();
+  std::vector<uint8_t> red(2 * 2 * 4, 0), blue(4 * 1 * 4, 0);
+  TextureId a = CreateTexture("ship_1", 2, 2, red.data());
+  uint64_t v = reg.Version();
+  TextureId b = CreateTexture("ship_1", 4, 1, blue.data());
+  EXPECT_EQ(a, b);
+  EXPECT_GT(reg.Version(), v);
+  EXPECT_EQ(reg.Get(a)->version, 2u);
+  EXPECT_EQ(reg.Get(a)->width, 4);
+  EXPECT_EQ(FindTexture("ship_1"), a);
+  EXPECT_EQ(FindTexture("nope"), kNoTexture);
+  Log::StartCapture();
+  EXPECT_EQ(CreateTexture("bad", 0, 4, red.data()), kNoTexture);
+  EXPECT_TRUE(Log::Captured("\"bad\""));
+  Log::StopCapture();
+}
+
+TEST(ToastTest, ToastIsPaintedLastAndGoesAway) {
+  World world;
+  GameObject* canvas = Canvas::Create("Hud")->gameObject();
+  fftest::Element(canvas, "Back", {0, 0, 1080, 1920});
+  ViewSystem::Instance()->Toast("Bag is full", 0.5f);
+  DrawList list;
+  Step(world, 10);
+  BuildDrawList(world, list);
+  ASSERT_GE(list.items().size(), 3u);
+  const DrawItem& last = list.items().back();
+  EXPECT_EQ(last.layer, DrawLayer::Toast);
+  ASSERT_EQ(last.kind, DrawKind::Text);
+  EXPECT_EQ(list.texts()[last.index].text, "Bag is full");
+  Step(world, 40);
+  BuildDrawList(world, list);
+  EXPECT_EQ(list.items().back().layer, DrawLayer::Screen);
+}
+
+}  // namespace

@@ -1,0 +1,141 @@
+#include <gtest/gtest.h>
+
+#include <climits>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <nlohmann/json.hpp>
+
+#include "merge/content.h"
+#include "tests/support/temp_dir.h"
+
+namespace {
+
+using nlohmann::json;
+using namespace Script::Merge;
+
+const std::string kShipped = std::string(FF_SOURCE_DIR) + "/content";
+
+TEST(ShippedContent, PassesTheCheck) {
+  std::string error;
+  EXPECT_TRUE(CheckContent(kShipped, &error)) << error;
+}
+
+TEST(ShippedContent, FitsThePhoneAndStaysWithinThirtyTwoBits) {
+  GameContent c;
+  std::string error;
+  ASSERT_TRUE(LoadContent(kShipped, &c, &error)) << error;
+  const size_t levels = c.levelTable->itemList.size();
+  EXPECT_EQ(levels, 14u);
+  EXPECT_EQ(c.bag->itemList.size() % static_cast<size_t>(c.bagColumns), 0u);
+  EXPECT_LE(c.bagColumns, 4) << "cells of at least 48 dp across a portrait phone";
+  EXPECT_LE(c.bag->itemList.size() / c.bagColumns, 3u) << "room above the grid for the ship display";
+  EXPECT_EQ(c.lvBag->itemList.size(), levels);
+  EXPECT_EQ(c.allItem->shipList.size(), levels);
+  for (size_t i = 0; i < levels; ++i) {
+    ItemData_SO& item = *c.levelTable->itemList[i].item;
+    EXPECT_EQ(item.itemLv, static_cast<int>(i + 1));
+    EXPECT_EQ(item.shipData->shipLv, item.itemLv);
+    EXPECT_EQ(int64_t{item.RecoverMoney()}, item.Expendmoney()) << "sale value of level " << i + 1;
+    EXPECT_GT(item.GenerateMoney(), 0);
+  }
+}
+
+TEST(ShippedContent, EveryShipIsGranderThanTheOneBefore) {
+  GameContent c;
+  ASSERT_TRUE(LoadContent(kShipped, &c, nullptr));
+  for (size_t i = 1; i < c.allItem->shipList.size(); ++i) {
+    const Ship_SO& a = *c.allItem->shipList[i - 1];
+    const Ship_SO& b = *c.allItem->shipList[i];
+    EXPECT_GT(b.force, a.force) << b.name;
+    EXPECT_GT(b.shield, a.shield) << b.name;
+    EXPECT_GE(b.look.hullSegments, a.look.hullSegments) << b.name;
+    EXPECT_GE(b.look.wings, a.look.wings) << b.name;
+    EXPECT_GE(b.look.engines, a.look.engines) << b.name;
+    EXPECT_GE(b.look.colourTier, a.look.colourTier) << b.name;
+    EXPECT_NE(b.look, a.look) << b.name << " must look different from " << a.name;
+    EXPECT_NE(b.name, a.name);
+  }
+}
+
+// A copy of the shipped content with one change; the load must fail naming file and field.
+struct BrokenCase {
+  const char* name;
+  const char* file;
+  std::function<void(json&)> edit;  // null: the raw text below replaces the file
+  const char* rawText;
+  const char* expected;  // "<file>: <field>..." as it must appear in the error
+};
+
+class BrokenContent : public ::testing::TestWithParam<BrokenCase> {};
+
+TEST_P(BrokenContent, IsRefusedNamingTheFileAndTheField) {
+  const BrokenCase& c = GetParam();
+  ff::test::TempDir dir;
+  for (const char* f : {"levels.json", "bags.json", "economy.json"})
+    std::filesystem::copy_file(kShipped + "/" + f, dir.File(f));
+  if (c.edit) {
+    std::ifstream in(dir.File(c.file));
+    json doc = json::parse(in);
+    in.close();
+    c.edit(doc);
+    std::ofstream(dir.File(c.file)) << doc.dump(2);
+  } else if (c.rawText) {
+    std::ofstream(dir.File(c.file)) << c.rawText;
+  } else {
+    std::filesystem::remove(dir.File(c.file));
+  }
+  std::string error;
+  EXPECT_FALSE(CheckContent(dir.path().string(), &error));
+  EXPECT_NE(error.find(dir.File(c.expected)), std::string::npos) << error;
+  EXPECT_EQ(error.find('\n'), std::string::npos) << "one line";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Files, BrokenContent,
+    ::testing::Values(
+        BrokenCase{"missing_file", "economy.json", nullptr, nullptr, "economy.json: cannot be read"},
+        BrokenCase{"not_json", "bags.json", nullptr, "{\"mergeBag\": [1, 2,", "bags.json: not valid JSON"},
+        BrokenCase{"wrong_type", "levels.json", [](json& d) { d["levels"][2]["ship"]["force"] = "ten"; }, nullptr,
+                   "levels.json: levels[2].ship.force: expected an integer"},
+        BrokenCase{"unknown_field", "levels.json", [](json& d) { d["levels"][0]["ship"]["colour"] = "red"; },
+                   nullptr, "levels.json: levels[0].ship.colour: unknown field"},
+        BrokenCase{"unknown_top_field", "economy.json", [](json& d) { d["intervall"] = 3; }, nullptr,
+                   "economy.json: intervall: unknown field"},
+        BrokenCase{"missing_field", "economy.json", [](json& d) { d.erase("rrHour"); }, nullptr,
+                   "economy.json: rrHour: missing"},
+        BrokenCase{"zero_interval", "economy.json", [](json& d) { d["interval"] = 0; }, nullptr,
+                   "economy.json: interval: 0 is outside"},
+        BrokenCase{"level_out_of_order", "levels.json", [](json& d) { d["levels"][4]["level"] = 6; }, nullptr,
+                   "levels.json: levels[4].level: is 6"},
+        BrokenCase{"look_missing", "levels.json", [](json& d) { d["levels"][7]["ship"].erase("look"); }, nullptr,
+                   "levels.json: levels[7].ship.look: missing"},
+        BrokenCase{"too_many_levels", "levels.json",
+                   [](json& d) {
+                     json extra = d["levels"][13];
+                     extra["level"] = 15;
+                     d["levels"].push_back(extra);
+                   },
+                   nullptr, "levels.json: levels: 15 levels; at most 14"},
+        BrokenCase{"bag_level_above_table", "bags.json", [](json& d) { d["mergeBag"]["cells"][5] = 15; }, nullptr,
+                   "bags.json: mergeBag.cells[5]: 15 is outside 0..14"},
+        BrokenCase{"bag_not_rows", "bags.json", [](json& d) { d["mergeBag"]["cells"].push_back(0); }, nullptr,
+                   "bags.json: mergeBag.cells: 13 cells do not fill rows of 4"},
+        BrokenCase{"empty_shop_cell", "bags.json", [](json& d) { d["shop"][0] = 0; }, nullptr,
+                   "bags.json: shop[0]: 0 is outside 1..14"},
+        BrokenCase{"icons_out_of_order", "bags.json", [](json& d) { d["icons"][3] = 5; }, nullptr,
+                   "bags.json: icons[3]: must be level 4"},
+        BrokenCase{"flag_not_bool", "economy.json", [](json& d) { d["canGenerate"] = 1; }, nullptr,
+                   "economy.json: canGenerate: expected true or false"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(InstalledContent, ComponentsTakeTheInstalledContent) {
+  auto c = std::make_shared<GameContent>();
+  ASSERT_TRUE(LoadContent(kShipped, c.get(), nullptr));
+  InstallContent(c);
+  EXPECT_EQ(InstalledContent(), c.get());
+  InstallContent(nullptr);
+  EXPECT_EQ(InstalledContent(), nullptr);
+}
+
+}  // namespace

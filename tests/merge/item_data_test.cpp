@@ -1,0 +1,183 @@
+#include <gtest/gtest.h>
+
+#include <climits>
+
+#include "merge/inventory_data.h"
+#include "tests/merge/economy_fixture.h"
+
+namespace fftest {
+namespace {
+
+ItemData_SO Level(int lv) {
+  ItemData_SO item;
+  item.itemLv = lv;
+  return item;
+}
+
+struct PriceCase {
+  int level;
+  int buyCount;
+  int64_t price;
+};
+
+// Base prices (buyCount 0) and the growth of 12 % of the base per earlier purchase, summed in
+// single precision: above 2^24 the float sum rounds (level 11 costs one more than its base,
+// level 14 thirteen less).
+const PriceCase kPrices[] = {
+    {1, 0, 100},       {1, 1, 112},       {1, 2, 124},        {1, 3, 136},      {2, 0, 1882},
+    {2, 1, 2107},      {2, 2, 2333},      {3, 0, 5647},       {3, 1, 6324},     {4, 0, 16941},
+    {5, 0, 50823},     {10, 0, 12350117}, {11, 0, 37050352},  {14, 0, 1000359488},
+};
+
+TEST(ItemPrice, PurchasePriceGrowsByTwelvePercentOfTheBasePerPurchase) {
+  for (const auto& c : kPrices) {
+    ItemData_SO item = Level(c.level);
+    EXPECT_EQ(item.GetExpendMoney(c.buyCount), c.price) << "level " << c.level << " after " << c.buyCount;
+  }
+}
+
+struct BaseCase {
+  int level;
+  int64_t base;
+};
+const BaseCase kBases[] = {{1, 100},   {2, 1882},       {3, 5647},     {4, 16941},
+                           {5, 50823}, {10, 12350117}, {11, 37050351}, {14, 1000359501}};
+
+TEST(ItemPrice, BasePriceIsFixedAtLevelOneThenTriplesFromLevelTwo) {
+  for (const auto& c : kBases) {
+    ItemData_SO item = Level(c.level);
+    item.expendMoney = 7;  // an authored value has no effect
+    EXPECT_EQ(item.Expendmoney(), c.base) << "level " << c.level;
+    EXPECT_EQ(item.expendMoney, c.base) << "the read stores the base price";
+    // A sale pays the base price, whatever purchases have raised the price.
+    EXPECT_EQ(item.RecoverMoney(), c.base) << "level " << c.level;
+    EXPECT_EQ(item.GetRecoverMoney(), c.base);
+  }
+  ItemData_SO one = Level(1);
+  EXPECT_EQ(one.GetExpendMoney(2), 124);
+  EXPECT_EQ(one.RecoverMoney(), 100);
+}
+
+struct IncomeCase {
+  int level;
+  int32_t income;
+  int32_t normalCount;
+};
+// Level 13 and 15 are one below the exact product: L * 0.01 rounds in double.
+const IncomeCase kIncomes[] = {{1, 25, 1},     {2, 51, 2},       {3, 103, 4},      {4, 208, 8},
+                               {5, 420, 16},   {10, 14080, 512}, {13, 115711, 4096}, {15, 471039, 16384},
+                               {27, 2130706432, 67108864}};
+
+TEST(ItemIncome, IncomeAndLevelOneWorth) {
+  for (const auto& c : kIncomes) {
+    const ItemData_SO item = Level(c.level);
+    EXPECT_EQ(item.GenerateMoney(), c.income) << "level " << c.level;
+    EXPECT_EQ(item.GetResources(), c.income);
+    EXPECT_EQ(item.NeedNormalCount(), c.normalCount) << "level " << c.level;
+  }
+}
+
+TEST(ItemPrice, NeedBaseMoneyIsThePricePerLevelOneItem) {
+  struct Case {
+    int level;
+    int buyCount;
+    int64_t needMoney;
+    int64_t needBase;
+  } cases[] = {{1, 0, 100, 100}, {1, 3, 136, 136}, {2, 0, 1882, 941}, {3, 0, 5647, 1411}, {3, 1, 6324, 1581}};
+  for (const auto& c : cases) {
+    InventoryItem cell(std::make_shared<ItemData_SO>(Level(c.level)));
+    cell.buyCount = c.buyCount;
+    EXPECT_EQ(cell.NeedMoney(), c.needMoney) << "level " << c.level;
+    EXPECT_EQ(cell.NeedBaseMoney(), c.needBase) << "level " << c.level;
+  }
+}
+
+InventoryData_SO BagOf(std::vector<int> levels) {
+  InventoryData_SO bag;
+  for (int lv : levels) bag.itemList.emplace_back(lv ? std::make_shared<ItemData_SO>(Level(lv)) : nullptr);
+  return bag;
+}
+
+TEST(Bag, NewItemGoesToTheFirstEmptyCell) {
+  InventoryData_SO bag = BagOf({1, 2, 0, 0});
+  bag.itemList[2].generateCount = 0.4f;
+  EXPECT_EQ(bag.CheckItemSlot(), 2);
+  EXPECT_TRUE(bag.AddItem(std::make_shared<ItemData_SO>(Level(3))));
+  ASSERT_TRUE(bag.itemList[2].item);
+  EXPECT_EQ(bag.itemList[2].item->itemLv, 3);
+  EXPECT_FLOAT_EQ(bag.itemList[2].generateCount, 0.4f) << "the cell keeps its counter";
+  EXPECT_FALSE(bag.itemList[3].item);
+}
+
+TEST(Bag, FullBagRefusesAndLogs) {
+  InventoryData_SO bag = BagOf({1, 2, 3});
+  EXPECT_EQ(bag.CheckItemSlot(), -1);
+  ff::Log::StartCapture();
+  EXPECT_FALSE(bag.AddItem(std::make_shared<ItemData_SO>(Level(1))));
+  const auto lines = ff::Log::StopCapture();
+  EXPECT_NE(std::find(lines.begin(), lines.end(), "物品栏已满"), lines.end());
+  EXPECT_EQ(bag.itemList[0].item->itemLv, 1);
+  EXPECT_EQ(bag.itemList[2].item->itemLv, 3);
+}
+
+TEST(Bag, WorkingCopyHasItsOwnCells) {
+  InventoryData_SO authored = BagOf({1, 0});
+  authored.itemList[0].buyCount = 2;
+  BagRef copy = authored.Copy();
+  copy->itemList[0].buyCount = 5;
+  copy->itemList[1].item = authored.itemList[0].item;
+  EXPECT_EQ(authored.itemList[0].buyCount, 2);
+  EXPECT_FALSE(authored.itemList[1].item);
+  EXPECT_EQ(copy->itemList[0].item, authored.itemList[0].item) << "same catalogue entry";
+}
+
+// Money generation over the live bag, frame by frame.
+class GenerationTest : public EconomyTest {
+ protected:
+  void SetUp() override {
+    EconomyTest::SetUp();
+    content_ = MakeContent(14, 4, {1, 2, 0, 3});
+    content_->interval = 1.f;
+    BuildScene();
+    FirstFrame();
+    GameManager::Money = 0;
+    hud_->effects.clear();
+  }
+};
+
+TEST_F(GenerationTest, CellPaysWhenItsCountReachesTheIntervalExactly) {
+  world_->Frame(0.5f);
+  EXPECT_EQ(GameManager::Money, 0);
+  world_->Frame(0.5f);
+  EXPECT_EQ(GameManager::Money, 25 + 51 + 103);
+  EXPECT_EQ(hud_->effects, (std::vector<int32_t>{25, 51, 103}));
+  for (auto& c : Bag().itemList) EXPECT_EQ(c.generateCount, 0.f);
+}
+
+TEST_F(GenerationTest, LongFramePaysOnceAndDropsTheExcess) {
+  world_->Frame(3.f);
+  EXPECT_EQ(GameManager::Money, 25 + 51 + 103);
+  EXPECT_EQ(Bag().itemList[0].generateCount, 0.f);
+}
+
+TEST_F(GenerationTest, CounterBelongsToTheCellNotTheItem) {
+  world_->Frame(0.8f);
+  // Move the level-1 item into the empty cell 2 (whose count stood still) and the level-3 item
+  // into cell 0 (at 80 %).
+  std::swap(Bag().itemList[0].item, Bag().itemList[3].item);
+  std::swap(Bag().itemList[2].item, Bag().itemList[3].item);
+  EXPECT_FLOAT_EQ(Bag().itemList[2].generateCount, 0.f) << "an empty cell does not count";
+  world_->Frame(0.2f);
+  EXPECT_EQ(GameManager::Money, 103 + 51) << "cells 0 and 1 reach the interval";
+  EXPECT_EQ(hud_->effects, (std::vector<int32_t>{103, 51}));
+  EXPECT_FLOAT_EQ(Bag().itemList[2].generateCount, 0.2f);
+}
+
+TEST_F(GenerationTest, PayoutRefreshesTheHudAtTheSlot) {
+  const int before = hud_->updates;
+  world_->Frame(1.f);
+  EXPECT_EQ(hud_->updates - before, 3) << "one refresh per paying cell";
+}
+
+}  // namespace
+}  // namespace fftest

@@ -1,0 +1,250 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+#include "tests/merge/economy_fixture.h"
+
+namespace fftest {
+namespace {
+
+class MergeControllerTest : public EconomyTest {
+ protected:
+  void SetUp() override {
+    EconomyTest::SetUp();
+    content_ = MakeContent(14, 4);
+    BuildScene();
+    FirstFrame();
+    GameManager::Money = 0;
+  }
+  bool Played(const char* sound) {
+    const auto& h = ff::Audio::History();
+    return std::find(h.begin(), h.end(), sound) != h.end();
+  }
+  int NormalLv() { return mc_->normalCell ? mc_->normalCell->itemLv : 0; }
+  int64_t Price(int lv) { return Table().ItemNeedMoney(lv - 1); }
+};
+
+TEST_F(MergeControllerTest, StartRestoresTheSavedBuyButtonLevelWithoutChoosingAnew) {
+  EXPECT_EQ(NormalLv(), 1) << "no \"Cheap\": level 1";
+  EXPECT_EQ(SaveManager::GetInt("Cheap"), 1);
+  EXPECT_EQ(mm_->currentShip->shipLv, 1);
+  SaveManager::Save(3, "Cheap");
+  Restart();
+  BuildScene();
+  FirstFrame();
+  EXPECT_EQ(NormalLv(), 3);
+  EXPECT_EQ(mm_->normalCell, mc_->normalCell);
+  EXPECT_GE(hud_->normalCellUpdates, 1);
+}
+
+TEST_F(MergeControllerTest, SavedBuyButtonLevelOutsideTheTableFallsBackToLevelOne) {
+  SaveManager::Save(40, "Cheap");
+  Restart();
+  ff::Log::StartCapture();
+  BuildScene();
+  FirstFrame();
+  EXPECT_TRUE(ff::Log::Captured("Cheap: saved level 40"));
+  ff::Log::StopCapture();
+  EXPECT_EQ(NormalLv(), 1);
+  EXPECT_EQ(SaveManager::GetInt("Cheap"), 1);
+}
+
+TEST_F(MergeControllerTest, ExactlyThePriceBuysAndLeavesNothing) {
+  GameManager::Money = 100;
+  EXPECT_TRUE(mc_->CheckCanBuy(0, 1).empty()) << "affordable means strictly below the money";
+  EXPECT_TRUE(mc_->BuyItem(1));
+  EXPECT_EQ(GameManager::Money, 0);
+  EXPECT_EQ(BagLevels(), (std::vector<int>{1, 0, 0, 0}));
+  EXPECT_EQ(Table().GetBuyCount(0), 1);
+  EXPECT_EQ(Price(1), 112);
+  // Everything the purchase changed is in the store before the call returns.
+  EXPECT_EQ(SaveManager::GetString("Money"), "0");
+  EXPECT_EQ(SaveManager::GetString("BuyCount").substr(0, 4), "1,0,");
+  EXPECT_EQ(SaveManager::GetString("MergeBag"), "1,0,0,0,");
+}
+
+TEST_F(MergeControllerTest, TooLittleMoneyPlaysTrashAndChangesNothing) {
+  GameManager::Money = 99;
+  EXPECT_FALSE(mc_->BuyItem());
+  EXPECT_TRUE(Played("trash"));
+  EXPECT_EQ(GameManager::Money, 99);
+  EXPECT_EQ(BagLevels(), (std::vector<int>{0, 0, 0, 0}));
+  EXPECT_EQ(Table().GetBuyCount(0), 0);
+  EXPECT_FALSE(SaveManager::HasKey("MergeBag"));
+}
+
+TEST_F(MergeControllerTest, VideoPurchaseIsFreeButRaisesThePrice) {
+  GameManager::Money = 10;
+  EXPECT_EQ(Price(3), 5647);
+  EXPECT_TRUE(mc_->BuyItemRV(3));
+  EXPECT_EQ(Price(3), 6324);
+  EXPECT_EQ(GameManager::Money, 10);
+  EXPECT_EQ(BagLevels(), (std::vector<int>{3, 0, 0, 0}));
+  EXPECT_EQ(SaveManager::GetString("MergeBag"), "3,0,0,0,");
+}
+
+TEST_F(MergeControllerTest, GemPurchase) {
+  GameManager::Gem = 15;
+  EXPECT_FALSE(mc_->BuyItemGem(2, 20));
+  EXPECT_EQ(GameManager::Gem, 15);
+  EXPECT_EQ(BagLevels(), (std::vector<int>{0, 0, 0, 0}));
+  EXPECT_TRUE(mc_->BuyItemGem(2, 10));
+  EXPECT_EQ(GameManager::Gem, 5);
+  EXPECT_EQ(Table().GetBuyCount(1), 1);
+  EXPECT_EQ(BagLevels(), (std::vector<int>{2, 0, 0, 0}));
+  EXPECT_EQ(SaveManager::GetInt("Gem"), 5);
+}
+
+TEST_F(MergeControllerTest, EveryPurchaseIntoAFullBagReturnsTrueAndTakesNothing) {
+  SetBag({1, 2, 3, 4});
+  mc_->SaveData();
+  GameManager::Money = 1'000'000;
+  GameManager::Gem = 50;
+  const std::string savedBag = SaveManager::GetString("MergeBag");
+  const std::string savedCounts = SaveManager::GetString("BuyCount");
+  const std::string savedMoney = SaveManager::GetString("Money");
+  ff::Log::StartCapture();
+  EXPECT_TRUE(mc_->BuyItem(1));
+  EXPECT_TRUE(mc_->BuyItemRV(2));
+  EXPECT_TRUE(mc_->BuyItemGem(2, 10));
+  const auto lines = ff::Log::StopCapture();
+  EXPECT_EQ(std::count(lines.begin(), lines.end(), "物品栏已满"), 3);
+  EXPECT_EQ(GameManager::Money, 1'000'000);
+  EXPECT_EQ(GameManager::Gem, 50);
+  for (int i = 0; i < 4; ++i) EXPECT_EQ(Table().GetBuyCount(i), 0);
+  EXPECT_EQ(SaveManager::GetString("MergeBag"), savedBag);
+  EXPECT_EQ(SaveManager::GetString("BuyCount"), savedCounts);
+  EXPECT_EQ(SaveManager::GetString("Money"), savedMoney);
+  EXPECT_EQ(BagLevels(), (std::vector<int>{1, 2, 3, 4}));
+}
+
+TEST_F(MergeControllerTest, PurchaseChoosesTheBuyButtonAnewButEarnedMoneyDoesNot) {
+  GameManager::SetTopShipLv(4);  // window: levels 1 and 2
+  Table().itemList[0].buyCount = 20;  // level 1 costs 340 now, 340 per level-1 item; level 2 is 941
+  GameManager::Money = 1'000'000;
+  mc_->ChangeNormalCell(0);
+  GameManager::Money += 5'000'000;  // earned: no new choice
+  EXPECT_EQ(NormalLv(), 1);
+  ASSERT_TRUE(mc_->BuyItem());
+  EXPECT_EQ(NormalLv(), 1) << "level 1 is still the cheapest per level-1 item";
+  Table().itemList[0].buyCount = 80;  // 1060 per level-1 item
+  ASSERT_TRUE(mc_->BuyItem());
+  EXPECT_EQ(NormalLv(), 2);
+  EXPECT_EQ(SaveManager::GetInt("Cheap"), 2);
+}
+
+// The choice of the buy button's item over the window of levels the top level allows.
+struct WindowCase {
+  const char* name;
+  int top;
+  int canEasy;
+  int minEasy;
+  int64_t money;
+  std::vector<int> buyCounts;  // per level from 1
+  int expected;
+};
+
+class NormalCellWindow : public MergeControllerTest, public ::testing::WithParamInterface<WindowCase> {};
+
+TEST_P(NormalCellWindow, ChoosesTheCheapestAffordableLevelPerLevelOneItem) {
+  const WindowCase& c = GetParam();
+  gm_->canEasyBuyLv = c.canEasy;
+  gm_->minEasyBuyLv = c.minEasy;
+  GameManager::SetTopShipLv(c.top);
+  for (size_t i = 0; i < c.buyCounts.size(); ++i) Table().itemList[i].buyCount = c.buyCounts[i];
+  GameManager::Money = c.money;
+  mc_->CheckNormalCell();
+  EXPECT_EQ(NormalLv(), c.expected);
+  EXPECT_EQ(mm_->cheapLv, c.expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, NormalCellWindow,
+    ::testing::Values(
+        // Before any merge the window holds level 1 alone.
+        WindowCase{"first_play", 0, 2, 5, 0, {}, 1},
+        // The lowest level of the window is taken even when the player cannot afford it.
+        WindowCase{"lowest_without_money", 10, 2, 5, 0, {}, 6},
+        // Lower levels are cheaper per level-1 item until their purchases raise their price.
+        WindowCase{"lowest_is_cheapest", 10, 2, 5, 1'000'000'000, {}, 6},
+        WindowCase{"worn_out_lowest", 10, 2, 5, 1'000'000'000, {0, 0, 0, 0, 0, 20}, 7},
+        // Affordable means strictly below the money: exactly the price does not count.
+        WindowCase{"exact_price_not_affordable", 10, 2, 5, 457411, {0, 0, 0, 0, 0, 20}, 6},
+        WindowCase{"one_above_price", 10, 2, 5, 457412, {0, 0, 0, 0, 0, 20}, 7},
+        WindowCase{"both_worn_out", 10, 2, 5, 1'000'000'000, {0, 0, 0, 0, 0, 20, 20}, 8},
+        // start >= end - 1: the level start + 1 whatever the money.
+        WindowCase{"narrow_window", 10, 5, 5, 1'000'000'000, {0, 0, 0, 0, 0, 99}, 6},
+        WindowCase{"inverted_window", 10, 6, 3, 1'000'000'000, {}, 8},
+        // Ties keep the lower level: level 1 after 183 purchases and level 2 after 12 both cost
+        // 2296 per level-1 item; likewise levels 2 and 6 after 125 and 18 purchases.
+        WindowCase{"tie_with_start", 4, 2, 5, 1'000'000, {183, 12}, 1},
+        WindowCase{"tie_inside", 6, 0, 10, 1'000'000'000, {1300, 125, 100, 60, 40, 18}, 2}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(MergeControllerTest, MergeRaisesTheTopLevelOnceAndOpensTheUnlockPopup) {
+  GameManager::Money = 1000;
+  mc_->MergeItem(1);
+  EXPECT_EQ(GameManager::TopShipLv(), 1);
+  EXPECT_EQ(popups_->mergeNewOpened, 1);
+  EXPECT_EQ(gm_->GetNewShip()->itemLv, 2) << "the popup shows the level-2 entry";
+  EXPECT_TRUE(Played("Merge Done"));
+  EXPECT_EQ(SaveManager::GetInt("TopLv"), 1);
+  EXPECT_EQ(SaveManager::GetString("Money"), "1000");
+  mc_->MergeItem(1);
+  EXPECT_EQ(popups_->mergeNewOpened, 1) << "a second level-1 merge opens nothing";
+  EXPECT_EQ(GameManager::TopShipLv(), 1);
+  mc_->MergeItem(3);
+  EXPECT_EQ(GameManager::TopShipLv(), 3);
+  EXPECT_EQ(popups_->mergeNewOpened, 2);
+}
+
+TEST_F(MergeControllerTest, MergeToANewTopLevelChoosesTheBuyButtonAnew) {
+  GameManager::Money = 1'000'000;
+  Table().itemList[0].buyCount = 80;  // 1060 per level-1 item, level 2 is 941
+  GameManager::SetTopShipLv(3);
+  mc_->MergeItem(4);  // window now levels 1 and 2
+  EXPECT_EQ(NormalLv(), 2);
+}
+
+TEST_F(MergeControllerTest, SalePaysTheBasePriceAndSavesTheBagNotTheMoney) {
+  Table().itemList[0].buyCount = 2;  // buying level 1 costs 124 now
+  SetBag({1, 2, 0, 0});
+  GameManager::Money = 10;
+  mc_->SaveData();
+  Bag().itemList[0].item = nullptr;  // the slot empties the origin cell before the sale
+  mc_->RecoverItem(Table().itemList[0].item);
+  EXPECT_EQ(GameManager::Money, 110);
+  EXPECT_TRUE(Played("trash"));
+  EXPECT_EQ(hud_->effects, std::vector<int32_t>{100});
+  EXPECT_EQ(SaveManager::GetString("MergeBag"), "0,2,0,0,");
+  EXPECT_EQ(SaveManager::GetString("Money"), "10") << "money reaches the store with the next save";
+}
+
+TEST_F(MergeControllerTest, SecondGeneratorPaysWhenSwitchedOn) {
+  SetBag({1, 0, 2, 0});
+  world_->time().fixedDeltaTime = 0.5f;
+  world_->Frame(0.5f);
+  EXPECT_EQ(GameManager::Money, 0) << "off by default";
+  mc_->canGenerate = true;
+  world_->Frame(0.5f);
+  EXPECT_EQ(GameManager::Money, 51) << "the last cell at or below zero pays";
+}
+
+TEST_F(MergeControllerTest, MergeEffectPlaysAtTheSlot) {
+  ff::GameObject* effect = world_->CreateObject("MergeEffect");
+  mc_->mergeEffect = ff::Ref<ff::GameObject>(effect);
+  mc_->CreateMergeEffect(2);
+  EXPECT_EQ(effect->transform.Position().z, -10.f);
+  EXPECT_TRUE(effect->activeSelf());
+}
+
+TEST_F(MergeControllerTest, CheapLvWritesOnlyAChange) {
+  mm_->SetCheapLv(1);
+  EXPECT_EQ(mm_->CheapLv(), 1);
+  mm_->SetCheapLv(4);
+  EXPECT_EQ(SaveManager::GetInt("Cheap"), 4);
+  EXPECT_EQ(mm_->CheapLv(), 4);
+}
+
+}  // namespace
+}  // namespace fftest
