@@ -67,6 +67,12 @@ class LruTable {
       if (slots_[i].used) Remove(i, evict);
   }
 
+  // Prepares every slot once (say, reserves its buffers) so later inserts need not allocate.
+  template <class F>
+  void ForEachSlot(F f) {
+    for (auto& s : slots_) f(s.entry);
+  }
+
   size_t size() const { return count_; }
   size_t capacity() const { return slots_.size(); }
 

@@ -114,6 +114,8 @@ bool Fonts::Measure(std::string_view text, int px, int& w, int& h) {
 TextCache::TextCache(SDL_Renderer* renderer, Fonts& fonts, size_t capacity)
     : renderer_(renderer), fonts_(fonts), table_(capacity) {
   scratch_.reserve(256);
+  // Labels that change (a counter) then reuse a slot's buffer instead of allocating.
+  table_.ForEachSlot([](Entry& e) { e.text.reserve(48); });
 }
 
 TextCache::~TextCache() { Clear(); }
