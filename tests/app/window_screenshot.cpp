@@ -16,7 +16,10 @@ bool HaveXvfb() { return std::system("command -v xvfb-run >/dev/null 2>&1") == 0
 
 test::RunResult RunWindow(const test::TempDir& dir, const std::string& screen, const std::string& shot,
                           const std::string& extra = "") {
-  std::string cmd = "env -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER SDL_AUDIODRIVER=dummy xvfb-run -a -s " +
+  // Under the sanitizers, leak checking is off for this child only: the X11 GL stack and D-Bus
+  // keep allocations to the end of the process. Memory errors are still caught.
+  std::string cmd = "ASAN_OPTIONS=\"${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0\" "
+                    "env -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER SDL_AUDIODRIVER=dummy xvfb-run -a -s " +
                     test::ShellQuote("-screen 0 " + screen) + " " + test::ShellQuote(FF_BINARY) +
                     " --frames 30 --screenshot " + test::ShellQuote(shot) + " --data-dir " +
                     test::ShellQuote(dir.path().string()) + extra;

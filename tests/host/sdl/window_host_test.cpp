@@ -18,6 +18,10 @@ class WindowHostTest : public ::testing::Test {
  protected:
   void SetUp() override {
     setenv("SDL_VIDEODRIVER", "offscreen", 1);
+    // The software renderer: event handling does not depend on it, and Mesa's GL stack keeps
+    // allocations to the end of the process, which the leak checker would report.
+    setenv("SDL_RENDER_DRIVER", "software", 1);
+    setenv("SDL_FRAMEBUFFER_ACCELERATION", "0", 1);
     Input::Reset();
     Audio::SetMuted(false);
     std::string err;
