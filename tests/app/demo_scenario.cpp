@@ -1,6 +1,7 @@
 // The headless host driven through its script interface, on the demo scene, with no display.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -167,6 +168,21 @@ TEST(DemoScenario, MuteIsSavedAcrossRuns) {
   auto b = RunScript(dir.path().string(), "prefs\nkey m\nprefs\n");
   ASSERT_EQ(b.exitCode, 0) << b.err;
   EXPECT_EQ(b.OutLines(), (Lines{"{\"Muted\":1}", "{\"Muted\":0}"}));
+}
+
+TEST(DemoScenario, HeadlessWithoutAScriptRunsItsFramesAndQuits) {
+  test::TempDir dir;
+  const std::string shot = dir.File("end.png");
+  auto r = test::RunShell("env -u DISPLAY SDL_VIDEODRIVER=dummy " + test::ShellQuote(FF_BINARY) +
+                              " --headless --frames 20 --screenshot " + test::ShellQuote(shot) + " --data-dir " +
+                              test::ShellQuote(dir.path().string()),
+                          dir.path().string());
+  ASSERT_EQ(r.exitCode, 0) << r.err;
+  EXPECT_TRUE(r.out.empty()) << r.out;
+  EXPECT_NE(r.err.find("quit after 20 frames"), std::string::npos) << r.err;
+  EXPECT_NE(r.err.find("demo: quit hooks ran"), std::string::npos) << r.err;
+  EXPECT_TRUE(std::filesystem::exists(shot));
+  EXPECT_TRUE(std::filesystem::exists(dir.File("fleetforge.log")));
 }
 
 TEST(DemoScenario, ScriptFromStdin) {

@@ -143,6 +143,19 @@ TEST_F(WindowHostTest, MMutesAndSavesTheChoiceOtherKeysNeedDebug) {
   EXPECT_TRUE(Input::GetKeyDown("Escape")) << "back always reaches the game";
 }
 
+TEST_F(WindowHostTest, F11AndAltEnterToggleFullscreen) {
+  auto full = [&] { return (SDL_GetWindowFlags(host.window()) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0; };
+  ASSERT_FALSE(full());
+  Key(SDLK_F11, true);
+  EXPECT_TRUE(full());
+  Key(SDLK_F11, false);
+  Key(SDLK_RETURN, true, KMOD_LALT);
+  EXPECT_FALSE(full());
+  Input::BeginFrame(0.016f);
+  Key(SDLK_RETURN, true, KMOD_LALT);
+  EXPECT_FALSE(Input::GetKeyDown("Return")) << "the toggle is the host's, not the game's";
+}
+
 TEST_F(WindowHostTest, ClosingTheWindowIsAnOrderlyQuit) {
   Window(SDL_WINDOWEVENT_CLOSE);
   EXPECT_TRUE(session.QuitDone());
