@@ -1,43 +1,9 @@
+// The frame loop makes no heap allocation in steady state.
 #include <gtest/gtest.h>
-
-#include <atomic>
-#include <cstdlib>
-#include <new>
 
 #include "platform/physics.h"
 #include "platform/scene.h"
-
-// Counts heap allocations so a test can show the frame loop makes none in steady state.
-namespace {
-std::atomic<long> g_allocs{0};
-}
-// Read by allocation tests in other files of this executable (tests/engine/alloc_count.h).
-namespace fftest {
-long AllocationCount() { return g_allocs.load(); }
-}  // namespace fftest
-// Every plain form is replaced so allocation and release always pair (sanitizers check this).
-namespace {
-void* Counted(std::size_t n) {
-  g_allocs.fetch_add(1, std::memory_order_relaxed);
-  return std::malloc(n ? n : 1);
-}
-}  // namespace
-void* operator new(std::size_t n) {
-  if (void* p = Counted(n)) return p;
-  throw std::bad_alloc();
-}
-void* operator new[](std::size_t n) {
-  if (void* p = Counted(n)) return p;
-  throw std::bad_alloc();
-}
-void* operator new(std::size_t n, const std::nothrow_t&) noexcept { return Counted(n); }
-void* operator new[](std::size_t n, const std::nothrow_t&) noexcept { return Counted(n); }
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete[](void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
-void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
-void operator delete(void* p, const std::nothrow_t&) noexcept { std::free(p); }
-void operator delete[](void* p, const std::nothrow_t&) noexcept { std::free(p); }
+#include "tests/support/alloc_count.h"
 
 namespace {
 
@@ -73,9 +39,9 @@ TEST(FrameLoop, SteadyStateFramesAllocateNothing) {
   ship->AddComponent<ff::Rigidbody>();
   auto* ticker = world.CreateObject("t")->AddComponent<Ticker>();
   for (int i = 0; i < 30; ++i) world.Frame(1.f / 60);  // warm up: lists and scratch reach size
-  long before = g_allocs.load();
+  long before = fftest::AllocationCount();
   for (int i = 0; i < 300; ++i) world.Frame(1.f / 60);
-  EXPECT_EQ(g_allocs.load() - before, 0);
+  EXPECT_EQ(fftest::AllocationCount() - before, 0);
   EXPECT_GT(ticker->ticks, 40);
 }
 

@@ -12,7 +12,7 @@
 #include "platform/tween.h"
 #include "platform/ui.h"
 #include "platform/view.h"
-#include "tests/engine/alloc_count.h"
+#include "tests/support/alloc_count.h"
 
 namespace {
 
