@@ -71,6 +71,7 @@ bool Session::Start(const Options& o, const GameSetup& setup, std::string& error
     float& maxDt = world_->time().maximumDeltaTime;
     maxDt = std::max(maxDt, static_cast<float>(o.frameTime));
   }
+  if (setup.loadContent && !setup.loadContent(error)) return false;
   if (setup.registerScenes) setup.registerScenes(*world_);
   if (!setup.firstScene.empty()) world_->LoadScene(setup.firstScene);
   return true;

@@ -19,6 +19,9 @@ struct GameSetup {
   // --check-content: validates the content folder, logging each problem; true when it is sound.
   // Unset until the content loader provides one.
   std::function<bool()> checkContent;
+  // Loads the authored content before any scene exists; false (with the reason in the text)
+  // stops the start.
+  std::function<bool(std::string& error)> loadContent;
 };
 
 // The per-user folder for the save and the log when --data-dir is not given.
