@@ -2,6 +2,7 @@
 
 #include "merge/game_test.h"
 #include "merge/ui/item_container.h"
+#include "platform/view.h"
 #include "tests/merge/economy_fixture.h"
 
 namespace fftest {
@@ -218,6 +219,22 @@ TEST_F(InventoryManagerTest, DebugHandlerIsInactiveWithoutDebug) {
   EXPECT_FALSE(t->enabled());
   EXPECT_TRUE(merge->activeSelf());
   EXPECT_EQ(BagLevels(), (std::vector<int>{0, 0, 0}));
+}
+
+TEST_F(InventoryManagerTest, DebugHandlerHidesTheViewsThroughTheViewSystem) {
+  Start(3, {}, nullptr);
+  ff::App::SetDebug(true);
+  std::vector<ff::View*> views;
+  for (const char* name : {"StartUI", "MergeUI"}) {
+    auto* v = world_->CreateObject(std::string("Panel ") + name)->AddComponent<ff::View>();
+    v->viewName = name;
+    v->animation = ff::View::Animation::None;
+    views.push_back(v);
+  }
+  world_->CreateObject("GameTest")->AddComponent<GameTest>();
+  world_->Frame(0.1f);
+  for (ff::View* v : views) EXPECT_FALSE(v->IsShown()) << v->viewName;
+  ff::App::SetDebug(false);
 }
 
 TEST_F(InventoryManagerTest, DebugHandlerAddsALevelOneCopyAndHidesTheViews) {
