@@ -42,6 +42,33 @@ TEST_F(InventoryManagerTest, EmptyBagSavesAZeroPerCell) {
   EXPECT_EQ(SaveManager::GetString("MergeBag"), "0,0,0,0,");
 }
 
+// The scene may list its managers in any order: the game state and the level table still come
+// before the bag is restored, and the buy button's level after both.
+TEST_F(InventoryManagerTest, SceneOrderOfTheManagersDoesNotMatter) {
+  content_ = MakeContent(14, 3);
+  SaveManager::Save(std::string("2,0,3,"), "MergeBag");
+  SaveManager::Save(std::string("0,4,0,0,0,0,0,0,0,0,0,0,0,0,"), "BuyCount");
+  SaveManager::Save(2, "TopLv");
+  SaveManager::Save(2, "Cheap");
+  world_->BeginBatch();
+  inv_ = world_->CreateObject("InventoryManager")->AddComponent<InventoryManager>();
+  inv_->ApplyContent(*content_);
+  mc_ = world_->CreateObject("MergeController")->AddComponent<MergeController>();
+  mc_->ApplyContent(*content_);
+  mm_ = world_->CreateObject("MergeManager")->AddComponent<MergeManager>();
+  ui_ = world_->CreateObject("UIManager")->AddComponent<UIManager>();
+  gm_ = world_->CreateObject("GameManager")->AddComponent<GameManager>();
+  gm_->ApplyContent(*content_);
+  world_->EndBatch();
+  FirstFrame();
+  EXPECT_EQ(BagLevels(), (std::vector<int>{2, 0, 3}));
+  EXPECT_EQ(gm_->AllItemReward(), 51 + 103);
+  EXPECT_EQ(GameManager::TopShipLv(), 2);
+  ASSERT_TRUE(mc_->normalCell);
+  EXPECT_EQ(mc_->normalCell->itemLv, 2);
+  EXPECT_EQ(Table().ItemNeedMoney(1), 2785) << "level 2 after 4 purchases";
+}
+
 TEST_F(InventoryManagerTest, SavedZeroEmptiesAnAuthoredCell) {
   Start(3, {1, 1, 1}, "0,1,0,");
   EXPECT_EQ(BagLevels(), (std::vector<int>{0, 1, 0}));
