@@ -2,6 +2,7 @@
 
 #include "ads/ad_manager.h"
 #include "platform/log.h"
+#include "platform/ui.h"
 
 namespace Monetize {
 
@@ -15,6 +16,8 @@ void RvButton::SetButtonImage() {
   ff::Log::Info(std::string("islock") + (isLock ? "True" : "False"));
   if (auto* img = btnImg.Get()) img->sprite = isLock ? unLocked : locked;
   if (auto* button = gameObject()->GetComponent<Script::UI::Button>()) button->interactable = isLock;
+  // The view system's own button on the same object follows suit.
+  if (auto* button = gameObject()->GetComponent<ff::Button>()) button->interactable = isLock;
 }
 
 }  // namespace Monetize

@@ -10,10 +10,19 @@
 #include "merge/content.h"
 #include "platform/audio.h"
 #include "platform/log.h"
+#include "platform/view.h"
 
 namespace Script {
 
 namespace {
+
+// Game events go to the view system of the running world unless something has plugged in.
+void Broadcast(std::string_view event) {
+  if (GameManager::broadcastGameEvent)
+    GameManager::broadcastGameEvent(event);
+  else if (ff::ViewSystem* views = ff::ViewSystem::current())
+    views->Broadcast(event);
+}
 
 template <class Int>
 bool ParseDecimal(std::string_view text, Int* out) {
@@ -217,7 +226,7 @@ void GameManager::StopSound() { ff::Audio::StopAll(); }
 
 void GameManager::SendGameMessage(const std::string& msg) {
   CheckGameMsg(msg);
-  if (broadcastGameEvent) broadcastGameEvent(msg);
+  Broadcast(msg);
 }
 
 void GameManager::CheckGameMsg(std::string_view msg) {
@@ -236,7 +245,7 @@ void GameManager::StartRush() {
 }
 
 void GameManager::EndRush() {
-  if (broadcastGameEvent) broadcastGameEvent("Fade");
+  Broadcast("Fade");
 }
 
 void GameManager::StartMerge() {

@@ -103,7 +103,7 @@ class GameManager : public Singleton<GameManager> {
   // Restores the class-level values of a fresh program (tests).
   static void ResetForTests();
 
-  // Game events ("Fade", ...) go to the view system, which plugs in here.
+  // Game events ("Fade", ...) go here when set, else to the running world's view system.
   inline static std::function<void(std::string_view)> broadcastGameEvent;
 
  private:

@@ -3,6 +3,7 @@
 #include "merge/content.h"
 #include "merge/inventory_manager.h"
 #include "platform/app.h"
+#include "platform/view.h"
 
 namespace Script::Merge {
 
@@ -15,8 +16,13 @@ void GameTest::Awake() {
     if (const auto* content = InstalledContent()) allcells = content->allItem;
   if (!cell && allcells && !allcells->itemList.empty()) cell = allcells->itemList.front();
   ff::World& world = gameObject()->world();
-  for (const char* view : {"StartUI", "MergeUI"})
-    if (ff::GameObject* go = world.FindObject(view)) go->SetActive(false);
+  ff::ViewSystem* views = ff::ViewSystem::current();
+  for (const char* view : {"StartUI", "MergeUI"}) {
+    if (views && views->GetView(view))
+      views->HideView(view);
+    else if (ff::GameObject* go = world.FindObject(view))  // a scene without views
+      go->SetActive(false);
+  }
   BindOperation("AddTestItem", [this] { AddTestItem(); });
   if (!allcells) return;
   for (size_t i = 0; i < allcells->itemList.size() && i < allcells->shipList.size(); ++i)

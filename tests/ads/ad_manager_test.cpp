@@ -4,6 +4,7 @@
 #include "ads/rv_button.h"
 #include "platform/log.h"
 #include "platform/scene.h"
+#include "platform/ui.h"
 
 namespace {
 
@@ -24,6 +25,7 @@ class AdManagerTest : public ::testing::Test {
     ff::GameObject* go = world_.CreateObject("RvButton");
     go->AddComponent<Script::UI::Image>();
     go->AddComponent<Script::UI::Button>();
+    go->AddComponent<ff::Button>();
     auto* b = go->AddComponent<RvButton>();
     b->unLocked = "video-ready";
     b->locked = "video-locked";
@@ -82,6 +84,8 @@ TEST_F(AdManagerTest, RvButtonShowsWhetherAVideoIsReadyAsOfItsLastCheck) {
   EXPECT_FALSE(b->isLock);
   EXPECT_EQ(img->sprite, "video-locked");
   EXPECT_FALSE(button->interactable);
+  auto* viewButton = b->gameObject()->GetComponent<ff::Button>();
+  EXPECT_FALSE(viewButton->interactable);
 
   AdManager::IsRvFunc = [] { return true; };
   world_.Frame(0.016f);
@@ -90,6 +94,7 @@ TEST_F(AdManagerTest, RvButtonShowsWhetherAVideoIsReadyAsOfItsLastCheck) {
   EXPECT_TRUE(b->isLock);
   EXPECT_EQ(img->sprite, "video-ready");
   EXPECT_TRUE(button->interactable);
+  EXPECT_TRUE(viewButton->interactable);
 }
 
 TEST_F(AdManagerTest, SecondFacadeDestroysItselfAtOnce) {

@@ -6,6 +6,7 @@
 #include "ads/analytics_sdk.h"
 #include "core/game_controller.h"
 #include "platform/clock.h"
+#include "platform/view.h"
 #include "tests/merge/economy_fixture.h"
 
 namespace fftest {
@@ -289,6 +290,16 @@ TEST_F(GameManagerTest, ModeMessages) {
   gm->SendGameMessage("StartMerge");
   EXPECT_TRUE(display->activeSelf());
   EXPECT_EQ(broadcast, (std::vector<std::string>{"Fade", "StartMerge"}));
+}
+
+TEST_F(GameManagerTest, ModeMessagesReachTheViewSystemWithoutAHook) {
+  GameManager* gm = MakeGameManager();
+  std::vector<std::string> heard;
+  ff::ViewSystem::Instance()->AddListener("", [&](std::string_view e) { heard.emplace_back(e); });
+  gm->EndRush();
+  gm->SendGameMessage("StartRush");
+  gm->SendGameMessage("Fade");
+  EXPECT_EQ(heard, (std::vector<std::string>{"Fade", "StartRush", "Fade"}));
 }
 
 TEST_F(GameManagerTest, SecondGameManagerLeavesTheFirstInPlace) {

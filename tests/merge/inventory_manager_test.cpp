@@ -2,6 +2,7 @@
 
 #include "merge/game_test.h"
 #include "merge/ui/item_container.h"
+#include "platform/view.h"
 #include "tests/merge/economy_fixture.h"
 
 namespace fftest {
@@ -39,6 +40,33 @@ TEST_F(InventoryManagerTest, EmptyBagSavesAZeroPerCell) {
   Start(4, {}, nullptr);
   inv_->SaveData();
   EXPECT_EQ(SaveManager::GetString("MergeBag"), "0,0,0,0,");
+}
+
+// The scene may list its managers in any order: the game state and the level table still come
+// before the bag is restored, and the buy button's level after both.
+TEST_F(InventoryManagerTest, SceneOrderOfTheManagersDoesNotMatter) {
+  content_ = MakeContent(14, 3);
+  SaveManager::Save(std::string("2,0,3,"), "MergeBag");
+  SaveManager::Save(std::string("0,4,0,0,0,0,0,0,0,0,0,0,0,0,"), "BuyCount");
+  SaveManager::Save(2, "TopLv");
+  SaveManager::Save(2, "Cheap");
+  world_->BeginBatch();
+  inv_ = world_->CreateObject("InventoryManager")->AddComponent<InventoryManager>();
+  inv_->ApplyContent(*content_);
+  mc_ = world_->CreateObject("MergeController")->AddComponent<MergeController>();
+  mc_->ApplyContent(*content_);
+  mm_ = world_->CreateObject("MergeManager")->AddComponent<MergeManager>();
+  ui_ = world_->CreateObject("UIManager")->AddComponent<UIManager>();
+  gm_ = world_->CreateObject("GameManager")->AddComponent<GameManager>();
+  gm_->ApplyContent(*content_);
+  world_->EndBatch();
+  FirstFrame();
+  EXPECT_EQ(BagLevels(), (std::vector<int>{2, 0, 3}));
+  EXPECT_EQ(gm_->AllItemReward(), 51 + 103);
+  EXPECT_EQ(GameManager::TopShipLv(), 2);
+  ASSERT_TRUE(mc_->normalCell);
+  EXPECT_EQ(mc_->normalCell->itemLv, 2);
+  EXPECT_EQ(Table().ItemNeedMoney(1), 2785) << "level 2 after 4 purchases";
 }
 
 TEST_F(InventoryManagerTest, SavedZeroEmptiesAnAuthoredCell) {
@@ -218,6 +246,22 @@ TEST_F(InventoryManagerTest, DebugHandlerIsInactiveWithoutDebug) {
   EXPECT_FALSE(t->enabled());
   EXPECT_TRUE(merge->activeSelf());
   EXPECT_EQ(BagLevels(), (std::vector<int>{0, 0, 0}));
+}
+
+TEST_F(InventoryManagerTest, DebugHandlerHidesTheViewsThroughTheViewSystem) {
+  Start(3, {}, nullptr);
+  ff::App::SetDebug(true);
+  std::vector<ff::View*> views;
+  for (const char* name : {"StartUI", "MergeUI"}) {
+    auto* v = world_->CreateObject(std::string("Panel ") + name)->AddComponent<ff::View>();
+    v->viewName = name;
+    v->animation = ff::View::Animation::None;
+    views.push_back(v);
+  }
+  world_->CreateObject("GameTest")->AddComponent<GameTest>();
+  world_->Frame(0.1f);
+  for (ff::View* v : views) EXPECT_FALSE(v->IsShown()) << v->viewName;
+  ff::App::SetDebug(false);
 }
 
 TEST_F(InventoryManagerTest, DebugHandlerAddsALevelOneCopyAndHidesTheViews) {
