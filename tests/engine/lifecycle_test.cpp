@@ -90,6 +90,23 @@ TEST_F(LifecycleTest, BatchWakesWholeTreeInOrderAfterItIsBuilt) {
   EXPECT_EQ(world.roots().size(), 2u);
 }
 
+// A scene build or clone may switch on an object that already lived (a kept manager's view):
+// its components are enabled again when the batch ends, like those built in it.
+TEST_F(LifecycleTest, ObjectReactivatedInsideABatchIsEnabledAgain) {
+  auto* kept = world.CreateObject("kept");
+  kept->AddComponent<Rec>("k");
+  kept->SetActive(false);
+  Take();
+  Template t("clone", [kept](GameObject& root) {
+    root.AddComponent<Rec>("c");
+    kept->SetActive(true);
+  });
+  t.Clone();
+  EXPECT_EQ(Take(), (std::vector<std::string>{"k.OnEnable", "c.Awake", "c.OnEnable"}));
+  world.Frame(0.001f);
+  EXPECT_EQ(Take(), (std::vector<std::string>{"k.Start", "c.Start", "k.Update", "c.Update", "k.Late", "c.Late"}));
+}
+
 TEST_F(LifecycleTest, ObjectCreatedMidFrameStartsNextFrame) {
   auto* spawner = world.CreateObject("s")->AddComponent<Rec>("s");
   bool spawned = false;
