@@ -220,5 +220,15 @@ TEST(DemoScenario, BadCommandLinesAreRefused) {
   }
 }
 
+TEST(DemoScenario, AScriptThatCannotBeReadIsRefused) {
+  test::TempDir dir;
+  for (const std::string& script : {dir.File("missing.script"), dir.path().string()}) {
+    auto r = RunScript(dir.path().string(), "", {"--script", script});
+    EXPECT_EQ(r.exitCode, 2) << script;
+    EXPECT_NE(r.err.find("cannot read script \"" + script + "\""), std::string::npos) << r.err;
+    EXPECT_TRUE(r.out.empty()) << r.out;
+  }
+}
+
 }  // namespace
 }  // namespace ff
