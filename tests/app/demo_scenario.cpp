@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/prefs.h"
 #include "tests/support/run_fleetforge.h"
 #include "tests/support/temp_dir.h"
 
@@ -168,6 +169,21 @@ TEST(DemoScenario, MuteIsSavedAcrossRuns) {
   auto b = RunScript(dir.path().string(), "prefs\nkey m\nprefs\n");
   ASSERT_EQ(b.exitCode, 0) << b.err;
   EXPECT_EQ(b.OutLines(), (Lines{"{\"Muted\":1}", "{\"Muted\":0}"}));
+}
+
+TEST(DemoScenario, PrefsPrintsIntegersAsNumbersAndTextsAsStringsOnOneLine) {
+  test::TempDir dir;
+  {
+    PrefStore store;
+    ASSERT_TRUE(store.Open(dir.path().string()));
+    store.SetInt("Gem", 5);
+    store.SetString("Money", "250");
+    store.SetString("MergeBag", "1,0,\n2,");  // a line break stays inside the one line
+    ASSERT_TRUE(store.Save());
+  }
+  auto r = RunScript(dir.path().string(), "prefs\n");
+  ASSERT_EQ(r.exitCode, 0) << r.err;
+  EXPECT_EQ(r.out, "{\"Gem\":5,\"MergeBag\":\"1,0,\\n2,\",\"Money\":\"250\"}\n");
 }
 
 TEST(DemoScenario, HeadlessWithoutAScriptRunsItsFramesAndQuits) {
