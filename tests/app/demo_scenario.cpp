@@ -2,6 +2,8 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -184,6 +186,27 @@ TEST(DemoScenario, PrefsPrintsIntegersAsNumbersAndTextsAsStringsOnOneLine) {
   auto r = RunScript(dir.path().string(), "prefs\n");
   ASSERT_EQ(r.exitCode, 0) << r.err;
   EXPECT_EQ(r.out, "{\"Gem\":5,\"MergeBag\":\"1,0,\\n2,\",\"Money\":\"250\"}\n");
+}
+
+TEST(DemoScenario, ACorruptSaveIsSetAsideAndTheGameStarts) {
+  test::TempDir dir;
+  const std::string garbage = "this was never a database";
+  { std::ofstream(dir.File("prefs.db"), std::ios::binary) << garbage; }
+  auto r = RunScript(dir.path().string(), "frames 2\ntext title\nkey M\nprefs\nquit\n");
+  ASSERT_EQ(r.exitCode, 0) << r.err;
+  EXPECT_EQ(r.OutLines(), (Lines{"Fleetforge host demo", "{\"Muted\":1}"}));
+  EXPECT_NE(r.err.find("moved aside"), std::string::npos) << r.err;
+  int aside = 0;
+  for (const auto& e : std::filesystem::directory_iterator(dir.path())) {
+    if (e.path().filename().string().rfind("prefs.db.corrupt-", 0) != 0) continue;
+    ++aside;
+    std::ifstream in(e.path(), std::ios::binary);
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), garbage) << "kept untouched";
+  }
+  EXPECT_EQ(aside, 1);
+  // The fresh save works: the next run reads what this one wrote.
+  auto again = RunScript(dir.path().string(), "prefs\n");
+  EXPECT_EQ(again.out, "{\"Muted\":1}\n") << again.err;
 }
 
 TEST(DemoScenario, HeadlessWithoutAScriptRunsItsFramesAndQuits) {
