@@ -383,8 +383,9 @@ void World::OnActivationChanged(GameObject* go, bool active) {
 void World::EnableTree(GameObject* go) {
   if (!go->active_ || go->destroyed_) return;
   if (batchDepth_ > 0) {
+    // Woken or re-enabled when the batch ends, with the components built in it.
     for (auto& c : go->components_)
-      if (!c->awoken_) batchWake_.push_back(c.get());
+      if (!c->awoken_ || (c->enabled_ && !c->enabledCalled_)) batchWake_.push_back(c.get());
   } else {
     for (size_t i = 0; i < go->components_.size(); ++i) Wake(go->components_[i].get());
   }

@@ -21,7 +21,8 @@
 //   1. Integration point: components created since the last frame join the update lists,
 //      components destroyed at once leave them. Nothing created or destroyed inside a hook
 //      changes the lists being iterated before this point of the next frame.
-//   2. Time advances (delta clamped to maximumDeltaTime, times timeScale).
+//   2. Time advances (delta clamped to maximumDeltaTime, times timeScale), then the frame hooks
+//      run (the local clock advances there).
 //   3. Start for every component that has not started.
 //   4. Physics: as many fixed steps as accumulated time requires (possibly none). Each step:
 //      FixedUpdate of all, then the physics world step and its trigger enter/exit calls.

@@ -2,6 +2,7 @@
 
 #include <atomic>
 #include <csignal>
+#include <filesystem>
 #include <fstream>
 #include <iostream>
 
@@ -193,9 +194,12 @@ int RunHeadless(Session& session) {
     std::ifstream file;
     std::istream* in = &std::cin;
     if (*o.script != "-") {
-      file.open(*o.script);
-      if (!file) {
-        Log::Error("cannot read script " + Quoted(*o.script));
+      std::error_code ec;
+      // A folder opens like a file and then reads as an empty script.
+      const bool folder = std::filesystem::is_directory(*o.script, ec);
+      if (!folder) file.open(*o.script);
+      if (folder || !file) {
+        Log::Error("cannot read script " + Quoted(*o.script) + (folder ? ": it is a folder" : ""));
         return 2;
       }
       in = &file;

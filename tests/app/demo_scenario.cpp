@@ -2,9 +2,12 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
+#include "platform/prefs.h"
 #include "tests/support/run_fleetforge.h"
 #include "tests/support/temp_dir.h"
 
@@ -170,6 +173,42 @@ TEST(DemoScenario, MuteIsSavedAcrossRuns) {
   EXPECT_EQ(b.OutLines(), (Lines{"{\"Muted\":1}", "{\"Muted\":0}"}));
 }
 
+TEST(DemoScenario, PrefsPrintsIntegersAsNumbersAndTextsAsStringsOnOneLine) {
+  test::TempDir dir;
+  {
+    PrefStore store;
+    ASSERT_TRUE(store.Open(dir.path().string()));
+    store.SetInt("Gem", 5);
+    store.SetString("Money", "250");
+    store.SetString("MergeBag", "1,0,\n2,");  // a line break stays inside the one line
+    ASSERT_TRUE(store.Save());
+  }
+  auto r = RunScript(dir.path().string(), "prefs\n");
+  ASSERT_EQ(r.exitCode, 0) << r.err;
+  EXPECT_EQ(r.out, "{\"Gem\":5,\"MergeBag\":\"1,0,\\n2,\",\"Money\":\"250\"}\n");
+}
+
+TEST(DemoScenario, ACorruptSaveIsSetAsideAndTheGameStarts) {
+  test::TempDir dir;
+  const std::string garbage = "this was never a database";
+  { std::ofstream(dir.File("prefs.db"), std::ios::binary) << garbage; }
+  auto r = RunScript(dir.path().string(), "frames 2\ntext title\nkey M\nprefs\nquit\n");
+  ASSERT_EQ(r.exitCode, 0) << r.err;
+  EXPECT_EQ(r.OutLines(), (Lines{"Fleetforge host demo", "{\"Muted\":1}"}));
+  EXPECT_NE(r.err.find("moved aside"), std::string::npos) << r.err;
+  int aside = 0;
+  for (const auto& e : std::filesystem::directory_iterator(dir.path())) {
+    if (e.path().filename().string().rfind("prefs.db.corrupt-", 0) != 0) continue;
+    ++aside;
+    std::ifstream in(e.path(), std::ios::binary);
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), garbage) << "kept untouched";
+  }
+  EXPECT_EQ(aside, 1);
+  // The fresh save works: the next run reads what this one wrote.
+  auto again = RunScript(dir.path().string(), "prefs\n");
+  EXPECT_EQ(again.out, "{\"Muted\":1}\n") << again.err;
+}
+
 TEST(DemoScenario, HeadlessWithoutAScriptRunsItsFramesAndQuits) {
   test::TempDir dir;
   const std::string shot = dir.File("end.png");
@@ -217,6 +256,16 @@ TEST(DemoScenario, BadCommandLinesAreRefused) {
     EXPECT_EQ(r.exitCode, 2) << args;
     EXPECT_NE(r.err.find(std::string(args).substr(0, std::string(args).find(' '))), std::string::npos)
         << args << ": " << r.err;
+  }
+}
+
+TEST(DemoScenario, AScriptThatCannotBeReadIsRefused) {
+  test::TempDir dir;
+  for (const std::string& script : {dir.File("missing.script"), dir.path().string()}) {
+    auto r = RunScript(dir.path().string(), "", {"--script", script});
+    EXPECT_EQ(r.exitCode, 2) << script;
+    EXPECT_NE(r.err.find("cannot read script \"" + script + "\""), std::string::npos) << r.err;
+    EXPECT_TRUE(r.out.empty()) << r.out;
   }
 }
 

@@ -39,6 +39,17 @@ class Rec : public Component {
   int order_;
 };
 
+class Waiter : public Component {
+ public:
+  void Start() override { StartRoutine(Run()); }
+  Routine Run() {
+    began = Time::time();
+    co_await WaitForSeconds(0.7f);
+    resumed = Time::time();
+  }
+  double began = -1, resumed = -1;
+};
+
 std::vector<std::string> Take() {
   auto v = g_log;
   g_log.clear();
@@ -90,6 +101,23 @@ TEST_F(LifecycleTest, BatchWakesWholeTreeInOrderAfterItIsBuilt) {
   EXPECT_EQ(world.roots().size(), 2u);
 }
 
+// A scene build or clone may switch on an object that already lived (a kept manager's view):
+// its components are enabled again when the batch ends, like those built in it.
+TEST_F(LifecycleTest, ObjectReactivatedInsideABatchIsEnabledAgain) {
+  auto* kept = world.CreateObject("kept");
+  kept->AddComponent<Rec>("k");
+  kept->SetActive(false);
+  Take();
+  Template t("clone", [kept](GameObject& root) {
+    root.AddComponent<Rec>("c");
+    kept->SetActive(true);
+  });
+  t.Clone();
+  EXPECT_EQ(Take(), (std::vector<std::string>{"k.OnEnable", "c.Awake", "c.OnEnable"}));
+  world.Frame(0.001f);
+  EXPECT_EQ(Take(), (std::vector<std::string>{"k.Start", "c.Start", "k.Update", "c.Update", "k.Late", "c.Late"}));
+}
+
 TEST_F(LifecycleTest, ObjectCreatedMidFrameStartsNextFrame) {
   auto* spawner = world.CreateObject("s")->AddComponent<Rec>("s");
   bool spawned = false;
@@ -136,9 +164,59 @@ TEST_F(LifecycleTest, ImmediateDestroyMidPassSkipsTheRestOfThatPass) {
   second->AddComponent<Rec>("second");
   world.Frame(0.001f);
   Take();
-  first->onUpdate = [&] { DestroyImmediate(second); };
+  Ref<GameObject> secondRef(second);
+  Ref<Rec> secondRec(second->GetComponent<Rec>());
+  first->onUpdate = [&] {
+    DestroyImmediate(second);
+    EXPECT_FALSE(secondRef) << "dead as soon as it is destroyed at once";
+    EXPECT_FALSE(secondRec);
+  };
   world.Frame(0.001f);
   EXPECT_EQ(Take(), (std::vector<std::string>{"first.Update", "second.OnDisable", "second.OnDestroy", "first.Late"}));
+}
+
+Routine NoteAfter(std::string note, float seconds) {
+  co_await WaitForSeconds(seconds);
+  g_log.push_back(std::move(note));
+}
+
+// One frame with every kind of call: routines and delayed calls resume after every Update and
+// before any LateUpdate; the end-of-frame destroy comes last.
+TEST_F(LifecycleTest, OneFrameRunsStartPhysicsUpdateTimersLateThenDestroys) {
+  world.time().fixedDeltaTime = 0.02f;
+  auto* a = world.CreateObject("a")->AddComponent<Rec>("a", -1);
+  auto* b = world.CreateObject("b")->AddComponent<Rec>("b");
+  auto* victim = world.CreateObject("v");
+  a->StartRoutine(NoteAfter("a.routine", 0.01f));
+  b->BindOperation("Op", [] { g_log.push_back("b.Op"); });
+  b->Invoke("Op", 0.015f);
+  b->onUpdate = [&] { Destroy(victim); };
+  victim->AddComponent<Rec>("v", 5);
+  Take();
+  world.Frame(0.02f);
+  EXPECT_EQ(Take(), (std::vector<std::string>{"a.Start", "b.Start", "v.Start", "a.Fixed", "b.Fixed", "v.Fixed",
+                                              "a.Update", "b.Update", "v.Update", "a.routine", "b.Op", "a.Late",
+                                              "b.Late", "v.Late", "v.OnDisable", "v.OnDestroy"}));
+}
+
+TEST_F(LifecycleTest, DestroyingAComponentLeavesItsObjectAndSiblings) {
+  world.time().fixedDeltaTime = 10.f;  // no physics steps here
+  auto* go = world.CreateObject("o");
+  auto* doomed = go->AddComponent<Rec>("doomed");
+  auto* stays = go->AddComponent<Waiter>();
+  world.Frame(0.1f);
+  Take();
+  Ref<Rec> ref(doomed);
+  doomed->onUpdate = [&] { world.Destroy(doomed); };
+  world.Frame(0.1f);
+  EXPECT_EQ(Take(), (std::vector<std::string>{"doomed.Update", "doomed.Late", "doomed.OnDisable", "doomed.OnDestroy"}));
+  EXPECT_FALSE(ref);
+  EXPECT_EQ(go->GetComponent<Rec>(), nullptr);
+  EXPECT_EQ(go->GetComponent<Waiter>(), stays);
+  EXPECT_EQ(world.FindObject("o"), go);
+  for (int i = 0; i < 10; ++i) world.Frame(0.1f);
+  EXPECT_TRUE(Take().empty());
+  EXPECT_GT(stays->resumed, 0) << "the sibling's routine went on";
 }
 
 TEST_F(LifecycleTest, DelayedDestroyWaitsForGameTime) {
@@ -196,16 +274,38 @@ TEST_F(LifecycleTest, PhysicsStepsPerFrame) {
   }
 }
 
-class Waiter : public Component {
- public:
-  void Start() override { StartRoutine(Run()); }
-  Routine Run() {
-    began = Time::time();
-    co_await WaitForSeconds(0.7f);
-    resumed = Time::time();
+
+// The time scale slows game time, the physics steps and routine waits alike; the frame clock
+// (unscaled time) goes on.
+TEST_F(LifecycleTest, TimeScaleAppliesToGameTimePhysicsAndWaits) {
+  struct Case {
+    float scale;
+    float frame;
+    int steps;          // physics steps over 10 frames
+    double gameTime;    // after 10 frames
+    bool waitOver;      // a 0.09 s wait started before the first frame
+  } cases[] = {
+      {1.f, 0.02f, 10, 0.2, true},
+      {0.5f, 0.02f, 5, 0.1, true},
+      {0.25f, 0.02f, 2, 0.05, false},
+      {2.f, 0.01f, 10, 0.2, true},
+      {0.f, 0.02f, 0, 0.0, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.scale);
+    World w;
+    w.time().fixedDeltaTime = 0.02f;
+    Time::SetTimeScale(c.scale);
+    auto* sc = w.CreateObject("p")->AddComponent<StepCounter>();
+    g_log.clear();
+    sc->StartRoutine(NoteAfter("waited", 0.09f));
+    for (int i = 0; i < 10; ++i) w.Frame(c.frame);
+    EXPECT_EQ(sc->count, c.steps);
+    EXPECT_NEAR(Time::time(), c.gameTime, 1e-6);
+    EXPECT_NEAR(Time::unscaledTime(), 10 * c.frame, 1e-6);
+    EXPECT_EQ(Take() == std::vector<std::string>{"waited"}, c.waitOver);
   }
-  double began = -1, resumed = -1;
-};
+}
 
 TEST_F(LifecycleTest, RoutineWaitsSevenTenthsOfASecond) {
   auto* w = world.CreateObject("w")->AddComponent<Waiter>();
@@ -278,7 +378,7 @@ TEST_F(LifecycleTest, SingletonSecondInstanceDestroysItsOwnObject) {
 TEST_F(LifecycleTest, BackgroundSceneLoadHoldsAtNineTenthsUntilAllowed) {
   world.RegisterScene("Game", [](World& w) { w.CreateObject("gameRoot")->AddComponent<Rec>("g"); }, 3);
   auto* keeper = world.CreateObject("keeper");
-  world.DontDestroyOnLoad(keeper);
+  world.DontDestroyOnLoad(world.CreateObject("keeperChild", keeper));  // keeps its whole tree
   world.CreateObject("loadingOnly");
   auto load = world.LoadSceneAsync("Game");
   load->allowSceneActivation = false;
@@ -298,7 +398,7 @@ TEST_F(LifecycleTest, BackgroundSceneLoadHoldsAtNineTenthsUntilAllowed) {
   EXPECT_TRUE(load->isDone);
   EXPECT_FLOAT_EQ(load->progress, 1.f);
   EXPECT_EQ(world.FindObject("loadingOnly"), nullptr);
-  EXPECT_NE(world.FindObject("keeper"), nullptr);
+  EXPECT_NE(world.FindObject("keeper/keeperChild"), nullptr);
   EXPECT_NE(world.FindObject("gameRoot"), nullptr);
   EXPECT_EQ(Take(), (std::vector<std::string>{"g.Awake", "g.OnEnable", "g.Start", "g.Update", "g.Late"}));
 }

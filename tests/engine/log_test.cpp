@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <iterator>
 #include <sstream>
 #include <thread>
 
@@ -53,6 +54,18 @@ TEST_F(LogTest, FileGetsEveryLineAtOnceAndIsAppendedTo) {
   Log::SetFile(path);
   Log::Error("second");
   EXPECT_EQ(ReadLines(path), (std::vector<std::string>{"first", "ERROR: second"}));
+}
+
+TEST_F(LogTest, ChineseLineReachesTheFileByteForByte) {
+  const std::string path = dir_.File("utf8.log");
+  Log::SetFile(path);
+  Log::Info("物品栏已满");
+  Log::Error("物品栏已满");
+  Log::CloseFile();
+  std::ifstream in(path, std::ios::binary);
+  std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  EXPECT_EQ(bytes, "\xE7\x89\xA9\xE5\x93\x81\xE6\xA0\x8F\xE5\xB7\xB2\xE6\xBB\xA1\n"
+                   "ERROR: \xE7\x89\xA9\xE5\x93\x81\xE6\xA0\x8F\xE5\xB7\xB2\xE6\xBB\xA1\n");
 }
 
 TEST_F(LogTest, UnopenableFileIsReportedAndLoggingGoesOn) {

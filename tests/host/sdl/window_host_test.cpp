@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <filesystem>
 
 #include "platform/audio.h"
 #include "platform/input.h"
@@ -127,6 +128,16 @@ TEST_F(WindowHostTest, LosingFocusOrMinimizingPauses) {
   Window(SDL_WINDOWEVENT_RESTORED);
   EXPECT_FALSE(host.paused());
   EXPECT_FALSE(Audio::Muted());
+}
+
+TEST_F(WindowHostTest, LosingFocusSyncsTheSaveIntoTheDatabaseFile) {
+  const std::string wal = dir.File("prefs.db-wal");
+  Prefs().SetInt("Gem", 30);
+  ASSERT_TRUE(Prefs().Save());
+  ASSERT_GT(std::filesystem::file_size(wal), 0u) << "a save is committed to the log first";
+  Window(SDL_WINDOWEVENT_FOCUS_LOST);
+  EXPECT_EQ(std::filesystem::file_size(wal), 0u) << "checkpointed into prefs.db";
+  EXPECT_EQ(Prefs().GetInt("Gem"), 30);
 }
 
 TEST_F(WindowHostTest, MMutesAndSavesTheChoiceOtherKeysNeedDebug) {
