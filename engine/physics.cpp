@@ -269,31 +269,31 @@ void Collider::OnDisable() {
 
 void Collider::OnDestroy() { OnDisable(); }
 
+namespace {
+b2Fixture* AttachFixture(Collider* c, void* body, const b2Shape& shape) {
+  b2FixtureDef fd;
+  fd.shape = &shape;
+  fd.isSensor = c->isTrigger;
+  fd.density = 1;
+  fd.friction = 0;
+  fd.userData.pointer = reinterpret_cast<uintptr_t>(c);
+  return static_cast<b2Body*>(body)->CreateFixture(&fd);
+}
+}  // namespace
+
 void BoxCollider::AddShape(void* body, Vector2 scale) {
   b2PolygonShape shape;
   float hx = std::max(0.001f, std::fabs(size.x * scale.x) * 0.5f);
   float hy = std::max(0.001f, std::fabs(size.y * scale.y) * 0.5f);
   shape.SetAsBox(hx, hy, b2Vec2(offset.x * scale.x, offset.y * scale.y), 0);
-  b2FixtureDef fd;
-  fd.shape = &shape;
-  fd.isSensor = isTrigger;
-  fd.density = 1;
-  fd.friction = 0;
-  fd.userData.pointer = reinterpret_cast<uintptr_t>(static_cast<Collider*>(this));
-  impl_->fixture = static_cast<b2Body*>(body)->CreateFixture(&fd);
+  impl_->fixture = AttachFixture(this, body, shape);
 }
 
 void CircleCollider::AddShape(void* body, Vector2 scale) {
   b2CircleShape shape;
   shape.m_radius = std::max(0.001f, radius * std::max(std::fabs(scale.x), std::fabs(scale.y)));
   shape.m_p = b2Vec2(offset.x * scale.x, offset.y * scale.y);
-  b2FixtureDef fd;
-  fd.shape = &shape;
-  fd.isSensor = isTrigger;
-  fd.density = 1;
-  fd.friction = 0;
-  fd.userData.pointer = reinterpret_cast<uintptr_t>(static_cast<Collider*>(this));
-  impl_->fixture = static_cast<b2Body*>(body)->CreateFixture(&fd);
+  impl_->fixture = AttachFixture(this, body, shape);
 }
 
 // --- Queries ---
