@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "platform/log.h"
+#include "platform/main_thread.h"
 
 namespace ff {
 
@@ -693,6 +694,7 @@ void World::Frame(float rawDelta) {
     if (c->started_ && c->IsActiveAndEnabled()) c->Update();
   }
   RunTimers();
+  RunMainThreadQueue();
   for (size_t i = 0; i < live_.size(); ++i) {
     Component* c = live_[i];
     if (c->started_ && c->IsActiveAndEnabled()) c->LateUpdate();

@@ -27,7 +27,8 @@
 //   4. Physics: as many fixed steps as accumulated time requires (possibly none). Each step:
 //      FixedUpdate of all, then the physics world step and its trigger enter/exit calls.
 //   5. Update of all.
-//   6. Timers: delayed Invoke calls and routines whose wait is over, in due order.
+//   6. Timers: delayed Invoke calls and routines whose wait is over, in due order; then the
+//      callables other threads posted to the main thread (platform/main_thread.h).
 //   7. LateUpdate of all.
 //   8. End of frame: objects destroyed "at the end of the frame" (and delayed destroys that
 //      fell due) get OnDisable and OnDestroy, children first, and are freed.

@@ -4,7 +4,10 @@
 #include <string>
 #include <vector>
 
+#include <thread>
+
 #include "core/singleton.h"
+#include "platform/main_thread.h"
 #include "platform/scene.h"
 #include "platform/time.h"
 
@@ -431,6 +434,24 @@ TEST_F(LifecycleTest, WorldPositionFollowsParent) {
   EXPECT_NEAR(e.x, 10, 1e-3);
   EXPECT_NEAR(e.y, 20, 1e-3);
   EXPECT_NEAR(e.z, 30, 1e-3);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(MainThreadQueue, CallbacksFromOtherThreadsRunInTheFrameAfterUpdate) {
+  World world;
+  g_log.clear();
+  auto* c = world.CreateObject("c")->AddComponent<Rec>("c");
+  world.Frame(0.001f);
+  g_log.clear();
+  std::thread worker([] { ff::PostToMainThread([] { g_log.push_back("posted"); }); });
+  worker.join();
+  EXPECT_TRUE(g_log.empty());  // nothing runs on the worker's side
+  c->onUpdate = [] { ff::PostToMainThread([] { g_log.push_back("from update"); }); };
+  world.Frame(0.001f);
+  EXPECT_EQ(g_log, (std::vector<std::string>{"c.Update", "posted", "from update", "c.Late"}));
 }
 
 }  // namespace
