@@ -367,6 +367,10 @@ void World::Wake(Component* c) {
 void World::OnEnabledChanged(Component* c) {
   if (c->destroyed_ || !c->owner_->ActiveInHierarchy()) return;
   if (c->enabled_) {
+    if (batchDepth_ > 0 && !c->awoken_) {
+      batchWake_.push_back(c);  // the batch wakes it with the rest of its tree
+      return;
+    }
     Wake(c);
   } else if (c->enabledCalled_) {
     c->enabledCalled_ = false;

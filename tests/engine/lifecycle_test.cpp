@@ -121,6 +121,17 @@ TEST_F(LifecycleTest, ObjectReactivatedInsideABatchIsEnabledAgain) {
   EXPECT_EQ(Take(), (std::vector<std::string>{"k.Start", "c.Start", "k.Update", "c.Update", "k.Late", "c.Late"}));
 }
 
+TEST_F(LifecycleTest, EnablingInsideABatchStillWaitsForTheWholeTree) {
+  Template t("root", [](GameObject& root) {
+    auto* first = root.AddComponent<Rec>("first");
+    first->SetEnabled(false);
+    first->SetEnabled(true);
+    root.AddComponent<Rec>("second", -1);
+  });
+  t.Clone();
+  EXPECT_EQ(Take(), (std::vector<std::string>{"second.Awake", "second.OnEnable", "first.Awake", "first.OnEnable"}));
+}
+
 TEST_F(LifecycleTest, ObjectCreatedMidFrameStartsNextFrame) {
   auto* spawner = world.CreateObject("s")->AddComponent<Rec>("s");
   bool spawned = false;
