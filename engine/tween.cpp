@@ -5,16 +5,13 @@
 // Tweeny needs the fixed-width integer types declared before it.
 #include <tweeny/tweeny.h>
 
+#include "engine/world_service.h"
 #include "platform/log.h"
 #include "platform/time.h"
 
 namespace ff {
 
 namespace {
-Ref<TweenRunner>& CurrentRunner() {
-  static Ref<TweenRunner> r;
-  return r;
-}
 
 Quaternion Slerp(Quaternion a, Quaternion b, float t) {
   float dot = a.x * b.x + a.y * b.y + a.z * b.z + a.w * b.w;
@@ -118,34 +115,13 @@ TweenRunner::~TweenRunner() {
   for (Slot* s : slots_) delete s;
 }
 
-TweenRunner* TweenRunner::current() {
-  TweenRunner* r = CurrentRunner().Get();
-  if (r && &r->gameObject()->world() == World::Current()) return r;
-  return nullptr;
-}
+TweenRunner* TweenRunner::current() { return WorldService<TweenRunner>::Current(); }
 
-TweenRunner* TweenRunner::Ensure() {
-  if (TweenRunner* r = current()) return r;
-  World* w = World::Current();
-  if (!w) return nullptr;
-  GameObject* go = w->CreateObject("TweenRunner");
-  w->DontDestroyOnLoad(go);
-  return go->AddComponent<TweenRunner>();
-}
+TweenRunner* TweenRunner::Ensure() { return WorldService<TweenRunner>::Ensure("TweenRunner"); }
 
-void TweenRunner::Awake() {
-  TweenRunner* other = current();
-  if (other && other != this) {
-    Log::Info("a second TweenRunner on \"" + gameObject()->name + "\" is disabled");
-    SetEnabled(false);
-    return;
-  }
-  CurrentRunner() = Ref<TweenRunner>(this);
-}
+void TweenRunner::Awake() { WorldService<TweenRunner>::Claim(this, "TweenRunner"); }
 
-void TweenRunner::OnDestroy() {
-  if (CurrentRunner().Get() == this) CurrentRunner().Reset();
-}
+void TweenRunner::OnDestroy() { WorldService<TweenRunner>::Release(this); }
 
 TweenHandle TweenRunner::Start(Kind kind, GameObject* go, Vector3 to, float seconds) {
   Slot* s = nullptr;

@@ -5,6 +5,7 @@
 
 #include "engine/registry.h"
 #include "platform/input.h"
+#include "engine/world_service.h"
 #include "platform/log.h"
 #include "platform/view.h"
 
@@ -247,10 +248,6 @@ void Button::Click() {
 // ---- event system ----
 
 namespace {
-Ref<EventSystem>& CurrentEs() {
-  static Ref<EventSystem> es;
-  return es;
-}
 
 template <class I>
 bool Handles(const GameObject* g) {
@@ -295,34 +292,13 @@ bool IsAncestorOrSelf(const GameObject* a, const GameObject* of) {
 }
 }  // namespace
 
-EventSystem* EventSystem::current() {
-  EventSystem* es = CurrentEs().Get();
-  if (es && &es->gameObject()->world() == World::Current()) return es;
-  return nullptr;
-}
+EventSystem* EventSystem::current() { return WorldService<EventSystem>::Current(); }
 
-EventSystem* EventSystem::Ensure() {
-  if (EventSystem* es = current()) return es;
-  World* w = World::Current();
-  if (!w) return nullptr;
-  GameObject* go = w->CreateObject("EventSystem");
-  w->DontDestroyOnLoad(go);
-  return go->AddComponent<EventSystem>();
-}
+EventSystem* EventSystem::Ensure() { return WorldService<EventSystem>::Ensure("EventSystem"); }
 
-void EventSystem::Awake() {
-  EventSystem* other = current();
-  if (other && other != this) {
-    Log::Info("a second EventSystem on \"" + gameObject()->name + "\" is disabled");
-    SetEnabled(false);
-    return;
-  }
-  CurrentEs() = Ref<EventSystem>(this);
-}
+void EventSystem::Awake() { WorldService<EventSystem>::Claim(this, "EventSystem"); }
 
-void EventSystem::OnDestroy() {
-  if (CurrentEs().Get() == this) CurrentEs().Reset();
-}
+void EventSystem::OnDestroy() { WorldService<EventSystem>::Release(this); }
 
 GameObject* EventSystem::Raycast(Vector2 p) const {
   World& w = gameObject()->world();

@@ -3,16 +3,13 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/world_service.h"
 #include "platform/log.h"
 #include "platform/time.h"
 
 namespace ff {
 
 namespace {
-Ref<ViewSystem>& CurrentVs() {
-  static Ref<ViewSystem> vs;
-  return vs;
-}
 float SmoothStep(float t) { return t * t * (3 - 2 * t); }
 bool Contains(const std::vector<std::string>& list, std::string_view s) {
   for (auto& e : list)
@@ -131,38 +128,18 @@ void Popup::Finished(bool shown) {
 
 // ---- view system ----
 
-ViewSystem* ViewSystem::current() {
-  ViewSystem* vs = CurrentVs().Get();
-  if (vs && &vs->gameObject()->world() == World::Current()) return vs;
-  return nullptr;
-}
+ViewSystem* ViewSystem::current() { return WorldService<ViewSystem>::Current(); }
 
 ViewSystem* ViewSystem::Instance() {
-  if (ViewSystem* vs = current()) return vs;
-  World* w = World::Current();
-  if (!w) {
-    // No world: a detached instance would dangle; callers always run inside one.
-    Log::Error("ViewSystem used with no world");
-    std::abort();
-  }
-  GameObject* go = w->CreateObject("ViewSystem");
-  w->DontDestroyOnLoad(go);
-  return go->AddComponent<ViewSystem>();
+  if (ViewSystem* vs = WorldService<ViewSystem>::Ensure("ViewSystem")) return vs;
+  // No world: a detached instance would dangle; callers always run inside one.
+  Log::Error("ViewSystem used with no world");
+  std::abort();
 }
 
-void ViewSystem::Awake() {
-  ViewSystem* other = current();
-  if (other && other != this) {
-    Log::Info("a second ViewSystem on \"" + gameObject()->name + "\" is disabled");
-    SetEnabled(false);
-    return;
-  }
-  CurrentVs() = Ref<ViewSystem>(this);
-}
+void ViewSystem::Awake() { WorldService<ViewSystem>::Claim(this, "ViewSystem"); }
 
-void ViewSystem::OnDestroy() {
-  if (CurrentVs().Get() == this) CurrentVs().Reset();
-}
+void ViewSystem::OnDestroy() { WorldService<ViewSystem>::Release(this); }
 
 void ViewSystem::RegisterView(View* v) {
   for (auto& r : views_)
