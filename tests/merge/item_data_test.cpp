@@ -58,6 +58,26 @@ TEST(ItemPrice, BasePriceIsFixedAtLevelOneThenTriplesFromLevelTwo) {
   EXPECT_EQ(one.RecoverMoney(), 100);
 }
 
+// The most purchases a level's price follows: the 32-bit counter's bound less one (room for
+// the next purchase) until base x count would leave 64 bits, from level 16 on.
+TEST(ItemPrice, PurchaseBoundLeavesRoomForTheNextPurchaseAtEveryLevel) {
+  struct Case {
+    int level;
+    int32_t most;
+  } cases[] = {{1, 2147483646}, {2, 2147483646}, {14, 2147483646}, {15, 2147483646},
+               {16, 1024450822}, {17, 341483606}, {20, 12647540}};
+  for (const auto& c : cases) {
+    ItemData_SO item = Level(c.level);
+    EXPECT_EQ(item.MaxBuyCount(), c.most) << "level " << c.level;
+    // The price at the bound is a price, below base x (bound + 1), which itself fits 64 bits.
+    const int64_t price = item.GetExpendMoney(c.most);
+    const __int128 ceiling = static_cast<__int128>(item.Expendmoney()) * (static_cast<__int128>(c.most) + 1);
+    EXPECT_GT(price, item.Expendmoney()) << "level " << c.level;
+    EXPECT_LT(static_cast<__int128>(price), ceiling) << "level " << c.level;
+    EXPECT_LE(ceiling, static_cast<__int128>(INT64_MAX)) << "level " << c.level;
+  }
+}
+
 struct IncomeCase {
   int level;
   int32_t income;
