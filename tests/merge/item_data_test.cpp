@@ -193,10 +193,20 @@ TEST_F(GenerationTest, CounterBelongsToTheCellNotTheItem) {
   EXPECT_FLOAT_EQ(Bag().itemList[2].generateCount, 0.2f);
 }
 
-TEST_F(GenerationTest, PayoutRefreshesTheHudAtTheSlot) {
+TEST_F(GenerationTest, PayoutShowsItsLabelAtThePayingSlotAndRefreshesTheHud) {
+  BindGrid();
   const int before = hud_->updates;
   world_->Frame(1.f);
+  EXPECT_EQ(hud_->effects, (std::vector<int32_t>{25, 51, 103}));
+  EXPECT_EQ(hud_->effectPositions, (std::vector<ff::Vector3>{SlotPos(0), SlotPos(1), SlotPos(3)}))
+      << "each label at the slot of the cell that paid";
   EXPECT_EQ(hud_->updates - before, 3) << "one refresh per paying cell";
+  // The items move; the labels follow the cells, not the items.
+  std::swap(Bag().itemList[0].item, Bag().itemList[2].item);
+  Bag().itemList[2].generateCount = Bag().itemList[0].generateCount;
+  hud_->effectPositions.clear();
+  world_->Frame(1.f);
+  EXPECT_EQ(hud_->effectPositions, (std::vector<ff::Vector3>{SlotPos(1), SlotPos(2), SlotPos(3)}));
 }
 
 }  // namespace

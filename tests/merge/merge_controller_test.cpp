@@ -230,12 +230,27 @@ TEST_F(MergeControllerTest, SecondGeneratorPaysWhenSwitchedOn) {
   EXPECT_EQ(GameManager::Money, 51) << "the last cell at or below zero pays";
 }
 
-TEST_F(MergeControllerTest, MergeEffectPlaysAtTheSlot) {
+// Counts how often the effect starts: every enable plays it from the beginning.
+class EffectPlays : public ff::Component {
+ public:
+  void OnEnable() override { ++plays; }
+  int plays = 0;
+};
+
+TEST_F(MergeControllerTest, MergeEffectPlaysAtTheSlotInFrontOfTheGrid) {
+  BindGrid();
   ff::GameObject* effect = world_->CreateObject("MergeEffect");
+  auto* plays = effect->AddComponent<EffectPlays>();
+  effect->SetActive(false);
   mc_->mergeEffect = ff::Ref<ff::GameObject>(effect);
-  mc_->CreateMergeEffect(2);
-  EXPECT_EQ(effect->transform.Position().z, -10.f);
-  EXPECT_TRUE(effect->activeSelf());
+  const int before = plays->plays;
+  for (int index : {2, 0, 3}) {
+    mc_->CreateMergeEffect(index);
+    const ff::Vector3 expected = SlotPos(static_cast<size_t>(index)) - ff::Vector3{0, 0, 10};
+    EXPECT_EQ(effect->transform.Position(), expected) << "slot " << index << ", 10 units towards the camera";
+    EXPECT_TRUE(effect->activeSelf());
+  }
+  EXPECT_EQ(plays->plays - before, 3) << "a merge while the effect still plays starts it again";
 }
 
 TEST_F(MergeControllerTest, CheapLvWritesOnlyAChange) {
