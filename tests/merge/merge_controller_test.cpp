@@ -253,13 +253,37 @@ TEST_F(MergeControllerTest, MergeEffectPlaysAtTheSlotInFrontOfTheGrid) {
   EXPECT_EQ(plays->plays - before, 3) << "a merge while the effect still plays starts it again";
 }
 
-TEST_F(MergeControllerTest, CheapLvWritesOnlyAChange) {
-  mm_->SetCheapLv(1);
-  EXPECT_EQ(mm_->CheapLv(), 1);
-  mm_->SetCheapLv(4);
-  EXPECT_EQ(SaveManager::GetInt("Cheap"), 4);
-  EXPECT_EQ(mm_->CheapLv(), 4);
+// Both ways the buy button's level is set ("Cheap") write it only when it changes: a value put
+// in the store behind the game's back survives a set to the level already held.
+struct BuyLevelWriter {
+  const char* name;
+  void (*set)(MergeController* mc, MergeManager* mm, int32_t lv);
+};
+
+class BuyLevelWrites : public MergeControllerTest, public ::testing::WithParamInterface<BuyLevelWriter> {};
+
+TEST_P(BuyLevelWrites, OnlyAChange) {
+  const BuyLevelWriter& w = GetParam();
+  ASSERT_EQ(mm_->cheapLv, 1);
+  w.set(mc_, mm_, 4);
+  EXPECT_EQ(mm_->cheapLv, 4);
+  EXPECT_EQ(SaveManager::GetInt("Cheap"), 4) << "a change is written";
+  SaveManager::Save(9, "Cheap");
+  w.set(mc_, mm_, 4);
+  EXPECT_EQ(SaveManager::GetInt("Cheap"), 9) << "the same level again writes nothing";
+  EXPECT_FALSE(store_->Dirty());
+  w.set(mc_, mm_, 2);
+  EXPECT_EQ(SaveManager::GetInt("Cheap"), 2);
+  EXPECT_FALSE(store_->Dirty()) << "committed before the call returns";
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Writers, BuyLevelWrites,
+    ::testing::Values(
+        BuyLevelWriter{"set_cheap_lv", [](MergeController*, MergeManager* mm, int32_t lv) { mm->SetCheapLv(lv); }},
+        BuyLevelWriter{"change_normal_cell",
+                       [](MergeController* mc, MergeManager*, int32_t lv) { mc->ChangeNormalCell(lv - 1); }}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
 }  // namespace fftest
