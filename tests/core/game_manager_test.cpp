@@ -8,6 +8,7 @@
 #include "platform/clock.h"
 #include "platform/view.h"
 #include "tests/merge/economy_fixture.h"
+#include "tests/support/alloc_count.h"
 
 namespace fftest {
 namespace {
@@ -318,15 +319,36 @@ TEST_F(GameManagerTest, EveryPlayerDataReadIsACopyTheCallerMayChange) {
   ShipRef first = gm->PlayerData();
   first->shield = 1;  // what the rush ship does with its copy
   ShipRef second = gm->PlayerData();
-  EXPECT_NE(first, second);
+  EXPECT_NE(first, second) << "a copy still held is never handed out again";
   EXPECT_EQ(second->shield, 30);
   EXPECT_EQ(gm->allCellType->itemList[2].item->shipData->shield, 30);
-  second->force = 0;
-  second.reset();
-  first.reset();
-  ShipRef third = gm->PlayerData();
-  EXPECT_EQ(third->force, 15) << "a reused copy is refreshed from the table";
-  EXPECT_EQ(gm->playerData, third);
+  EXPECT_EQ(first->shield, 1);
+}
+
+// The HUD reads the player's ship on every payout: once the callers have let go of the copy,
+// reading it again reuses that copy, refreshed from the table, and allocates nothing.
+TEST_F(GameManagerTest, ReleasedPlayerDataCopyIsReusedWithoutAllocating) {
+  SaveManager::Save(3, "PlayerShip");
+  GameManager* gm = MakeGameManager();
+  gm->LoadData();
+  const Ship_SO* copy = gm->PlayerData().get();
+  const long before = fftest::AllocationCount();
+  for (int i = 0; i < 20; ++i) {
+    ShipRef ship = gm->PlayerData();
+    EXPECT_EQ(ship.get(), copy) << "read " << i;
+    ship->force = 0;  // a caller's change does not outlive its copy
+  }
+  EXPECT_EQ(fftest::AllocationCount() - before, 0);
+  ShipRef again = gm->PlayerData();
+  EXPECT_EQ(again->force, 15) << "refreshed from the table";
+  EXPECT_EQ(again->shipLv, 3);
+  again.reset();
+  // Another ship makes a new copy: the reused one would keep the old ship's model.
+  gm->allCellType->itemList[4].item->shipData->prefab = ff::Template("Model 5", [](ff::GameObject&) {});
+  SaveManager::Save(5, "PlayerShip");
+  ShipRef fifth = gm->PlayerData();
+  EXPECT_EQ(fifth->shipLv, 5);
+  EXPECT_EQ(fifth->prefab.name(), "Model 5");
 }
 
 TEST_F(GameManagerTest, SettingThePlayerShipSavesItsLevel) {
