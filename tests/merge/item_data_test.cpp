@@ -14,48 +14,50 @@ ItemData_SO Level(int lv) {
   return item;
 }
 
-struct PriceCase {
-  int level;
-  int buyCount;
-  int64_t price;
-};
-
-// Base prices (buyCount 0) and the growth of 12 % of the base per earlier purchase, summed in
-// single precision: above 2^24 the float sum rounds (level 11 costs one more than its base,
-// level 14 thirteen less).
-const PriceCase kPrices[] = {
-    {1, 0, 100},       {1, 1, 112},       {1, 2, 124},        {1, 3, 136},      {2, 0, 1882},
-    {2, 1, 2107},      {2, 2, 2333},      {3, 0, 5647},       {3, 1, 6324},     {4, 0, 16941},
-    {5, 0, 50823},     {10, 0, 12350117}, {11, 0, 37050352},  {14, 0, 1000359488},
-};
-
-TEST(ItemPrice, PurchasePriceGrowsByTwelvePercentOfTheBasePerPurchase) {
-  for (const auto& c : kPrices) {
-    ItemData_SO item = Level(c.level);
-    EXPECT_EQ(item.GetExpendMoney(c.buyCount), c.price) << "level " << c.level << " after " << c.buyCount;
-  }
-}
-
-struct BaseCase {
+// One row per level: its base price and the price of the next purchase after some purchases,
+// with that price per level-1 item (the buy button's measure). Each earlier purchase adds 12 %
+// of the base, summed in single precision: above 2^24 the float sum rounds (level 11 costs one
+// more than its base before any purchase, level 14 thirteen less).
+struct LevelPriceCase {
   int level;
   int64_t base;
+  struct After {
+    int32_t purchases;
+    int64_t price;
+    int64_t perLevelOne;
+  };
+  std::vector<After> prices;
 };
-const BaseCase kBases[] = {{1, 100},   {2, 1882},       {3, 5647},     {4, 16941},
-                           {5, 50823}, {10, 12350117}, {11, 37050351}, {14, 1000359501}};
 
-TEST(ItemPrice, BasePriceIsFixedAtLevelOneThenTriplesFromLevelTwo) {
-  for (const auto& c : kBases) {
-    ItemData_SO item = Level(c.level);
-    item.expendMoney = 7;  // an authored value has no effect
-    EXPECT_EQ(item.Expendmoney(), c.base) << "level " << c.level;
-    EXPECT_EQ(item.expendMoney, c.base) << "the read stores the base price";
+const LevelPriceCase kLevelPrices[] = {
+    {1, 100, {{0, 100, 100}, {1, 112, 112}, {2, 124, 124}, {3, 136, 136}}},
+    {2, 1882, {{0, 1882, 941}, {1, 2107, 1053}, {2, 2333, 1166}}},
+    {3, 5647, {{0, 5647, 1411}, {1, 6324, 1581}}},
+    {4, 16941, {{0, 16941, 2117}}},
+    {5, 50823, {{0, 50823, 3176}}},
+    {10, 12350117, {{0, 12350117, 24121}}},
+    {11, 37050351, {{0, 37050352, 36181}, {1, 41496392, 40523}}},
+    {14, 1000359501, {{0, 1000359488, 122114}, {1, 1120402688, 136767}, {10, 2200790784, 268651}}},
+};
+
+TEST(ItemPrice, BasePriceSalePriceAndPurchasePriceOfEachLevel) {
+  for (const auto& c : kLevelPrices) {
+    auto item = std::make_shared<ItemData_SO>(Level(c.level));
+    item->expendMoney = 7;  // an authored value has no effect
+    EXPECT_EQ(item->Expendmoney(), c.base) << "level " << c.level;
+    EXPECT_EQ(item->expendMoney, c.base) << "the read stores the base price";
     // A sale pays the base price, whatever purchases have raised the price.
-    EXPECT_EQ(item.RecoverMoney(), c.base) << "level " << c.level;
-    EXPECT_EQ(item.GetRecoverMoney(), c.base);
+    EXPECT_EQ(item->RecoverMoney(), c.base) << "level " << c.level;
+    EXPECT_EQ(item->GetRecoverMoney(), c.base);
+    InventoryItem cell(item);
+    for (const auto& a : c.prices) {
+      EXPECT_EQ(item->GetExpendMoney(a.purchases), a.price) << "level " << c.level << " after " << a.purchases;
+      cell.buyCount = a.purchases;
+      EXPECT_EQ(cell.NeedMoney(), a.price) << "level " << c.level << " after " << a.purchases;
+      EXPECT_EQ(cell.NeedBaseMoney(), a.perLevelOne) << "level " << c.level << " after " << a.purchases;
+    }
+    EXPECT_EQ(item->RecoverMoney(), c.base) << "level " << c.level << ": prices read, sale value unchanged";
   }
-  ItemData_SO one = Level(1);
-  EXPECT_EQ(one.GetExpendMoney(2), 124);
-  EXPECT_EQ(one.RecoverMoney(), 100);
 }
 
 // The most purchases a level's price follows: the 32-bit counter's bound less one (room for
@@ -94,21 +96,6 @@ TEST(ItemIncome, IncomeAndLevelOneWorth) {
     EXPECT_EQ(item.GenerateMoney(), c.income) << "level " << c.level;
     EXPECT_EQ(item.GetResources(), c.income);
     EXPECT_EQ(item.NeedNormalCount(), c.normalCount) << "level " << c.level;
-  }
-}
-
-TEST(ItemPrice, NeedBaseMoneyIsThePricePerLevelOneItem) {
-  struct Case {
-    int level;
-    int buyCount;
-    int64_t needMoney;
-    int64_t needBase;
-  } cases[] = {{1, 0, 100, 100}, {1, 3, 136, 136}, {2, 0, 1882, 941}, {3, 0, 5647, 1411}, {3, 1, 6324, 1581}};
-  for (const auto& c : cases) {
-    InventoryItem cell(std::make_shared<ItemData_SO>(Level(c.level)));
-    cell.buyCount = c.buyCount;
-    EXPECT_EQ(cell.NeedMoney(), c.needMoney) << "level " << c.level;
-    EXPECT_EQ(cell.NeedBaseMoney(), c.needBase) << "level " << c.level;
   }
 }
 
