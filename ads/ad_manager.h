@@ -4,7 +4,7 @@
 // runs the same with or without ads.
 #include <functional>
 
-#include "platform/order.h"
+#include "core/order.h"
 #include "platform/scene.h"
 
 namespace Monetize {
@@ -25,7 +25,7 @@ class AdManager : public ff::Component {
   inline static std::function<void(Callback, Callback)> ShowRvAction;
   inline static bool IsInitialized = false;
 
-  int ExecutionOrder() const override { return ff::order::AdManager; }
+  int ExecutionOrder() const override { return Script::order::AdManager; }
   void Awake() override;
 
   static void ShowBanner();

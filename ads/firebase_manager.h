@@ -3,14 +3,14 @@
 // thread; its completion only starts the SDK or logs, and touches no game state.
 #include <future>
 
-#include "platform/order.h"
+#include "core/order.h"
 #include "platform/scene.h"
 
 namespace Tracking {
 
 class FirebaseManager : public ff::Component {
  public:
-  int ExecutionOrder() const override { return ff::order::Tracking; }
+  int ExecutionOrder() const override { return Script::order::Tracking; }
   void Awake() override;
   ~FirebaseManager() override;
 

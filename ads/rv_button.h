@@ -1,18 +1,19 @@
 #pragma once
-// A rewarded-video button that shows whether a video can be watched.
+// A rewarded-video button that shows whether a video can be watched: the picture of its image
+// and whether its button takes clicks.
 #include <string>
 
-#include "core/ui_parts.h"
 #include "platform/scene.h"
+#include "platform/ui.h"
 
 namespace Monetize {
 
 class RvButton : public ff::Component {
  public:
   bool isLock = false;  // the last answer of IsRvReady(): true means a video is ready
-  ff::Ref<Script::UI::Image> btnImg;
-  std::string unLocked;  // sprite while a video is ready
-  std::string locked;    // sprite while none is
+  ff::Ref<ff::UIImage> btnImg;  // default: the image on this object
+  std::string unLocked;  // name of the texture shown while a video is ready
+  std::string locked;    // name of the texture shown while none is
 
   void Start() override;
   void SetButtonImage();

@@ -194,12 +194,19 @@ void GameManager::LoadBuyCount() {
                   " levels; levels " + std::to_string(pieces.size() + 1) + " and up keep their authored counts");
   for (size_t i = 0; i < cells.size() && i < pieces.size(); ++i) {
     int32_t v = 0;
-    if (ParseDecimal(pieces[i], &v) && v >= 0)
-      cells[i].buyCount = v;
-    else
-      ff::Log::Info("BuyCount: count " + std::to_string(i + 1) + " (\"" + std::string(pieces[i]) +
-                    "\") is not a purchase count; level " + std::to_string(i + 1) + " keeps its authored count " +
-                    std::to_string(cells[i].buyCount));
+    const std::string level = std::to_string(i + 1);
+    const std::string keeps = "; level " + level + " keeps its authored count " + std::to_string(cells[i].buyCount);
+    if (!ParseDecimal(pieces[i], &v) || v < 0) {
+      ff::Log::Info("BuyCount: count " + level + " (\"" + std::string(pieces[i]) + "\") is not a purchase count" + keeps);
+      continue;
+    }
+    // The count feeds the price: past the item's bound the next purchase would overflow.
+    if (const int32_t most = cells[i].item ? cells[i].item->MaxBuyCount() : v; v > most) {
+      ff::Log::Info("BuyCount: count " + level + " (" + std::to_string(v) + ") is above " + std::to_string(most) +
+                    ", the most purchases the price of level " + level + " follows" + keeps);
+      continue;
+    }
+    cells[i].buyCount = v;
   }
 }
 

@@ -8,11 +8,11 @@
 #include <string>
 #include <string_view>
 
+#include "core/order.h"
 #include "core/singleton.h"
 #include "core/ui_manager.h"
 #include "merge/inventory_data.h"
 #include "platform/clock.h"
-#include "platform/order.h"
 #include "platform/scene.h"
 
 namespace Script {
@@ -50,7 +50,7 @@ class GameManager : public Singleton<GameManager> {
   Merge::ShipRef playerData;
   UIType playMode{};
 
-  int ExecutionOrder() const override { return ff::order::GameManager; }
+  int ExecutionOrder() const override { return Script::order::GameManager; }
   void Awake() override;
 
   // Takes the editor values from the authored content.

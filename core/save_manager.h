@@ -3,15 +3,15 @@
 // before the call returns.
 #include <string>
 
+#include "core/order.h"
 #include "core/singleton.h"
 #include "platform/json.h"
-#include "platform/order.h"
 
 namespace Script {
 
 class SaveManager : public Singleton<SaveManager> {
  public:
-  int ExecutionOrder() const override { return ff::order::SaveManager; }
+  int ExecutionOrder() const override { return Script::order::SaveManager; }
   void Awake() override;
 
   static void Save(int i, const std::string& key);

@@ -1,5 +1,7 @@
 #include "merge/inventory_data.h"
 
+#include <limits>
+
 #include "core/game_manager.h"
 #include "core/ui_manager.h"
 #include "merge/inventory_manager.h"
@@ -14,6 +16,16 @@ int64_t InventoryItem::NeedMoney() const { return item ? item->GetExpendMoney(bu
 int64_t InventoryItem::NeedBaseMoney() const {
   if (!item) return 0;
   return NeedMoney() / item->NeedNormalCount();
+}
+
+void InventoryItem::BuyItem() {
+  const int32_t most = item ? item->MaxBuyCount() : std::numeric_limits<int32_t>::max();
+  if (buyCount < most) {
+    ++buyCount;
+    return;
+  }
+  ff::Log::Info("BuyCount: level " + std::to_string(item ? item->itemLv : 0) + " has had " + std::to_string(buyCount) +
+                " purchases, the most its price follows; the count stays");
 }
 
 int32_t InventoryItem::GetResources() const { return item ? item->GenerateMoney() : 0; }
@@ -44,7 +56,7 @@ int64_t InventoryData_SO::ItemNeedMoney(int32_t index) const {
 }
 
 void InventoryData_SO::BuySuccess(int32_t index) {
-  if (index >= 0 && static_cast<size_t>(index) < itemList.size()) ++itemList[static_cast<size_t>(index)].buyCount;
+  if (index >= 0 && static_cast<size_t>(index) < itemList.size()) itemList[static_cast<size_t>(index)].BuyItem();
 }
 
 int32_t InventoryData_SO::GetBuyCount(int32_t index) const {

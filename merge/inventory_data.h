@@ -21,7 +21,8 @@ class InventoryItem {
   int64_t NeedMoney() const;
   // Price per level-1 item, the buy button's measure of a good deal.
   int64_t NeedBaseMoney() const;
-  void BuyItem() { ++buyCount; }
+  // One more purchase, counted up to the item's MaxBuyCount (past it the price stays put).
+  void BuyItem();
   int32_t GetResources() const;
 };
 

@@ -5,10 +5,10 @@
 #include <string>
 #include <vector>
 
+#include "core/order.h"
 #include "core/singleton.h"
 #include "merge/inventory_data.h"
 #include "platform/math.h"
-#include "platform/order.h"
 
 namespace Script::Merge {
 
@@ -40,7 +40,7 @@ class InventoryManager : public Singleton<InventoryManager> {
   ff::Ref<ff::GameObject> dragCanvas;
   std::string mergeBag;  // save buffer
 
-  int ExecutionOrder() const override { return ff::order::InventoryManager; }
+  int ExecutionOrder() const override { return Script::order::InventoryManager; }
   void Awake() override;
   void ApplyContent(const GameContent& content);
 

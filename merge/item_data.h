@@ -47,6 +47,10 @@ class ItemData_SO {
   // Price of the next purchase after buyCount purchases: each earlier purchase adds 12 % of
   // the base price, summed in single precision.
   int64_t GetExpendMoney(int32_t buyCount);
+  // The most purchases this level's price can follow; a count above it (a save this program
+  // never writes) is a bad value, and purchases stop counting there. See the derivation at
+  // the definition.
+  int32_t MaxBuyCount();
   // Sale value: the base price as a 32-bit value (exact up to level 14).
   int32_t RecoverMoney();
   int32_t GetRecoverMoney() { return RecoverMoney(); }

@@ -4,9 +4,9 @@
 #include <cstdint>
 #include <vector>
 
+#include "core/order.h"
 #include "core/singleton.h"
 #include "merge/inventory_data.h"
-#include "platform/order.h"
 
 namespace Script::Merge {
 
@@ -19,7 +19,7 @@ class MergeController : public Singleton<MergeController> {
   ff::Ref<ff::GameObject> mergeEffect;
   bool canGenerate = false;
 
-  int ExecutionOrder() const override { return ff::order::MergeController; }
+  int ExecutionOrder() const override { return Script::order::MergeController; }
   void Awake() override;
   void Start() override;
   void FixedUpdate() override;

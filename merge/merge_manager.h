@@ -3,9 +3,9 @@
 // the player's ship at scene start, the cross-promotion panel.
 #include <cstdint>
 
+#include "core/order.h"
 #include "core/singleton.h"
 #include "merge/inventory_data.h"
-#include "platform/order.h"
 
 namespace VexoAds {
 class UIAds;
@@ -21,7 +21,7 @@ class MergeManager : public Singleton<MergeManager> {
   BagRef tempAllType;
   ShipRef currentShip;
 
-  int ExecutionOrder() const override { return ff::order::MergeManager; }
+  int ExecutionOrder() const override { return Script::order::MergeManager; }
 
   // Saved "Cheap", or 1 (then saved) when there is none.
   int32_t CheapLv();

@@ -3,15 +3,15 @@
 // buttons come with the HUD.
 #include <cstdint>
 
+#include "core/order.h"
 #include "platform/math.h"
-#include "platform/order.h"
 #include "platform/scene.h"
 
 namespace Script::Merge::UI {
 
 class MergeUI : public ff::Component {
  public:
-  int ExecutionOrder() const override { return ff::order::Hud; }
+  int ExecutionOrder() const override { return Script::order::Hud; }
 
   virtual void UpdateUI() {}
   virtual void UpdateNormalCellUI() {}

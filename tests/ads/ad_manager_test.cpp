@@ -2,6 +2,7 @@
 
 #include "ads/ad_manager.h"
 #include "ads/rv_button.h"
+#include "platform/draw.h"
 #include "platform/log.h"
 #include "platform/scene.h"
 #include "platform/ui.h"
@@ -21,15 +22,24 @@ class AdManagerTest : public ::testing::Test {
     AdManager::ResetForTests();
     ff::Log::SetStderr(true);
   }
+  // A video button as the merge scene builds it: an image, the view system's button and the
+  // two pictures it switches between.
   RvButton* MakeButton() {
+    const uint8_t pixel[4] = {255, 255, 255, 255};
+    ff::CreateTexture("video-ready", 1, 1, pixel);
+    ff::CreateTexture("video-locked", 1, 1, pixel);
     ff::GameObject* go = world_.CreateObject("RvButton");
-    go->AddComponent<Script::UI::Image>();
-    go->AddComponent<Script::UI::Button>();
+    go->AddComponent<ff::UIImage>();
     go->AddComponent<ff::Button>();
     auto* b = go->AddComponent<RvButton>();
     b->unLocked = "video-ready";
     b->locked = "video-locked";
     return b;
+  }
+  // The name of the texture an image shows, or "" for a plain rectangle.
+  static std::string Shown(const ff::UIImage* img) {
+    const ff::TextureInfo* t = ff::TextureRegistry::Instance().Get(img->sprite.texture);
+    return t ? t->name : std::string();
   }
   ff::World world_;
 };
@@ -79,22 +89,43 @@ TEST_F(AdManagerTest, RvButtonShowsWhetherAVideoIsReadyAsOfItsLastCheck) {
   world_.Frame(0.016f);
   EXPECT_TRUE(ff::Log::Captured("islockFalse"));
   ff::Log::StopCapture();
-  auto* img = b->gameObject()->GetComponent<Script::UI::Image>();
-  auto* button = b->gameObject()->GetComponent<Script::UI::Button>();
+  auto* img = b->gameObject()->GetComponent<ff::UIImage>();
+  auto* button = b->gameObject()->GetComponent<ff::Button>();
+  EXPECT_EQ(b->btnImg.Get(), img) << "the image on the button's own object";
   EXPECT_FALSE(b->isLock);
-  EXPECT_EQ(img->sprite, "video-locked");
+  EXPECT_EQ(Shown(img), "video-locked");
+  EXPECT_EQ(img->sprite, ff::TextureRegistry::Instance().SpriteOf("video-locked")) << "the whole texture";
   EXPECT_FALSE(button->interactable);
-  auto* viewButton = b->gameObject()->GetComponent<ff::Button>();
-  EXPECT_FALSE(viewButton->interactable);
+  int clicks = 0;
+  button->AddListener([&] { ++clicks; });
+  button->Click();
+  EXPECT_EQ(clicks, 0) << "no video, no click";
 
   AdManager::IsRvFunc = [] { return true; };
   world_.Frame(0.016f);
-  EXPECT_EQ(img->sprite, "video-locked") << "kept until SetButtonImage runs again";
+  EXPECT_EQ(Shown(img), "video-locked") << "kept until SetButtonImage runs again";
   b->SetButtonImage();
   EXPECT_TRUE(b->isLock);
-  EXPECT_EQ(img->sprite, "video-ready");
+  EXPECT_EQ(Shown(img), "video-ready");
   EXPECT_TRUE(button->interactable);
-  EXPECT_TRUE(viewButton->interactable);
+  button->Click();
+  EXPECT_EQ(clicks, 1);
+
+  AdManager::IsRvFunc = [] { return false; };
+  b->SetButtonImage();
+  EXPECT_EQ(Shown(img), "video-locked") << "and back when the video is gone";
+  EXPECT_FALSE(button->interactable);
+}
+
+TEST_F(AdManagerTest, RvButtonWithAnUnknownPictureShowsAPlainRectangleAndSaysSo) {
+  RvButton* b = MakeButton();
+  b->locked = "no-such-picture";
+  ff::Log::StartCapture();
+  world_.Frame(0.016f);
+  EXPECT_TRUE(ff::Log::Captured("RvButton RvButton: no texture named \"no-such-picture\""));
+  ff::Log::StopCapture();
+  EXPECT_FALSE(b->gameObject()->GetComponent<ff::UIImage>()->sprite);
+  EXPECT_FALSE(b->gameObject()->GetComponent<ff::Button>()->interactable);
 }
 
 TEST_F(AdManagerTest, SecondFacadeDestroysItselfAtOnce) {

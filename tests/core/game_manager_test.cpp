@@ -8,6 +8,7 @@
 #include "platform/clock.h"
 #include "platform/view.h"
 #include "tests/merge/economy_fixture.h"
+#include "tests/support/alloc_count.h"
 
 namespace fftest {
 namespace {
@@ -221,6 +222,88 @@ INSTANTIATE_TEST_SUITE_P(
         BadValueCase{"playership_zero", "PlayerShip", false, "0", "outside the level table", 5000, {3, 1, 2, 0}, 1}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// A saved purchase count feeds the price: counts past the most the price rule can follow are
+// bad values. The bound is the counter's (2,147,483,646) at every level up to 14; a 16-level
+// table shows the price's own bound (base 9,003,235,512: INT64_MAX / base - 1).
+struct CountBoundCase {
+  const char* name;
+  int level;
+  int32_t saved;
+  bool accepted;
+};
+
+class SavedPurchaseCount : public EconomyTest, public ::testing::WithParamInterface<CountBoundCase> {};
+
+TEST_P(SavedPurchaseCount, IsAcceptedUpToTheBoundOfItsLevel) {
+  const CountBoundCase& c = GetParam();
+  content_ = MakeContent(16);
+  std::string saved;
+  for (int lv = 1; lv <= 16; ++lv) saved += (lv == c.level ? std::to_string(c.saved) : std::string("3")) + ",";
+  SaveManager::Save(saved, "BuyCount");
+  ff::Log::StartCapture();
+  GameManager* gm = MakeGameManager();
+  gm->LoadData();
+  const auto lines = ff::Log::StopCapture();
+  const InventoryItem& cell = gm->allCellType->itemList[static_cast<size_t>(c.level - 1)];
+  EXPECT_EQ(cell.buyCount, c.accepted ? c.saved : 0) << "a bad count gives way to the authored one";
+  EXPECT_GT(cell.NeedMoney(), 0) << "the price stays a price";
+  for (int lv = 1; lv <= 16; ++lv) {
+    if (lv == c.level) continue;
+    EXPECT_EQ(gm->allCellType->itemList[static_cast<size_t>(lv - 1)].buyCount, 3) << "level " << lv;
+  }
+  const std::string level = std::to_string(c.level);
+  bool logged = false;
+  for (const auto& l : lines)
+    logged = logged || (l.rfind("BuyCount: count " + level + " (", 0) == 0 &&
+                        l.find("level " + level + " keeps its authored count 0") != std::string::npos);
+  EXPECT_EQ(logged, !c.accepted) << "a line naming BuyCount and level " << level;
+  EXPECT_EQ(lines.size(), c.accepted ? 0u : 1u);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Bounds, SavedPurchaseCount,
+    ::testing::Values(CountBoundCase{"level1_largest", 1, 2147483646, true},
+                      CountBoundCase{"level1_one_past_is_int_max", 1, 2147483647, false},
+                      CountBoundCase{"level1_negative", 1, -1, false},
+                      CountBoundCase{"level14_largest", 14, 2147483646, true},
+                      CountBoundCase{"level14_int_max", 14, 2147483647, false},
+                      CountBoundCase{"level14_negative", 14, -2147483647 - 1, false},
+                      CountBoundCase{"level16_largest", 16, 1024450822, true},
+                      CountBoundCase{"level16_one_past", 16, 1024450823, false},
+                      CountBoundCase{"level16_int_max", 16, 2147483647, false},
+                      CountBoundCase{"level16_negative", 16, -5, false}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(GameManagerTest, PurchasesStopCountingAtTheBoundAndThePriceStaysPositive) {
+  content_ = MakeContent(16);
+  GameManager* gm = MakeGameManager();
+  gm->LoadData();
+  for (int lv : {1, 14, 16}) {
+    const auto i = static_cast<size_t>(lv - 1);
+    InventoryItem& cell = gm->allCellType->itemList[i];
+    const int32_t most = cell.item->MaxBuyCount();
+    cell.buyCount = most - 1;
+    gm->allCellType->BuySuccess(lv - 1);
+    EXPECT_EQ(cell.buyCount, most) << "level " << lv << ": counted up to the bound";
+    const int64_t price = cell.NeedMoney();
+    ff::Log::StartCapture();
+    gm->allCellType->BuySuccess(lv - 1);
+    EXPECT_TRUE(ff::Log::Captured("BuyCount: level " + std::to_string(lv) + " has had"));
+    ff::Log::StopCapture();
+    EXPECT_EQ(cell.buyCount, most) << "level " << lv << ": not past it";
+    EXPECT_EQ(cell.NeedMoney(), price);
+    EXPECT_GT(price, cell.item->Expendmoney()) << "level " << lv;
+  }
+  // What the game holds at the bound is saved and read back as it is.
+  gm->SaveBuyCount();
+  Restart();
+  content_ = MakeContent(16);
+  gm = MakeGameManager();
+  gm->LoadData();
+  EXPECT_EQ(gm->allCellType->itemList[0].buyCount, 2147483646);
+  EXPECT_EQ(gm->allCellType->itemList[15].buyCount, 1024450822);
+}
+
 TEST_F(GameManagerTest, BadPlayerShipIsRewrittenSoItIsReportedOnce) {
   SaveManager::Save(40, "PlayerShip");
   GameManager* gm = MakeGameManager();
@@ -236,15 +319,36 @@ TEST_F(GameManagerTest, EveryPlayerDataReadIsACopyTheCallerMayChange) {
   ShipRef first = gm->PlayerData();
   first->shield = 1;  // what the rush ship does with its copy
   ShipRef second = gm->PlayerData();
-  EXPECT_NE(first, second);
+  EXPECT_NE(first, second) << "a copy still held is never handed out again";
   EXPECT_EQ(second->shield, 30);
   EXPECT_EQ(gm->allCellType->itemList[2].item->shipData->shield, 30);
-  second->force = 0;
-  second.reset();
-  first.reset();
-  ShipRef third = gm->PlayerData();
-  EXPECT_EQ(third->force, 15) << "a reused copy is refreshed from the table";
-  EXPECT_EQ(gm->playerData, third);
+  EXPECT_EQ(first->shield, 1);
+}
+
+// The HUD reads the player's ship on every payout: once the callers have let go of the copy,
+// reading it again reuses that copy, refreshed from the table, and allocates nothing.
+TEST_F(GameManagerTest, ReleasedPlayerDataCopyIsReusedWithoutAllocating) {
+  SaveManager::Save(3, "PlayerShip");
+  GameManager* gm = MakeGameManager();
+  gm->LoadData();
+  const Ship_SO* copy = gm->PlayerData().get();
+  const long before = fftest::AllocationCount();
+  for (int i = 0; i < 20; ++i) {
+    ShipRef ship = gm->PlayerData();
+    EXPECT_EQ(ship.get(), copy) << "read " << i;
+    ship->force = 0;  // a caller's change does not outlive its copy
+  }
+  EXPECT_EQ(fftest::AllocationCount() - before, 0);
+  ShipRef again = gm->PlayerData();
+  EXPECT_EQ(again->force, 15) << "refreshed from the table";
+  EXPECT_EQ(again->shipLv, 3);
+  again.reset();
+  // Another ship makes a new copy: the reused one would keep the old ship's model.
+  gm->allCellType->itemList[4].item->shipData->prefab = ff::Template("Model 5", [](ff::GameObject&) {});
+  SaveManager::Save(5, "PlayerShip");
+  ShipRef fifth = gm->PlayerData();
+  EXPECT_EQ(fifth->shipLv, 5);
+  EXPECT_EQ(fifth->prefab.name(), "Model 5");
 }
 
 TEST_F(GameManagerTest, SettingThePlayerShipSavesItsLevel) {

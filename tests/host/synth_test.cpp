@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
@@ -32,7 +33,45 @@ TEST(Synth, OnlyTheMusicLoopsAndItIsLong) {
   EXPECT_GT(SynthesizeSound("Rush BGM").size(), static_cast<size_t>(kSynthRate * 5));
 }
 
-TEST(Synth, SoundsAreTheSameEveryStart) { EXPECT_EQ(SynthesizeSound("trash"), SynthesizeSound("trash")); }
+// FNV-1a over the samples, low byte first.
+uint64_t Fnv1a(const std::vector<int16_t>& pcm) {
+  uint64_t h = 14695981039346656037ull;
+  for (int16_t s : pcm) {
+    const auto u = static_cast<uint16_t>(s);
+    for (uint8_t byte : {static_cast<uint8_t>(u & 0xff), static_cast<uint8_t>(u >> 8)}) {
+      h ^= byte;
+      h *= 1099511628211ull;
+    }
+  }
+  return h;
+}
+
+// Every start-up, and every build (gcc and clang, optimised or sanitized), makes these exact
+// samples. The synthesis is plain float/double arithmetic (no contraction into FMA) over the C
+// library's sin, exp, tanh and pow, so the samples only change with the sounds or with a C
+// library that rounds those differently.
+TEST(Synth, SoundsAreTheSameEveryStart) {
+  struct Case {
+    const char* name;
+    size_t samples;
+    uint64_t hash;
+  } cases[] = {
+      {"Merge Done", 24255, 0x1aee6791fcebda2dull},  {"trash", 13230, 0x56d3756072b4b84cull},
+      {"click", 2205, 0x43670be4f3084e77ull},        {"put down", 6174, 0x4ba9723361dd4daaull},
+      {"BuyFail", 14994, 0x5e6ca0e4f6886a56ull},     {"Start Game", 35280, 0x288e2d07a896c8c1ull},
+      {"Block touch", 3969, 0x495e8f275fe1048eull},  {"get shield", 19845, 0x6aeef2d524565f35ull},
+      {"Rush BGM", 661500, 0xe808be3cbe0d8359ull},
+  };
+  ASSERT_EQ(std::size(cases), SoundSpecs().size());
+  for (const auto& c : cases) {
+    const auto pcm = SynthesizeSound(c.name);
+    char line[96];
+    std::snprintf(line, sizeof line, "{\"%s\", %zu, 0x%016llxull}", c.name, pcm.size(),
+                  static_cast<unsigned long long>(Fnv1a(pcm)));
+    EXPECT_EQ(pcm.size(), c.samples) << "now " << line;
+    EXPECT_EQ(Fnv1a(pcm), c.hash) << "now " << line;
+  }
+}
 
 TEST(Synth, WavHeaderDescribesMono16BitPcm) {
   std::vector<int16_t> pcm = {0, 1000, -1000, 32767};

@@ -16,6 +16,7 @@
 #include "merge/inventory_manager.h"
 #include "merge/merge_controller.h"
 #include "merge/merge_manager.h"
+#include "merge/ui/item_container.h"
 #include "merge/ui/merge_ui.h"
 #include "platform/app.h"
 #include "platform/audio.h"
@@ -80,13 +81,18 @@ class RecordingHud : public UI::MergeUI {
   void UpdateUI() override { ++updates; }
   void UpdateNormalCellUI() override { ++normalCellUpdates; }
   void CreateGetMoneyEffect(ff::Vector3 position, int32_t money) override {
-    lastEffectPos = position;
+    effectPositions.push_back(position);
     effects.push_back(money);
+  }
+  // Room for n labels, so that recording them does not allocate.
+  void Reserve(size_t n) {
+    effects.reserve(n);
+    effectPositions.reserve(n);
   }
   int updates = 0;
   int normalCellUpdates = 0;
-  ff::Vector3 lastEffectPos{};
-  std::vector<int32_t> effects;
+  std::vector<int32_t> effects;            // the amount of each "+money" label
+  std::vector<ff::Vector3> effectPositions;  // where each was shown
 };
 
 // Runs the per-frame money generation of the live bag, as the merge scene controller does.
@@ -182,6 +188,32 @@ class EconomyTest : public ::testing::Test {
 
   // The first frame: Start of every component.
   void FirstFrame() { world_->Frame(0); }
+
+  // Where BindGrid puts slot i on the screen.
+  static ff::Vector3 SlotPos(size_t i) {
+    return {100.f + 230.f * static_cast<float>(i % 4), 900.f + 250.f * static_cast<float>(i / 4), 0.f};
+  }
+  // The bag grid the merge HUD builds: one slot per cell of the live bag, each with its view
+  // and its highlight, slot i at SlotPos(i) under a grid object that is itself moved.
+  UI::ItemContainer* BindGrid() {
+    world_->BeginBatch();
+    ff::GameObject* gridObject = world_->CreateObject("BagGrid");
+    gridObject->transform.localPosition = {40, 60, 0};
+    auto* grid = gridObject->AddComponent<UI::ItemContainer>();
+    grid->slotPrefab = ff::Template("Slot", [](ff::GameObject& root) {
+      auto* slot = root.AddComponent<UI::ItemSlot>();
+      slot->itemUI = ff::Ref<UI::ItemUI>(root.AddComponent<UI::ItemUI>());
+      ff::GameObject* hl = root.world().CreateObject("DragOver", &root);
+      hl->SetActive(false);
+      slot->dragOver = ff::Ref<ff::GameObject>(hl);
+    });
+    world_->EndBatch();
+    inv_->bagContainer = ff::Ref<UI::ItemContainer>(grid);
+    grid->SetItemListData(inv_->tempbag);
+    for (size_t i = 0; i < grid->slots.size(); ++i)
+      grid->slots[i]->transform().localPosition = SlotPos(i) - ff::Vector3{40, 60, 0};
+    return grid;
+  }
 
   InventoryData_SO& Table() { return *gm_->allCellType; }
   InventoryData_SO& Bag() { return *inv_->tempbag; }

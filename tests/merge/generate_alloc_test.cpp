@@ -15,8 +15,9 @@ TEST_F(GenerateAllocTest, FramesWithPayoutsAllocateNothing) {
   content_ = MakeContent(14, 12, {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12});
   content_->interval = 0.5f;
   BuildScene();
+  BindGrid();  // each payout looks up its slot's position
   FirstFrame();
-  hud_->effects.reserve(4096);  // the recording itself must not count
+  hud_->Reserve(4096);  // the recording itself must not count
   for (int i = 0; i < 10; ++i) world_->Frame(0.1f);  // warm up: every cell has paid once
   const long before = fftest::AllocationCount();
   for (int i = 0; i < 50; ++i) world_->Frame(0.1f);

@@ -27,20 +27,46 @@ TEST_F(InventoryManagerTest, WithoutASavedBagTheAuthoredBagIsLiveAndNothingIsWri
   EXPECT_EQ(inv_->itemIcons[2], "icon-3");
 }
 
-TEST_F(InventoryManagerTest, SavedBagRoundTrip) {
-  Start(3, {}, "2,0,1,");
-  EXPECT_EQ(BagLevels(), (std::vector<int>{2, 0, 1}));
+// The bag as loaded, saved and loaded again after a restart: the saved text has one level per
+// cell (0 for empty), and the bag's income is totalled at load.
+struct BagRoundTripCase {
+  const char* name;
+  int cells;
+  std::vector<int> authored;
+  const char* saved;  // null: no saved bag
+  std::vector<int> loaded;
+  const char* resaved;
+  int64_t income;
+};
+
+class BagRoundTrip : public InventoryManagerTest, public ::testing::WithParamInterface<BagRoundTripCase> {};
+
+TEST_P(BagRoundTrip, LoadSaveAndLoadAgain) {
+  const BagRoundTripCase& c = GetParam();
+  Start(c.cells, c.authored, c.saved);
+  EXPECT_EQ(BagLevels(), c.loaded);
+  EXPECT_EQ(gm_->AllItemReward(), c.income);
+  EXPECT_EQ(inv_->GetAllItemGenerate(), c.income);
   inv_->SaveData();
-  EXPECT_EQ(SaveManager::GetString("MergeBag"), "2,0,1,");
-  EXPECT_TRUE(inv_->mergeBag.empty());
-  EXPECT_EQ(gm_->AllItemReward(), 51 + 25);
+  EXPECT_EQ(SaveManager::GetString("MergeBag"), c.resaved);
+  EXPECT_TRUE(inv_->mergeBag.empty()) << "the save buffer is emptied";
+  EXPECT_FALSE(store_->Dirty());
+  Restart();
+  content_ = MakeContent(14, c.cells, c.authored);
+  BuildScene();
+  EXPECT_EQ(BagLevels(), c.loaded) << "after a restart";
+  EXPECT_EQ(gm_->AllItemReward(), c.income);
 }
 
-TEST_F(InventoryManagerTest, EmptyBagSavesAZeroPerCell) {
-  Start(4, {}, nullptr);
-  inv_->SaveData();
-  EXPECT_EQ(SaveManager::GetString("MergeBag"), "0,0,0,0,");
-}
+INSTANTIATE_TEST_SUITE_P(
+    Bags, BagRoundTrip,
+    ::testing::Values(BagRoundTripCase{"saved_levels", 3, {}, "2,0,1,", {2, 0, 1}, "2,0,1,", 51 + 25},
+                      BagRoundTripCase{"empty_bag", 4, {}, nullptr, {0, 0, 0, 0}, "0,0,0,0,", 0},
+                      BagRoundTripCase{"authored_bag_unsaved", 4, {1, 1}, nullptr, {1, 1, 0, 0}, "1,1,0,0,", 50},
+                      BagRoundTripCase{"saved_zero_empties_authored", 3, {1, 1, 1}, "0,1,0,", {0, 1, 0}, "0,1,0,", 25},
+                      BagRoundTripCase{"income_totalled", 4, {}, "2,2,1,0,", {2, 2, 1, 0}, "2,2,1,0,", 127},
+                      BagRoundTripCase{"top_levels", 3, {1}, "14,0,13,", {14, 0, 13}, "14,0,13,", 233472 + 115711}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 // The scene may list its managers in any order: the game state and the level table still come
 // before the bag is restored, and the buy button's level after both.
@@ -67,17 +93,6 @@ TEST_F(InventoryManagerTest, SceneOrderOfTheManagersDoesNotMatter) {
   ASSERT_TRUE(mc_->normalCell);
   EXPECT_EQ(mc_->normalCell->itemLv, 2);
   EXPECT_EQ(Table().ItemNeedMoney(1), 2785) << "level 2 after 4 purchases";
-}
-
-TEST_F(InventoryManagerTest, SavedZeroEmptiesAnAuthoredCell) {
-  Start(3, {1, 1, 1}, "0,1,0,");
-  EXPECT_EQ(BagLevels(), (std::vector<int>{0, 1, 0}));
-}
-
-TEST_F(InventoryManagerTest, LoadedBagTotalsItsIncome) {
-  Start(4, {}, "2,2,1,0,");
-  EXPECT_EQ(gm_->AllItemReward(), 127);
-  EXPECT_EQ(inv_->GetAllItemGenerate(), 127);
 }
 
 // Saved bags this program never writes: each cell that cannot be read keeps the authored

@@ -14,48 +14,70 @@ ItemData_SO Level(int lv) {
   return item;
 }
 
-struct PriceCase {
+// One row per level: its base price and the price of the next purchase after some purchases,
+// with that price per level-1 item (the buy button's measure). Each earlier purchase adds 12 %
+// of the base, summed in single precision: above 2^24 the float sum rounds (level 11 costs one
+// more than its base before any purchase, level 14 thirteen less).
+struct LevelPriceCase {
   int level;
-  int buyCount;
-  int64_t price;
+  int64_t base;
+  struct After {
+    int32_t purchases;
+    int64_t price;
+    int64_t perLevelOne;
+  };
+  std::vector<After> prices;
 };
 
-// Base prices (buyCount 0) and the growth of 12 % of the base per earlier purchase, summed in
-// single precision: above 2^24 the float sum rounds (level 11 costs one more than its base,
-// level 14 thirteen less).
-const PriceCase kPrices[] = {
-    {1, 0, 100},       {1, 1, 112},       {1, 2, 124},        {1, 3, 136},      {2, 0, 1882},
-    {2, 1, 2107},      {2, 2, 2333},      {3, 0, 5647},       {3, 1, 6324},     {4, 0, 16941},
-    {5, 0, 50823},     {10, 0, 12350117}, {11, 0, 37050352},  {14, 0, 1000359488},
+const LevelPriceCase kLevelPrices[] = {
+    {1, 100, {{0, 100, 100}, {1, 112, 112}, {2, 124, 124}, {3, 136, 136}}},
+    {2, 1882, {{0, 1882, 941}, {1, 2107, 1053}, {2, 2333, 1166}}},
+    {3, 5647, {{0, 5647, 1411}, {1, 6324, 1581}}},
+    {4, 16941, {{0, 16941, 2117}}},
+    {5, 50823, {{0, 50823, 3176}}},
+    {10, 12350117, {{0, 12350117, 24121}}},
+    {11, 37050351, {{0, 37050352, 36181}, {1, 41496392, 40523}}},
+    {14, 1000359501, {{0, 1000359488, 122114}, {1, 1120402688, 136767}, {10, 2200790784, 268651}}},
 };
 
-TEST(ItemPrice, PurchasePriceGrowsByTwelvePercentOfTheBasePerPurchase) {
-  for (const auto& c : kPrices) {
-    ItemData_SO item = Level(c.level);
-    EXPECT_EQ(item.GetExpendMoney(c.buyCount), c.price) << "level " << c.level << " after " << c.buyCount;
+TEST(ItemPrice, BasePriceSalePriceAndPurchasePriceOfEachLevel) {
+  for (const auto& c : kLevelPrices) {
+    auto item = std::make_shared<ItemData_SO>(Level(c.level));
+    item->expendMoney = 7;  // an authored value has no effect
+    EXPECT_EQ(item->Expendmoney(), c.base) << "level " << c.level;
+    EXPECT_EQ(item->expendMoney, c.base) << "the read stores the base price";
+    // A sale pays the base price, whatever purchases have raised the price.
+    EXPECT_EQ(item->RecoverMoney(), c.base) << "level " << c.level;
+    EXPECT_EQ(item->GetRecoverMoney(), c.base);
+    InventoryItem cell(item);
+    for (const auto& a : c.prices) {
+      EXPECT_EQ(item->GetExpendMoney(a.purchases), a.price) << "level " << c.level << " after " << a.purchases;
+      cell.buyCount = a.purchases;
+      EXPECT_EQ(cell.NeedMoney(), a.price) << "level " << c.level << " after " << a.purchases;
+      EXPECT_EQ(cell.NeedBaseMoney(), a.perLevelOne) << "level " << c.level << " after " << a.purchases;
+    }
+    EXPECT_EQ(item->RecoverMoney(), c.base) << "level " << c.level << ": prices read, sale value unchanged";
   }
 }
 
-struct BaseCase {
-  int level;
-  int64_t base;
-};
-const BaseCase kBases[] = {{1, 100},   {2, 1882},       {3, 5647},     {4, 16941},
-                           {5, 50823}, {10, 12350117}, {11, 37050351}, {14, 1000359501}};
-
-TEST(ItemPrice, BasePriceIsFixedAtLevelOneThenTriplesFromLevelTwo) {
-  for (const auto& c : kBases) {
+// The most purchases a level's price follows: the 32-bit counter's bound less one (room for
+// the next purchase) until base x count would leave 64 bits, from level 16 on.
+TEST(ItemPrice, PurchaseBoundLeavesRoomForTheNextPurchaseAtEveryLevel) {
+  struct Case {
+    int level;
+    int32_t most;
+  } cases[] = {{1, 2147483646}, {2, 2147483646}, {14, 2147483646}, {15, 2147483646},
+               {16, 1024450822}, {17, 341483606}, {20, 12647540}};
+  for (const auto& c : cases) {
     ItemData_SO item = Level(c.level);
-    item.expendMoney = 7;  // an authored value has no effect
-    EXPECT_EQ(item.Expendmoney(), c.base) << "level " << c.level;
-    EXPECT_EQ(item.expendMoney, c.base) << "the read stores the base price";
-    // A sale pays the base price, whatever purchases have raised the price.
-    EXPECT_EQ(item.RecoverMoney(), c.base) << "level " << c.level;
-    EXPECT_EQ(item.GetRecoverMoney(), c.base);
+    EXPECT_EQ(item.MaxBuyCount(), c.most) << "level " << c.level;
+    // The price at the bound is a price, below base x (bound + 1), which itself fits 64 bits.
+    const int64_t price = item.GetExpendMoney(c.most);
+    const __int128 ceiling = static_cast<__int128>(item.Expendmoney()) * (static_cast<__int128>(c.most) + 1);
+    EXPECT_GT(price, item.Expendmoney()) << "level " << c.level;
+    EXPECT_LT(static_cast<__int128>(price), ceiling) << "level " << c.level;
+    EXPECT_LE(ceiling, static_cast<__int128>(INT64_MAX)) << "level " << c.level;
   }
-  ItemData_SO one = Level(1);
-  EXPECT_EQ(one.GetExpendMoney(2), 124);
-  EXPECT_EQ(one.RecoverMoney(), 100);
 }
 
 struct IncomeCase {
@@ -74,21 +96,6 @@ TEST(ItemIncome, IncomeAndLevelOneWorth) {
     EXPECT_EQ(item.GenerateMoney(), c.income) << "level " << c.level;
     EXPECT_EQ(item.GetResources(), c.income);
     EXPECT_EQ(item.NeedNormalCount(), c.normalCount) << "level " << c.level;
-  }
-}
-
-TEST(ItemPrice, NeedBaseMoneyIsThePricePerLevelOneItem) {
-  struct Case {
-    int level;
-    int buyCount;
-    int64_t needMoney;
-    int64_t needBase;
-  } cases[] = {{1, 0, 100, 100}, {1, 3, 136, 136}, {2, 0, 1882, 941}, {3, 0, 5647, 1411}, {3, 1, 6324, 1581}};
-  for (const auto& c : cases) {
-    InventoryItem cell(std::make_shared<ItemData_SO>(Level(c.level)));
-    cell.buyCount = c.buyCount;
-    EXPECT_EQ(cell.NeedMoney(), c.needMoney) << "level " << c.level;
-    EXPECT_EQ(cell.NeedBaseMoney(), c.needBase) << "level " << c.level;
   }
 }
 
@@ -173,10 +180,20 @@ TEST_F(GenerationTest, CounterBelongsToTheCellNotTheItem) {
   EXPECT_FLOAT_EQ(Bag().itemList[2].generateCount, 0.2f);
 }
 
-TEST_F(GenerationTest, PayoutRefreshesTheHudAtTheSlot) {
+TEST_F(GenerationTest, PayoutShowsItsLabelAtThePayingSlotAndRefreshesTheHud) {
+  BindGrid();
   const int before = hud_->updates;
   world_->Frame(1.f);
+  EXPECT_EQ(hud_->effects, (std::vector<int32_t>{25, 51, 103}));
+  EXPECT_EQ(hud_->effectPositions, (std::vector<ff::Vector3>{SlotPos(0), SlotPos(1), SlotPos(3)}))
+      << "each label at the slot of the cell that paid";
   EXPECT_EQ(hud_->updates - before, 3) << "one refresh per paying cell";
+  // The items move; the labels follow the cells, not the items.
+  std::swap(Bag().itemList[0].item, Bag().itemList[2].item);
+  Bag().itemList[2].generateCount = Bag().itemList[0].generateCount;
+  hud_->effectPositions.clear();
+  world_->Frame(1.f);
+  EXPECT_EQ(hud_->effectPositions, (std::vector<ff::Vector3>{SlotPos(1), SlotPos(2), SlotPos(3)}));
 }
 
 }  // namespace

@@ -49,50 +49,88 @@ TEST_F(MergeControllerTest, SavedBuyButtonLevelOutsideTheTableFallsBackToLevelOn
   EXPECT_EQ(SaveManager::GetInt("Cheap"), 1);
 }
 
-TEST_F(MergeControllerTest, ExactlyThePriceBuysAndLeavesNothing) {
-  GameManager::Money = 100;
-  EXPECT_TRUE(mc_->CheckCanBuy(0, 1).empty()) << "affordable means strictly below the money";
-  EXPECT_TRUE(mc_->BuyItem(1));
-  EXPECT_EQ(GameManager::Money, 0);
-  EXPECT_EQ(BagLevels(), (std::vector<int>{1, 0, 0, 0}));
-  EXPECT_EQ(Table().GetBuyCount(0), 1);
-  EXPECT_EQ(Price(1), 112);
-  // Everything the purchase changed is in the store before the call returns.
-  EXPECT_EQ(SaveManager::GetString("Money"), "0");
-  EXPECT_EQ(SaveManager::GetString("BuyCount").substr(0, 4), "1,0,");
-  EXPECT_EQ(SaveManager::GetString("MergeBag"), "1,0,0,0,");
+// The three ways to buy: with money (the price), with gems (the row's gem price) or after a
+// video (free). Each puts the item in the first free cell, counts the purchase (which raises
+// the next price) and has saved every key it changed before it returns.
+enum class Pay { Money, Gems, Video };
+
+struct PurchaseCase {
+  const char* name;
+  Pay pay;
+  int level;
+  int64_t money;
+  int32_t gem;
+  int64_t moneyAfter;
+  int32_t gemAfter;
+  int64_t priceAfter;
+  const char* buyCounts;  // the saved "BuyCount"
+};
+
+bool Buy(MergeController* mc, Pay pay, int level) {
+  switch (pay) {
+    case Pay::Money: return mc->BuyItem(level);
+    case Pay::Gems: return mc->BuyItemGem(level, 10);
+    case Pay::Video: return mc->BuyItemRV(level);
+  }
+  return false;
 }
 
-TEST_F(MergeControllerTest, TooLittleMoneyPlaysTrashAndChangesNothing) {
-  GameManager::Money = 99;
-  EXPECT_FALSE(mc_->BuyItem());
-  EXPECT_TRUE(Played("trash"));
-  EXPECT_EQ(GameManager::Money, 99);
-  EXPECT_EQ(BagLevels(), (std::vector<int>{0, 0, 0, 0}));
-  EXPECT_EQ(Table().GetBuyCount(0), 0);
-  EXPECT_FALSE(SaveManager::HasKey("MergeBag"));
+class Purchase : public MergeControllerTest, public ::testing::WithParamInterface<PurchaseCase> {};
+
+TEST_P(Purchase, PutsTheItemInTheBagRaisesThePriceAndSavesEveryChange) {
+  const PurchaseCase& c = GetParam();
+  SetBag({5});
+  mc_->SaveData();
+  GameManager::Money = c.money;
+  GameManager::Gem = c.gem;
+  const int64_t price = Price(c.level);
+  EXPECT_TRUE(Buy(mc_, c.pay, c.level));
+  EXPECT_EQ(BagLevels(), (std::vector<int>{5, c.level, 0, 0}));
+  EXPECT_EQ(Table().GetBuyCount(c.level - 1), 1);
+  EXPECT_GT(Price(c.level), price);
+  EXPECT_EQ(Price(c.level), c.priceAfter);
+  EXPECT_EQ(GameManager::Money, c.moneyAfter);
+  EXPECT_EQ(GameManager::Gem, c.gemAfter);
+  EXPECT_TRUE(hud_->updates > 0);
+  // The same keys, whichever way the item was paid for, all committed.
+  EXPECT_FALSE(store_->Dirty());
+  EXPECT_EQ(SaveManager::GetString("Money"), std::to_string(c.moneyAfter));
+  EXPECT_EQ(SaveManager::GetInt("Gem"), c.gemAfter);
+  EXPECT_EQ(SaveManager::GetString("BuyCount"), c.buyCounts);
+  EXPECT_EQ(SaveManager::GetString("MergeBag"), "5," + std::to_string(c.level) + ",0,0,");
 }
 
-TEST_F(MergeControllerTest, VideoPurchaseIsFreeButRaisesThePrice) {
-  GameManager::Money = 10;
-  EXPECT_EQ(Price(3), 5647);
-  EXPECT_TRUE(mc_->BuyItemRV(3));
-  EXPECT_EQ(Price(3), 6324);
-  EXPECT_EQ(GameManager::Money, 10);
-  EXPECT_EQ(BagLevels(), (std::vector<int>{3, 0, 0, 0}));
-  EXPECT_EQ(SaveManager::GetString("MergeBag"), "3,0,0,0,");
-}
+INSTANTIATE_TEST_SUITE_P(
+    Kinds, Purchase,
+    ::testing::Values(
+        // Exactly the price buys and leaves nothing.
+        PurchaseCase{"money", Pay::Money, 1, 100, 7, 0, 7, 112, "1,0,0,0,0,0,0,0,0,0,0,0,0,0,"},
+        PurchaseCase{"gems", Pay::Gems, 2, 50, 15, 50, 5, 2107, "0,1,0,0,0,0,0,0,0,0,0,0,0,0,"},
+        PurchaseCase{"video", Pay::Video, 3, 10, 7, 10, 7, 6324, "0,0,1,0,0,0,0,0,0,0,0,0,0,0,"}),
+    [](const auto& info) { return std::string(info.param.name); });
 
-TEST_F(MergeControllerTest, GemPurchase) {
-  GameManager::Gem = 15;
-  EXPECT_FALSE(mc_->BuyItemGem(2, 20));
-  EXPECT_EQ(GameManager::Gem, 15);
-  EXPECT_EQ(BagLevels(), (std::vector<int>{0, 0, 0, 0}));
-  EXPECT_TRUE(mc_->BuyItemGem(2, 10));
-  EXPECT_EQ(GameManager::Gem, 5);
-  EXPECT_EQ(Table().GetBuyCount(1), 1);
-  EXPECT_EQ(BagLevels(), (std::vector<int>{2, 0, 0, 0}));
-  EXPECT_EQ(SaveManager::GetInt("Gem"), 5);
+// Too little money or too few gems: nothing is bought, nothing written.
+TEST_F(MergeControllerTest, PurchaseThePlayerCannotPayForChangesNothing) {
+  struct Case {
+    const char* name;
+    Pay pay;
+    int64_t money;
+    int32_t gem;
+    bool result;
+  } cases[] = {{"money", Pay::Money, 99, 50, false}, {"gems", Pay::Gems, 1'000'000, 9, false}};
+  for (const auto& c : cases) {
+    GameManager::Money = c.money;
+    GameManager::Gem = c.gem;
+    ff::Audio::ClearHistory();
+    EXPECT_EQ(Buy(mc_, c.pay, 1), c.result) << c.name;
+    EXPECT_EQ(c.pay == Pay::Money, Played("trash")) << c.name << ": the money purchase plays trash first";
+    EXPECT_EQ(GameManager::Money, c.money) << c.name;
+    EXPECT_EQ(GameManager::Gem, c.gem) << c.name;
+    EXPECT_EQ(BagLevels(), (std::vector<int>{0, 0, 0, 0})) << c.name;
+    EXPECT_EQ(Table().GetBuyCount(0), 0) << c.name;
+    EXPECT_FALSE(SaveManager::HasKey("MergeBag")) << c.name;
+    EXPECT_FALSE(SaveManager::HasKey("Money")) << c.name;
+  }
 }
 
 TEST_F(MergeControllerTest, EveryPurchaseIntoAFullBagReturnsTrueAndTakesNothing) {
@@ -230,21 +268,60 @@ TEST_F(MergeControllerTest, SecondGeneratorPaysWhenSwitchedOn) {
   EXPECT_EQ(GameManager::Money, 51) << "the last cell at or below zero pays";
 }
 
-TEST_F(MergeControllerTest, MergeEffectPlaysAtTheSlot) {
+// Counts how often the effect starts: every enable plays it from the beginning.
+class EffectPlays : public ff::Component {
+ public:
+  void OnEnable() override { ++plays; }
+  int plays = 0;
+};
+
+TEST_F(MergeControllerTest, MergeEffectPlaysAtTheSlotInFrontOfTheGrid) {
+  BindGrid();
   ff::GameObject* effect = world_->CreateObject("MergeEffect");
+  auto* plays = effect->AddComponent<EffectPlays>();
+  effect->SetActive(false);
   mc_->mergeEffect = ff::Ref<ff::GameObject>(effect);
-  mc_->CreateMergeEffect(2);
-  EXPECT_EQ(effect->transform.Position().z, -10.f);
-  EXPECT_TRUE(effect->activeSelf());
+  const int before = plays->plays;
+  for (int index : {2, 0, 3}) {
+    mc_->CreateMergeEffect(index);
+    const ff::Vector3 expected = SlotPos(static_cast<size_t>(index)) - ff::Vector3{0, 0, 10};
+    EXPECT_EQ(effect->transform.Position(), expected) << "slot " << index << ", 10 units towards the camera";
+    EXPECT_TRUE(effect->activeSelf());
+  }
+  EXPECT_EQ(plays->plays - before, 3) << "a merge while the effect still plays starts it again";
 }
 
-TEST_F(MergeControllerTest, CheapLvWritesOnlyAChange) {
-  mm_->SetCheapLv(1);
-  EXPECT_EQ(mm_->CheapLv(), 1);
-  mm_->SetCheapLv(4);
-  EXPECT_EQ(SaveManager::GetInt("Cheap"), 4);
-  EXPECT_EQ(mm_->CheapLv(), 4);
+// Both ways the buy button's level is set ("Cheap") write it only when it changes: a value put
+// in the store behind the game's back survives a set to the level already held.
+struct BuyLevelWriter {
+  const char* name;
+  void (*set)(MergeController* mc, MergeManager* mm, int32_t lv);
+};
+
+class BuyLevelWrites : public MergeControllerTest, public ::testing::WithParamInterface<BuyLevelWriter> {};
+
+TEST_P(BuyLevelWrites, OnlyAChange) {
+  const BuyLevelWriter& w = GetParam();
+  ASSERT_EQ(mm_->cheapLv, 1);
+  w.set(mc_, mm_, 4);
+  EXPECT_EQ(mm_->cheapLv, 4);
+  EXPECT_EQ(SaveManager::GetInt("Cheap"), 4) << "a change is written";
+  SaveManager::Save(9, "Cheap");
+  w.set(mc_, mm_, 4);
+  EXPECT_EQ(SaveManager::GetInt("Cheap"), 9) << "the same level again writes nothing";
+  EXPECT_FALSE(store_->Dirty());
+  w.set(mc_, mm_, 2);
+  EXPECT_EQ(SaveManager::GetInt("Cheap"), 2);
+  EXPECT_FALSE(store_->Dirty()) << "committed before the call returns";
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Writers, BuyLevelWrites,
+    ::testing::Values(
+        BuyLevelWriter{"set_cheap_lv", [](MergeController*, MergeManager* mm, int32_t lv) { mm->SetCheapLv(lv); }},
+        BuyLevelWriter{"change_normal_cell",
+                       [](MergeController* mc, MergeManager*, int32_t lv) { mc->ChangeNormalCell(lv - 1); }}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
 }  // namespace fftest

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <SDL.h>
+#include <SDL_mixer.h>
 
 #include <cstdlib>
 
@@ -26,12 +27,37 @@ TEST(MixerAudio, PlaysEverySynthesizedSoundOnTheDummyDriver) {
   EXPECT_EQ(std::count_if(lines.begin(), lines.end(),
                           [](const std::string& l) { return l.find("no such sound") != std::string::npos; }),
             1) << "an unknown name is logged once";
+  // The looping track holds its channel whatever the effects do.
+  ASSERT_GE(Mix_Playing(-1), 1);
+  EXPECT_EQ(Mix_Volume(-1, -1), MIX_MAX_VOLUME);
   audio.SetMuted(true);
+  EXPECT_EQ(Mix_Volume(-1, -1), 0) << "muted: every channel at volume 0";
+  audio.SetMuted(false);
+  EXPECT_EQ(Mix_Volume(-1, -1), MIX_MAX_VOLUME);
   audio.Pause(true);
+  EXPECT_EQ(Mix_Paused(-1), Mix_Playing(-1)) << "every playing channel is paused";
+  EXPECT_GE(Mix_Paused(-1), 1);
   audio.Pause(false);
+  EXPECT_EQ(Mix_Paused(-1), 0);
+  EXPECT_GE(Mix_Playing(-1), 1) << "resumed, not stopped";
   audio.StopAll();
+  EXPECT_EQ(Mix_Playing(-1), 0);
   audio.Close();
   EXPECT_FALSE(audio.IsOpen());
+}
+
+TEST(MixerAudio, MuteSetBeforeTheDeviceOpensHoldsOnceItIs) {
+  setenv("SDL_AUDIODRIVER", "dummy", 1);
+  MixerAudio audio;
+  audio.SetMuted(true);  // the saved setting, applied before the window opens the audio
+  ASSERT_TRUE(audio.Open());
+  EXPECT_EQ(Mix_Volume(-1, -1), 0);
+  audio.Play("Rush BGM", true);
+  audio.Play("click", false);
+  EXPECT_EQ(Mix_Volume(-1, -1), 0) << "sounds started while muted are silent";
+  audio.SetMuted(false);
+  EXPECT_EQ(Mix_Volume(-1, -1), MIX_MAX_VOLUME);
+  audio.Close();
 }
 
 TEST(MixerAudio, NoAudioDeviceLeavesTheGameSilentNotStopped) {

@@ -9,7 +9,9 @@
 //    before the merge controller restores the buy button's level;
 //  - rush clone: spawner, background, ship take their data at creation; on the first frame the
 //    ship registers with the rush manager and HUD before the rush controller registers.
-namespace ff::order {
+// The engine's own components are not listed: the UI event system (ff::EventSystem::kOrder,
+// -2000) turns the frame's pointer samples into events before any of these run.
+namespace Script::order {
 
 constexpr int SaveManager = -1000;
 constexpr int GameManager = -990;
@@ -31,4 +33,4 @@ constexpr int PlayerShip = -40;
 constexpr int RushController = -30;
 constexpr int Default = 0;
 
-}  // namespace ff::order
+}  // namespace Script::order
