@@ -9,6 +9,7 @@
 #include "platform/graphics.h"
 #include "platform/scene.h"
 #include "platform/ui.h"
+#include "platform/ui_layout.h"
 #include "platform/view.h"
 
 namespace ff {
@@ -300,17 +301,27 @@ void DrawUiText(const UIText& txt, const RectTransform& rt, float alpha, DrawLis
   c.wrap = txt.wrap;
   c.outline = txt.outline;
   c.outlineColor = WithAlpha(txt.outlineColor, alpha);
+  if (txt.minFontSize > 0)
+    c.minFontSize = std::min(c.fontSize, txt.minFontSize * std::fabs(rt.gameObject()->transform.LossyScale().y));
   out.AddText(DrawLayer::Screen, c);
 }
 
 void PaintCanvas(Canvas& canvas, DrawList& out) {
-  auto visit = [&out](GameObject& go, float alpha, bool) {
+  auto visit = [&out](GameObject& go, float alpha, bool, const UiClip& clip) {
+    if (clip.on) {
+      if (clip.rect.Empty()) return false;  // clipped away entirely
+      out.SetClip(clip.rect);
+    } else {
+      out.ClearClip();
+    }
     RectTransform* rt = nullptr;
     for (const auto& c : go.components()) {
       Component* comp = c.get();
       if (auto* r = dynamic_cast<RectTransform*>(comp)) {
         rt = r;
         rt->Layout();
+      } else if (auto* grid = dynamic_cast<GridLayout*>(comp)) {
+        if (grid->enabled()) grid->Refresh();  // children added since the frame's LateUpdate
       } else if (auto* p = dynamic_cast<Popup*>(comp)) {
         if (p->enabled() && p->modal && p->state() != View::State::Hidden) {
           QuadCommand q;
@@ -335,7 +346,8 @@ void PaintCanvas(Canvas& canvas, DrawList& out) {
     }
     return true;
   };
-  WalkCanvasTree(*canvas.gameObject(), &canvas, 1.f, true, visit);
+  WalkCanvasTree(*canvas.gameObject(), &canvas, 1.f, true, UiClip{}, visit);
+  out.ClearClip();
 }
 
 void PaintToast(World& world, DrawList& out) {
