@@ -220,11 +220,13 @@ void ScrollView::LateUpdate() {
   if (!Bound()) return;
   const float dt = gameObject()->world().time().unscaledDeltaTime;
   if (tracking_) {
-    // The fling speed follows the finger, smoothed over about a tenth of a second.
-    if (dt > 0) velocity_ += (frameMove_ / dt - velocity_) * std::min(1.f, dt * 10);
+    // The fling speed follows the finger, smoothed over about a tenth of a second. Lifting the
+    // finger is no motion of its own: a release frame without motion leaves the speed as is.
+    if (dt > 0 && (dragging_ || frameMove_ != 0)) velocity_ += (frameMove_ / dt - velocity_) * std::min(1.f, dt * 10);
     frameMove_ = 0;
     tracking_ = dragging_;
-    if (decelerationRate <= 0 && !dragging_) velocity_ = 0;
+    // Released after holding still, or with no inertia wanted: no glide.
+    if (!dragging_ && (decelerationRate <= 0 || std::fabs(velocity_) * Scale() < stopSpeed)) velocity_ = 0;
   } else if (velocity_ != 0 && dt > 0) {
     float to = offset_ + velocity_ * dt;
     float max = MaxScroll();
