@@ -200,6 +200,7 @@ TEST(DrawListTest, ClipsApplyToTheCommandsAddedAfterThem) {
   for (const DrawItem& it : list.items()) clips.push_back(it.clip);
   EXPECT_EQ(clips, (std::vector<uint32_t>{0, 1, 1, 1, 2, 0}));
   ASSERT_EQ(list.clips().size(), 2u);
+  ASSERT_NE(list.ClipOf(list.items()[4]), nullptr);
   EXPECT_EQ(*list.ClipOf(list.items()[4]), (Rect{0, 0, 5, 5}));
   EXPECT_EQ(list.ClipOf(list.items()[5]), nullptr);
   list.clear();
@@ -233,29 +234,35 @@ TEST_F(RenderTest, MasksClipTheirSubtreeAndNestedMasksIntersect) {
   Step(world);
   BuildDrawList(world, list);
 
-  std::vector<std::pair<Vector2, const Rect*>> got;
+  const Rect none{-1, -1, -1, -1};  // stands for "not clipped"
+  std::vector<std::pair<Vector2, Rect>> got;
   for (const DrawItem& it : list.items()) {
     Vector2 c = it.kind == DrawKind::Quad ? list.quads()[it.index].centre : list.texts()[it.index].rect.Centre();
-    got.push_back({c, list.ClipOf(it)});
+    const Rect* clip = list.ClipOf(it);
+    got.push_back({c, clip ? *clip : none});
   }
   ASSERT_EQ(got.size(), 5u) << "Gone lies wholly outside its clip and is not sent";
   const Rect outerClip{100, 100, 600, 600}, both{500, 500, 200, 200};
-  EXPECT_EQ(*got[0].second, outerClip);  // Outer clips itself
-  EXPECT_EQ(*got[1].second, both);       // Inner
+  EXPECT_EQ(got[0].second, outerClip);  // Outer clips itself
+  EXPECT_EQ(got[1].second, both);       // Inner
   EXPECT_EQ(got[2].first, (Vector2{550, 550}));
-  EXPECT_EQ(*got[2].second, both);       // Deep
-  EXPECT_EQ(*got[3].second, both);       // the label
+  EXPECT_EQ(got[2].second, both);       // Deep
+  EXPECT_EQ(got[3].second, both);       // the label
   EXPECT_EQ(got[4].first, (Vector2{25, 25}));
-  EXPECT_EQ(got[4].second, nullptr);     // a sibling after the masked panel is free again
+  EXPECT_EQ(got[4].second, none);       // a sibling after the masked panel is free again
   (void)outside;
 
   // Pointer hits follow the same clip.
   EventSystem* es = EventSystem::current();
-  EXPECT_EQ(es->Raycast({550, 550})->name, "Deep");
-  EXPECT_EQ(es->Raycast({750, 750}), nullptr) << "Inner, cut away by Outer";
-  EXPECT_EQ(es->Raycast({825, 825}), nullptr) << "Gone";
+  auto nameAt = [es](Vector2 p) -> std::string {
+    GameObject* g = es->Raycast(p);
+    return g ? g->name : "none";
+  };
+  EXPECT_EQ(nameAt({550, 550}), "Deep");
+  EXPECT_EQ(nameAt({750, 750}), "none") << "Inner, cut away by Outer";
+  EXPECT_EQ(nameAt({825, 825}), "none") << "Gone";
   outer->GetComponent<RectMask>()->SetEnabled(false);
-  EXPECT_EQ(es->Raycast({825, 825})->name, "Gone");
+  EXPECT_EQ(nameAt({825, 825}), "Gone");
 }
 
 TEST(TextureRegistryTest, ReplacingANameKeepsItsIdAndBumpsItsVersion) {

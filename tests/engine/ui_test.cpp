@@ -172,7 +172,11 @@ TEST_F(UiTest, ADraggedViewLetsTheDropSeeTheSlotUnderIt) {
   GameObject* item = Element(canvas, "Item", {110, 1010, 180, 180});
   item->AddComponent<Carried>(&log);
   Step(world);
-  ASSERT_EQ(EventSystem::current()->Raycast({200, 1100})->name, "Item");
+  auto nameAt = [](Vector2 p) -> std::string {
+    GameObject* g = EventSystem::current()->Raycast(p);
+    return g ? g->name : "none";
+  };
+  ASSERT_EQ(nameAt({200, 1100}), "Item");
 
   Down({200, 1100});
   for (float x = 220; x <= 700; x += 40) Move({x, 1100});
@@ -189,7 +193,7 @@ TEST_F(UiTest, ADraggedViewLetsTheDropSeeTheSlotUnderIt) {
   EXPECT_EQ(log, expected);
   EXPECT_EQ(item->GetComponent<RectTransform>()->ScreenPosition(), (Vector2{700, 1100}));
   // Dropped: it catches the pointer again.
-  EXPECT_EQ(EventSystem::current()->Raycast({700, 1100})->name, "Item");
+  EXPECT_EQ(nameAt({700, 1100}), "Item");
 }
 
 TEST_F(UiTest, ClickOnlyWhenReleasedOverThePressedObjectWithoutDrag) {
