@@ -265,6 +265,29 @@ TEST_F(RenderTest, MasksClipTheirSubtreeAndNestedMasksIntersect) {
   EXPECT_EQ(nameAt({825, 825}), "Gone");
 }
 
+TEST_F(RenderTest, BestFitTextTellsTheHostItsSmallestSizeScaledLikeTheText) {
+  GameObject* canvas = Canvas::Create("Hud")->gameObject();
+  GameObject* panel = fftest::Element(canvas, "Panel", {0, 0, 500, 200});
+  panel->transform.localScale = {2, 2, 1};  // a popup opening
+  struct Case {
+    float fontSize, minFontSize, want;
+  } cases[] = {{42, 32, 64}, {42, 0, 0}, {42, 60, 84}};  // a minimum above the size is the size
+  for (const Case& c : cases) {
+    auto* label = world.CreateObject("Name", panel);
+    label->AddComponent<RectTransform>()->Stretch();
+    auto* text = label->AddComponent<UIText>();
+    text->text = "Level 14 Dreadnought";
+    text->fontSize = c.fontSize;
+    text->minFontSize = c.minFontSize;
+    Step(world);
+    BuildDrawList(world, list);
+    ASSERT_EQ(list.texts().size(), 1u);
+    EXPECT_FLOAT_EQ(list.texts()[0].fontSize, c.fontSize * 2);
+    EXPECT_FLOAT_EQ(list.texts()[0].minFontSize, c.want) << c.minFontSize;
+    world.DestroyImmediate(label);
+  }
+}
+
 TEST(TextureRegistryTest, ReplacingANameKeepsItsIdAndBumpsItsVersion) {
   auto& reg = TextureRegistry::Instance();
   reg.Clear();
