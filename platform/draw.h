@@ -32,6 +32,7 @@ struct Rect {
   constexpr bool Contains(Vector2 p) const { return p.x >= x && p.x <= x + w && p.y >= y && p.y <= y + h; }
   constexpr Vector2 Centre() const { return {x + w * 0.5f, y + h * 0.5f}; }
   constexpr bool operator==(const Rect&) const = default;
+  /// No area (nothing inside can show); O(1).
   constexpr bool Empty() const { return w <= 0 || h <= 0; }
 };
 

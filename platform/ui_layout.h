@@ -88,16 +88,19 @@ class ScrollView : public Component, public IBeginDragHandler, public IDragHandl
   /// "Content"; place the viewport's RectTransform afterwards. Parent must be a UI object.
   static ScrollView* Create(GameObject* parent, std::string name);
 
-  /// How far the content is scrolled, in the view's units: 0 at the top, MaxScroll() at the end.
+  /// How far the content is scrolled, in the view's units: 0 at the top, MaxScroll() at the end; O(1).
   float ScrollOffset() const { return offset_; }
   /// Content height minus viewport height, at least 0; O(1).
   float MaxScroll() const;
-  /// Current fling speed in the view's units per second (positive: moving towards the end).
+  /// Current fling speed in the view's units per second (positive: towards the end); O(1).
   float Velocity() const { return velocity_; }
+  /// True while a finger is scrolling it (from the drag's start to its release); O(1).
   bool IsDragging() const { return dragging_; }
   /// Scrolls to offset (clamped) at once and stops a fling; any time, O(1).
   void ScrollTo(float offset);
+  /// ScrollTo(0): the first row at the top; any time, O(1).
   void ScrollToTop() { ScrollTo(0); }
+  /// ScrollTo(MaxScroll()): the last row at the bottom; any time, O(1).
   void ScrollToBottom() { ScrollTo(MaxScroll()); }
   /// The least scroll that shows row (in the content) whole, its top when it is taller than the
   /// view; nothing for an object outside the content. O(depth); lays out a content grid first.
