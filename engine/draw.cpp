@@ -14,21 +14,33 @@ void DrawList::clear() {
   meshes_.clear();
   vertices_.clear();
   indices_.clear();
+  clips_.clear();
+  clip_ = 0;
+}
+
+void DrawList::SetClip(const Rect& r) {
+  // Runs of commands under one mask share one entry.
+  if (!clips_.empty() && clips_.back() == r) {
+    clip_ = static_cast<uint32_t>(clips_.size());
+    return;
+  }
+  clips_.push_back(r);
+  clip_ = static_cast<uint32_t>(clips_.size());
 }
 
 void DrawList::AddQuad(DrawLayer layer, const QuadCommand& q) {
-  items_.push_back({DrawKind::Quad, layer, static_cast<uint32_t>(quads_.size())});
+  items_.push_back({DrawKind::Quad, layer, static_cast<uint32_t>(quads_.size()), clip_});
   quads_.push_back(q);
 }
 
 void DrawList::AddText(DrawLayer layer, const TextCommand& t) {
-  items_.push_back({DrawKind::Text, layer, static_cast<uint32_t>(texts_.size())});
+  items_.push_back({DrawKind::Text, layer, static_cast<uint32_t>(texts_.size()), clip_});
   texts_.push_back(t);
 }
 
 MeshCommand& DrawList::AddMesh(DrawLayer layer, TextureId texture, uint32_t vertexCount,
                                uint32_t indexCount, MeshVertex** vertices, uint32_t** indices) {
-  items_.push_back({DrawKind::Mesh, layer, static_cast<uint32_t>(meshes_.size())});
+  items_.push_back({DrawKind::Mesh, layer, static_cast<uint32_t>(meshes_.size()), clip_});
   MeshCommand m;
   m.texture = texture;
   m.firstVertex = static_cast<uint32_t>(vertices_.size());
@@ -46,7 +58,8 @@ MeshCommand& DrawList::AddMesh(DrawLayer layer, TextureId texture, uint32_t vert
 size_t DrawList::CapacityBytes() const {
   return items_.capacity() * sizeof(DrawItem) + quads_.capacity() * sizeof(QuadCommand) +
          texts_.capacity() * sizeof(TextCommand) + meshes_.capacity() * sizeof(MeshCommand) +
-         vertices_.capacity() * sizeof(MeshVertex) + indices_.capacity() * sizeof(uint32_t);
+         vertices_.capacity() * sizeof(MeshVertex) + indices_.capacity() * sizeof(uint32_t) +
+         clips_.capacity() * sizeof(Rect);
 }
 
 QuadCommand ResolveFill(const QuadCommand& q, int texW, int texH) {

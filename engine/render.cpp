@@ -9,6 +9,7 @@
 #include "platform/graphics.h"
 #include "platform/scene.h"
 #include "platform/ui.h"
+#include "platform/ui_layout.h"
 #include "platform/view.h"
 
 namespace ff {
@@ -266,7 +267,15 @@ void Placement(const RectTransform& rt, Vector2& centre, Vector2& size, float& r
   rotation = Wrap180(t.EulerAngles().z);
 }
 
-void DrawImage(const UIImage& img, const RectTransform& rt, float alpha, DrawList& out) {
+// Whether a quad can show inside clip at all (a rotated one by its bounding circle).
+bool MayShow(const QuadCommand& q, const UiClip& clip) {
+  if (!clip.on) return true;
+  Vector2 half = q.rotation == 0 ? Vector2{q.size.x * 0.5f, q.size.y * 0.5f}
+                                 : Vector2{1, 1} * (0.5f * std::sqrt(q.size.x * q.size.x + q.size.y * q.size.y));
+  return !Intersect(clip.rect, {q.centre.x - half.x, q.centre.y - half.y, half.x * 2, half.y * 2}).Empty();
+}
+
+void DrawImage(const UIImage& img, const RectTransform& rt, float alpha, const UiClip& clip, DrawList& out) {
   QuadCommand q;
   Placement(rt, q.centre, q.size, q.rotation);
   q.color = WithAlpha(Mul(img.color, img.stateTint), alpha);
@@ -281,6 +290,7 @@ void DrawImage(const UIImage& img, const RectTransform& rt, float alpha, DrawLis
     if (q.size.x / q.size.y > aspect) q.size.x = q.size.y * aspect;
     else q.size.y = q.size.x / aspect;
   }
+  if (!MayShow(q, clip)) return;  // a row scrolled out of view
   out.AddQuad(DrawLayer::Screen, q);
 }
 
@@ -300,17 +310,27 @@ void DrawUiText(const UIText& txt, const RectTransform& rt, float alpha, DrawLis
   c.wrap = txt.wrap;
   c.outline = txt.outline;
   c.outlineColor = WithAlpha(txt.outlineColor, alpha);
+  if (txt.minFontSize > 0)
+    c.minFontSize = std::min(c.fontSize, txt.minFontSize * std::fabs(rt.gameObject()->transform.LossyScale().y));
   out.AddText(DrawLayer::Screen, c);
 }
 
 void PaintCanvas(Canvas& canvas, DrawList& out) {
-  auto visit = [&out](GameObject& go, float alpha, bool) {
+  auto visit = [&out](GameObject& go, float alpha, bool, const UiClip& clip) {
+    if (clip.on) {
+      if (clip.rect.Empty()) return false;  // clipped away entirely
+      out.SetClip(clip.rect);
+    } else {
+      out.ClearClip();
+    }
     RectTransform* rt = nullptr;
     for (const auto& c : go.components()) {
       Component* comp = c.get();
       if (auto* r = dynamic_cast<RectTransform*>(comp)) {
         rt = r;
         rt->Layout();
+      } else if (auto* grid = dynamic_cast<GridLayout*>(comp)) {
+        if (grid->enabled()) grid->Refresh();  // children added since the frame's LateUpdate
       } else if (auto* p = dynamic_cast<Popup*>(comp)) {
         if (p->enabled() && p->modal && p->state() != View::State::Hidden) {
           QuadCommand q;
@@ -326,7 +346,7 @@ void PaintCanvas(Canvas& canvas, DrawList& out) {
       Component* comp = c.get();
       if (!comp->enabled()) continue;
       if (auto* img = dynamic_cast<UIImage*>(comp)) {
-        if (rt) DrawImage(*img, *rt, alpha, out);
+        if (rt) DrawImage(*img, *rt, alpha, clip, out);
       } else if (auto* txt = dynamic_cast<UIText*>(comp)) {
         if (rt) DrawUiText(*txt, *rt, alpha, out);
       } else if (auto* pe = dynamic_cast<ParticleEffect*>(comp)) {
@@ -335,7 +355,8 @@ void PaintCanvas(Canvas& canvas, DrawList& out) {
     }
     return true;
   };
-  WalkCanvasTree(*canvas.gameObject(), &canvas, 1.f, true, visit);
+  WalkCanvasTree(*canvas.gameObject(), &canvas, 1.f, true, UiClip{}, visit);
+  out.ClearClip();
 }
 
 void PaintToast(World& world, DrawList& out) {

@@ -212,7 +212,12 @@ void Button::ApplyTint() {
   targetGraphic->stateTint = !IsInteractable() ? disabledTint : pressed_ ? pressedTint : Color::White();
 }
 
-void Button::LateUpdate() { ApplyTint(); }
+void Button::LateUpdate() {
+  // A press that turned into a drag or a scroll (or was cancelled) will not click: look released.
+  if (pressed_)
+    if (EventSystem* es = EventSystem::current(); es && !es->pointer().eligibleForClick) pressed_ = false;
+  ApplyTint();
+}
 
 void Button::OnDisable() {
   pressed_ = false;
@@ -304,8 +309,11 @@ GameObject* EventSystem::Raycast(Vector2 p) const {
   World& w = gameObject()->world();
   CollectCanvases(w, canvasScratch_);
   GameObject* hit = nullptr;
-  auto visit = [&](GameObject& go, float, bool raycasts) {
+  auto visit = [&](GameObject& go, float, bool raycasts, const UiClip& clip) {
     if (!raycasts) return false;
+    // Clipped away here: nothing in this subtree can be hit at p (the clip only shrinks below).
+    // A modal popup's blocker covers the screen, but a popup never sits under a mask.
+    if (!clip.Allows(p)) return false;
     for (const auto& c : go.components()) {
       Component* comp = c.get();
       if (auto* pop = dynamic_cast<Popup*>(comp)) {
@@ -317,7 +325,7 @@ GameObject* EventSystem::Raycast(Vector2 p) const {
     }
     return true;
   };
-  for (Canvas* c : canvasScratch_) WalkCanvasTree(*c->gameObject(), c, 1.f, true, visit);
+  for (Canvas* c : canvasScratch_) WalkCanvasTree(*c->gameObject(), c, 1.f, true, UiClip{}, visit);
   return hit;
 }
 
@@ -404,6 +412,10 @@ void EventSystem::Move(Vector2 p) {
     data_.dragging = true;
     data_.eligibleForClick = false;
     Execute<IBeginDragHandler>(drag_.Get(), [&](IBeginDragHandler& h) { h.OnBeginDrag(data_); });
+    // The handler may have stopped the dragged view from catching the pointer: look again
+    // (enter and exit follow with the next motion).
+    hit = Raycast(p);
+    data_.pointerCurrentRaycast = hit;
   }
   if (data_.dragging && drag_) {
     data_.pointerCurrentRaycast = hit;

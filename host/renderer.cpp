@@ -188,9 +188,27 @@ void Renderer::Paint(const DrawList& list) {
   SDL_RenderSetClipRect(renderer_, &screen);
   SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
 
+  // Clip rectangles are in logical px: to output pixels, always inside the letterbox.
+  uint32_t clip = 0;
+  bool clipEmpty = false;
   for (DrawLayer layer : {DrawLayer::World, DrawLayer::Screen, DrawLayer::Toast}) {
     for (const DrawItem& it : list.items()) {
       if (it.layer != layer) continue;
+      if (it.clip != clip) {
+        clip = it.clip;
+        clipEmpty = false;
+        SDL_Rect r = screen;
+        if (const Rect* c = list.ClipOf(it)) {
+          Vector2 a = box_.ToPixel({c->x, c->y}), b = box_.ToPixel({c->x + c->w, c->y + c->h});
+          // Whole pixels whose centres lie inside, as a rasteriser would cover them.
+          SDL_Rect want{static_cast<int>(std::lround(a.x)), static_cast<int>(std::lround(a.y)), 0, 0};
+          want.w = static_cast<int>(std::lround(b.x)) - want.x;
+          want.h = static_cast<int>(std::lround(b.y)) - want.y;
+          if (!SDL_IntersectRect(&screen, &want, &r)) clipEmpty = true;
+        }
+        if (!clipEmpty) SDL_RenderSetClipRect(renderer_, &r);
+      }
+      if (clipEmpty) continue;  // nothing of it would show
       switch (it.kind) {
         case DrawKind::Quad:
           if (it.index < list.quads().size()) PaintQuad(list.quads()[it.index]);
@@ -259,15 +277,31 @@ void Renderer::PaintQuad(const QuadCommand& in) {
 
 void Renderer::PaintText(const TextCommand& t) {
   if (t.text.empty() || t.color.a <= 0 || t.fontSize <= 0) return;
-  const int px = std::max(1, static_cast<int>(std::lround(t.fontSize * box_.scale)));
+  int px = std::max(1, static_cast<int>(std::lround(t.fontSize * box_.scale)));
   const int wrap = t.wrap ? std::max(1, static_cast<int>(std::lround(t.rect.w * box_.scale))) : 0;
   const int align = static_cast<int>(t.hAlign);
   const int outline = t.outline > 0 ? std::max(1, static_cast<int>(std::lround(t.outline * box_.scale))) : 0;
 
-  TextCache::Label label = texts_.Get({t.text, px, Rgba(t.color), wrap, align, 0});
-  if (!label.texture) return;
   Vector2 tl = box_.ToPixel({t.rect.x, t.rect.y});
   float rw = t.rect.w * box_.scale, rh = t.rect.h * box_.scale;
+  TextCache::Label label = texts_.Get({t.text, px, Rgba(t.color), wrap, align, 0});
+  if (!label.texture) return;
+  if (t.minFontSize > 0 && t.minFontSize < t.fontSize) {
+    // Best fit: one line grows in step with the font size, a wrapped block's height about with
+    // its square; scale down by the overshoot and check again. A few tries at most, each a
+    // label from the cache once the text is steady.
+    const int minPx = std::max(1, static_cast<int>(std::lround(t.minFontSize * box_.scale)));
+    for (int tries = 0; tries < 6 && px > minPx; ++tries) {
+      float over = wrap ? rh / std::max(1, label.h) : std::min(rw / std::max(1, label.w), rh / std::max(1, label.h));
+      if (wrap) over = std::sqrt(over);
+      if (over >= 1) break;
+      int next = std::clamp(static_cast<int>(std::floor(static_cast<float>(px) * over)), minPx, px - 1);
+      TextCache::Label smaller = texts_.Get({t.text, next, Rgba(t.color), wrap, align, 0});
+      if (!smaller.texture) break;
+      px = next;
+      label = smaller;
+    }
+  }
   auto place = [&](int w, int h, float& x, float& y) {
     x = t.hAlign == HAlign::Left ? tl.x : t.hAlign == HAlign::Centre ? tl.x + (rw - w) * 0.5f : tl.x + rw - w;
     y = t.vAlign == VAlign::Top ? tl.y : t.vAlign == VAlign::Middle ? tl.y + (rh - h) * 0.5f : tl.y + rh - h;

@@ -32,7 +32,17 @@ struct Rect {
   constexpr bool Contains(Vector2 p) const { return p.x >= x && p.x <= x + w && p.y >= y && p.y <= y + h; }
   constexpr Vector2 Centre() const { return {x + w * 0.5f, y + h * 0.5f}; }
   constexpr bool operator==(const Rect&) const = default;
+  /// No area (nothing inside can show); O(1).
+  constexpr bool Empty() const { return w <= 0 || h <= 0; }
 };
+
+/// The overlap of two rectangles (w, h 0 when they do not overlap); pure, O(1).
+constexpr Rect Intersect(const Rect& a, const Rect& b) {
+  float x0 = a.x > b.x ? a.x : b.x, y0 = a.y > b.y ? a.y : b.y;
+  float x1 = a.x + a.w < b.x + b.w ? a.x + a.w : b.x + b.w;
+  float y1 = a.y + a.h < b.y + b.h ? a.y + a.h : b.y + b.h;
+  return {x0, y0, x1 > x0 ? x1 - x0 : 0, y1 > y0 ? y1 - y0 : 0};
+}
 
 // A picture: a texture and the part of it to show (source in texture pixels; w == 0 = whole).
 struct Sprite {
@@ -82,6 +92,9 @@ struct TextCommand {
   bool wrap = false;           // wrap at rect.w; otherwise one line per '\n'
   float outline = 0;           // outline width in px; 0 = none
   Color outlineColor = Color::Black();
+  float minFontSize = 0;       // > 0: the host shrinks fontSize, not below this, until the
+                               // text fits rect (one line: its width and height; wrapped: its
+                               // height); 0 = always fontSize
 };
 
 // Triangles already projected to the screen and sorted back to front (the host has no depth
@@ -103,17 +116,33 @@ enum class DrawKind : uint8_t { Quad, Text, Mesh };
 struct DrawItem {
   DrawKind kind;
   DrawLayer layer;
-  uint32_t index;  // into quads(), texts() or meshes() by kind
+  uint32_t index;     // into quads(), texts() or meshes() by kind
+  uint32_t clip = 0;  // 0: not clipped; otherwise paint only inside clips()[clip - 1]
 };
 
 // The commands of one frame, in painting order. clear() keeps every buffer's capacity, so
 // a steady scene fills it without allocating.
+//
+// Clipping: SetClip makes every command added after it paint only inside a screen rectangle
+// (a scroll view's viewport), until ClearClip or the next SetClip. The host honours it per
+// command; a command whose clip is empty paints nothing.
 class DrawList {
  public:
   // What the host clears the frame to before painting (the first world camera's background).
   Color clearColor = Color::Black();
 
-  void clear();
+  void clear();  // also clears the clip
+
+  /// Clips the commands added from now on to r (screen px); O(1), allocation-free once warm.
+  void SetClip(const Rect& r);
+  /// Commands added from now on are not clipped; O(1).
+  void ClearClip() { clip_ = 0; }
+  /// The clip rectangles of this frame, indexed by DrawItem::clip - 1.
+  const std::vector<Rect>& clips() const { return clips_; }
+  /// The clip of an item, or nullptr when it is not clipped (or the index is bad).
+  const Rect* ClipOf(const DrawItem& it) const {
+    return it.clip > 0 && it.clip <= clips_.size() ? &clips_[it.clip - 1] : nullptr;
+  }
 
   void AddQuad(DrawLayer layer, const QuadCommand& q);
   void AddText(DrawLayer layer, const TextCommand& t);
@@ -139,6 +168,8 @@ class DrawList {
   std::vector<MeshCommand> meshes_;
   std::vector<MeshVertex> vertices_;
   std::vector<uint32_t> indices_;
+  std::vector<Rect> clips_;
+  uint32_t clip_ = 0;
 };
 
 // A quad with its fill applied: the visible part of q as a quad with fill 1 (centre, size and

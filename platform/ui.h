@@ -17,10 +17,20 @@
 // sortOrder, then scene order; inside a canvas, depth first in child order, each object's
 // graphics before its children. Later is on top.
 //
+// Clipping (RectMask): an object with an enabled RectMask paints itself and its subtree only
+// inside its screen rectangle (nested masks intersect), and the parts cut away do not catch
+// the pointer either. Scroll views (platform/ui_layout.h) clip their content with one.
+//
 // Pointer events (EventSystem): the topmost graphic under the pointer that is a raycast target,
-// active and enabled, not under a CanvasGroup that blocks raycasts, is "the object under the
-// pointer". Each event goes to the nearest object from there upwards (itself first) that has a
-// component handling it; every handling component of that object gets it.
+// active and enabled, not under a CanvasGroup that blocks raycasts, and not clipped away at
+// that point, is "the object under the pointer". Each event goes to the nearest object from
+// there upwards (itself first) that has a component handling it; every handling component of
+// that object gets it.
+//
+// Dragging a view over others: give the dragged view a CanvasGroup and set blocksRaycasts to
+// false in OnBeginDrag (true again in OnEndDrag). The object under the pointer is found again
+// right after OnBeginDrag, so every OnDrag, the OnDrop and OnEndDrag see what lies under the
+// dragged view (the slot it is dropped on), never the view itself.
 //   press:   OnPointerDown
 //   move:    OnPointerExit / OnPointerEnter as the pointer crosses objects (to the objects left
 //            or entered and their ancestors up to the common one); once the pressed pointer has
@@ -99,6 +109,10 @@ class CanvasGroup : public Component {
   bool blocksRaycasts = true;
 };
 
+// Clips the painting and the pointer hits of its object and subtree to the object's screen
+// rectangle (axis-aligned). Needs a RectTransform on the same object.
+class RectMask : public Component {};
+
 class Graphic : public Component {
  public:
   Color color = Color::White();
@@ -125,6 +139,9 @@ class UIText : public Graphic {
   bool wrap = false;
   float outline = 0;
   Color outlineColor = Color::Black();
+  // Best fit: > 0 lets the text shrink from fontSize down to this size (px) to fit its
+  // rectangle; the host picks the largest size that fits.
+  float minFontSize = 0;
 };
 
 struct PointerEventData {
@@ -151,7 +168,10 @@ struct IDropHandler { virtual ~IDropHandler() = default; virtual void OnDrop(Poi
 
 // A clickable control. Clicks run every onClick action in order, and broadcast gameEvent to
 // the view system when it is set. A button that is not interactable (or sits under a
-// CanvasGroup that is not) still catches the pointer but does not click.
+// CanvasGroup that is not) still catches the pointer but does not click. While held it shows
+// pressedTint from the frame of the press; it lets go of that look when the pointer leaves it,
+// is released, or the press stops being a tap (a drag or a scroll began, or the click was
+// cancelled).
 class Button : public Component,
                public IPointerDownHandler,
                public IPointerUpHandler,
@@ -199,6 +219,9 @@ class EventSystem : public Component {
   bool IsPointerOverUI() const;
   const PointerEventData& pointer() const { return data_; }
   GameObject* dragging() const { return drag_.Get(); }
+  /// The press in progress (if any) will not click when released; O(1), any time. A scroll view
+  /// calls it when a press stops a fling.
+  void CancelClick() { data_.eligibleForClick = false; }
 
   int ExecutionOrder() const override { return kOrder; }
   void Awake() override;

@@ -180,6 +180,114 @@ TEST(CameraTest, ScreenAndWorldRoundTrip) {
 
 namespace {
 
+TEST(DrawListTest, ClipsApplyToTheCommandsAddedAfterThem) {
+  DrawList list;
+  QuadCommand q;
+  TextCommand t;
+  list.AddQuad(DrawLayer::World, q);
+  list.SetClip({10, 20, 30, 40});
+  list.AddQuad(DrawLayer::Screen, q);
+  list.AddText(DrawLayer::Screen, t);
+  list.SetClip({10, 20, 30, 40});  // the same again: shared
+  list.AddQuad(DrawLayer::Screen, q);
+  list.SetClip({0, 0, 5, 5});
+  MeshVertex* v = nullptr;
+  uint32_t* idx = nullptr;
+  list.AddMesh(DrawLayer::Screen, kNoTexture, 0, 0, &v, &idx);
+  list.ClearClip();
+  list.AddQuad(DrawLayer::Toast, q);
+  std::vector<uint32_t> clips;
+  for (const DrawItem& it : list.items()) clips.push_back(it.clip);
+  EXPECT_EQ(clips, (std::vector<uint32_t>{0, 1, 1, 1, 2, 0}));
+  ASSERT_EQ(list.clips().size(), 2u);
+  ASSERT_NE(list.ClipOf(list.items()[4]), nullptr);
+  EXPECT_EQ(*list.ClipOf(list.items()[4]), (Rect{0, 0, 5, 5}));
+  EXPECT_EQ(list.ClipOf(list.items()[5]), nullptr);
+  list.clear();
+  list.AddQuad(DrawLayer::Screen, q);
+  EXPECT_EQ(list.items()[0].clip, 0u) << "a new frame starts unclipped";
+  EXPECT_TRUE(list.clips().empty());
+
+  struct Case {
+    Rect a, b, want;
+  } cases[] = {
+      {{0, 0, 100, 100}, {50, 60, 100, 100}, {50, 60, 50, 40}},
+      {{50, 60, 10, 10}, {0, 0, 100, 100}, {50, 60, 10, 10}},
+      {{0, 0, 10, 10}, {20, 0, 10, 10}, {20, 0, 0, 10}},  // apart: nothing left
+  };
+  for (const Case& c : cases) EXPECT_EQ(Intersect(c.a, c.b), c.want);
+  EXPECT_TRUE(Intersect({0, 0, 10, 10}, {20, 0, 10, 10}).Empty());
+}
+
+TEST_F(RenderTest, MasksClipTheirSubtreeAndNestedMasksIntersect) {
+  GameObject* canvas = Canvas::Create("Hud")->gameObject();
+  GameObject* outer = fftest::Element(canvas, "Outer", {100, 100, 600, 600});
+  outer->AddComponent<RectMask>();
+  GameObject* inner = fftest::Element(outer, "Inner", {400, 400, 400, 400});  // screen 500..900
+  inner->AddComponent<RectMask>();
+  fftest::Element(inner, "Deep", {0, 0, 100, 100});
+  GameObject* outside = fftest::Element(inner, "Gone", {300, 300, 50, 50});  // past the outer mask
+  fftest::Element(canvas, "After", {0, 0, 50, 50});
+  auto* label = world.CreateObject("Label", inner);
+  label->AddComponent<RectTransform>()->Stretch();
+  label->AddComponent<UIText>()->text = "clipped too";
+  Step(world);
+  BuildDrawList(world, list);
+
+  const Rect none{-1, -1, -1, -1};  // stands for "not clipped"
+  std::vector<std::pair<Vector2, Rect>> got;
+  for (const DrawItem& it : list.items()) {
+    Vector2 c = it.kind == DrawKind::Quad ? list.quads()[it.index].centre : list.texts()[it.index].rect.Centre();
+    const Rect* clip = list.ClipOf(it);
+    got.push_back({c, clip ? *clip : none});
+  }
+  ASSERT_EQ(got.size(), 5u) << "Gone lies wholly outside its clip and is not sent";
+  const Rect outerClip{100, 100, 600, 600}, both{500, 500, 200, 200};
+  EXPECT_EQ(got[0].second, outerClip);  // Outer clips itself
+  EXPECT_EQ(got[1].second, both);       // Inner
+  EXPECT_EQ(got[2].first, (Vector2{550, 550}));
+  EXPECT_EQ(got[2].second, both);       // Deep
+  EXPECT_EQ(got[3].second, both);       // the label
+  EXPECT_EQ(got[4].first, (Vector2{25, 25}));
+  EXPECT_EQ(got[4].second, none);       // a sibling after the masked panel is free again
+  (void)outside;
+
+  // Pointer hits follow the same clip.
+  EventSystem* es = EventSystem::current();
+  auto nameAt = [es](Vector2 p) -> std::string {
+    GameObject* g = es->Raycast(p);
+    return g ? g->name : "none";
+  };
+  EXPECT_EQ(nameAt({550, 550}), "Deep");
+  EXPECT_EQ(nameAt({750, 750}), "none") << "Inner, cut away by Outer";
+  EXPECT_EQ(nameAt({825, 825}), "none") << "Gone";
+  outer->GetComponent<RectMask>()->SetEnabled(false);
+  EXPECT_EQ(nameAt({825, 825}), "Gone");
+}
+
+TEST_F(RenderTest, BestFitTextTellsTheHostItsSmallestSizeScaledLikeTheText) {
+  GameObject* canvas = Canvas::Create("Hud")->gameObject();
+  GameObject* panel = fftest::Element(canvas, "Panel", {0, 0, 500, 200});
+  panel->transform.localScale = {2, 2, 1};  // a popup opening
+  struct Case {
+    float fontSize, minFontSize, want;
+  } cases[] = {{42, 32, 64}, {42, 0, 0}, {42, 60, 84}};  // a minimum above the size is the size
+  for (const Case& c : cases) {
+    auto* label = world.CreateObject("Name", panel);
+    label->AddComponent<RectTransform>()->Stretch();
+    auto* text = label->AddComponent<UIText>();
+    text->text = "Level 14 Dreadnought";
+    text->fontSize = c.fontSize;
+    text->minFontSize = c.minFontSize;
+    Step(world);
+    BuildDrawList(world, list);
+    ASSERT_EQ(list.texts().size(), 1u);
+    EXPECT_FLOAT_EQ(list.texts()[0].fontSize, c.fontSize * 2);
+    EXPECT_FLOAT_EQ(list.texts()[0].minFontSize, c.want) << c.minFontSize;
+    world.DestroyImmediate(label);
+  }
+}
+
 TEST(TextureRegistryTest, ReplacingANameKeepsItsIdAndBumpsItsVersion) {
   auto& reg = TextureRegistry::Instance();
   reg.Clear();

@@ -11,6 +11,7 @@
 #include "platform/scene.h"
 #include "platform/tween.h"
 #include "platform/ui.h"
+#include "platform/ui_layout.h"
 #include "platform/view.h"
 #include "tests/support/alloc_count.h"
 
@@ -106,6 +107,74 @@ TEST(FrameLoop, SteadyUiAndDrawingAllocateNothing) {
   EXPECT_GT(clicks, 5);
   EXPECT_GT(list.items().size(), 100u);
   EXPECT_GT(list.meshes().size(), 1u);
+  ff::Input::Reset();
+}
+
+// The shop popup: 14 rows in a grid inside a scroll view, dragged, flung, stopped, scrolled by
+// code, a row tapped; and the bag grid with a slot switched off and on, laid out again.
+TEST(FrameLoop, ScrollingAListAndReflowingAGridAllocateNothing) {
+  ff::World world;
+  ff::Input::Reset();
+  auto* canvas = ff::Canvas::Create("Shop")->gameObject();
+  auto* sv = ff::ScrollView::Create(canvas, "List");
+  sv->gameObject()->GetComponent<ff::RectTransform>()->Place({0, 0}, {90, 400}, {900, 1000}, {0, 0});
+  auto* list = sv->content->gameObject()->AddComponent<ff::GridLayout>();
+  list->columns = 1;
+  list->cellSize = {900, 180};
+  list->spacing = {0, 20};
+  list->fitHeight = true;
+  int taps = 0;
+  for (int i = 0; i < 14; ++i) {
+    auto* row = world.CreateObject("Row", sv->content->gameObject());
+    row->AddComponent<ff::RectTransform>();
+    row->AddComponent<ff::UIImage>();
+    row->AddComponent<ff::Button>()->AddListener([&taps] { ++taps; });
+    auto* label = world.CreateObject("Price", row);
+    label->AddComponent<ff::RectTransform>()->Stretch(20, 0, 20, 0);
+    auto* text = label->AddComponent<ff::UIText>();
+    text->text = "Level " + std::to_string(i + 1) + " ship";
+    text->minFontSize = 32;
+  }
+  auto* bag = world.CreateObject("Bag", canvas);
+  bag->AddComponent<ff::RectTransform>()->Place({0, 0}, {100, 1450}, {880, 420}, {0, 0});
+  auto* grid = bag->AddComponent<ff::GridLayout>();
+  grid->columns = 4;
+  grid->cellSize = {200, 200};
+  grid->spacing = {20, 20};
+  for (int i = 0; i < 8; ++i) {
+    auto* slot = world.CreateObject("Slot", bag);
+    slot->AddComponent<ff::RectTransform>();
+    slot->AddComponent<ff::UIImage>();
+  }
+
+  ff::DrawList draw;
+  int frame = 0;
+  auto step = [&] {
+    ff::Input::BeginFrame(1.f / 60);
+    int k = frame % 120;
+    if (k == 0) ff::Input::FeedPointerDown({500, 1300});
+    else if (k < 12) ff::Input::FeedPointerMove({500, 1300 - 50.f * static_cast<float>(k)});  // a fling up
+    else if (k == 12) ff::Input::FeedPointerUp({500, 750});
+    else if (k == 30) ff::Input::FeedPointerDown({500, 700});  // stops it
+    else if (k == 32) ff::Input::FeedPointerUp({500, 700});
+    else if (k == 50) {
+      ff::Input::FeedPointerDown({500, 700});  // a tap on a row
+      ff::Input::FeedPointerUp({500, 700});
+    } else if (k == 60) sv->ScrollIntoView(sv->content->gameObject()->GetChild(13));
+    else if (k == 70) sv->ScrollToTop();
+    if (k == 80) bag->GetChild(2)->SetActive(false);
+    if (k == 90) bag->GetChild(2)->SetActive(true);
+    if (k == 100) grid->Relayout();
+    world.Frame(1.f / 60);
+    ff::BuildDrawList(world, draw);
+    ++frame;
+  };
+  for (int i = 0; i < 240; ++i) step();
+  long before = fftest::AllocationCount();
+  for (int i = 0; i < 240; ++i) step();
+  EXPECT_EQ(fftest::AllocationCount() - before, 0);
+  EXPECT_GE(taps, 2);
+  EXPECT_FALSE(draw.clips().empty());
   ff::Input::Reset();
 }
 

@@ -139,6 +139,63 @@ TEST_F(UiTest, DragSendsBeginDragEndToTheDraggedObjectAndCrossingsToBoth) {
   EXPECT_EQ(EventSystem::current()->dragging(), nullptr);
 }
 
+// A bag item: follows the finger while dragged and lets the pointer through to what lies under
+// it, writing down what that is.
+class Carried : public Component, public IBeginDragHandler, public IDragHandler, public IEndDragHandler {
+ public:
+  explicit Carried(std::vector<std::string>* log) : log_(log) {}
+  void Awake() override { group_ = gameObject()->AddComponent<CanvasGroup>(); }
+  void OnBeginDrag(PointerEventData&) override { group_->blocksRaycasts = false; }
+  void OnDrag(PointerEventData& e) override {
+    gameObject()->GetComponent<RectTransform>()->SetScreenPosition(e.position);
+    log_->push_back("drag@" + Under(e));
+  }
+  void OnEndDrag(PointerEventData& e) override {
+    log_->push_back("endDrag@" + Under(e));
+    group_->blocksRaycasts = true;
+  }
+
+ private:
+  static std::string Under(const PointerEventData& e) {
+    return e.pointerCurrentRaycast ? e.pointerCurrentRaycast->name : "none";
+  }
+  std::vector<std::string>* log_;
+  CanvasGroup* group_ = nullptr;
+};
+
+TEST_F(UiTest, ADraggedViewLetsTheDropSeeTheSlotUnderIt) {
+  Element(canvas, "Bag", {0, 900, 1080, 800});
+  Element(canvas, "SlotA", {100, 1000, 200, 200});
+  GameObject* to = Element(canvas, "SlotB", {600, 1000, 200, 200});
+  to->AddComponent<Recorder>(&log);
+  // Painted above both slots, as a lifted item is.
+  GameObject* item = Element(canvas, "Item", {110, 1010, 180, 180});
+  item->AddComponent<Carried>(&log);
+  Step(world);
+  auto nameAt = [](Vector2 p) -> std::string {
+    GameObject* g = EventSystem::current()->Raycast(p);
+    return g ? g->name : "none";
+  };
+  ASSERT_EQ(nameAt({200, 1100}), "Item");
+
+  Down({200, 1100});
+  for (float x = 220; x <= 700; x += 40) Move({x, 1100});
+  Up({700, 1100});
+
+  // The item is under the pointer all along, yet every drag event sees past it: the slot it
+  // left, the bag between, then the slot it is dropped on, which gets the drop.
+  std::vector<std::string> expected(3, "drag@SlotA");
+  expected.insert(expected.end(), 7, "drag@Bag");
+  expected.push_back("SlotB:enter");
+  expected.insert(expected.end(), 3, "drag@SlotB");
+  expected.push_back("SlotB:drop");
+  expected.push_back("endDrag@SlotB");
+  EXPECT_EQ(log, expected);
+  EXPECT_EQ(item->GetComponent<RectTransform>()->ScreenPosition(), (Vector2{700, 1100}));
+  // Dropped: it catches the pointer again.
+  EXPECT_EQ(nameAt({700, 1100}), "Item");
+}
+
 TEST_F(UiTest, ClickOnlyWhenReleasedOverThePressedObjectWithoutDrag) {
   GameObject* a = Element(canvas, "A", {100, 100, 200, 200});
   GameObject* b = Element(canvas, "B", {600, 100, 200, 200});

@@ -4,6 +4,9 @@
 
 #include <SDL_ttf.h>
 
+#include <cmath>
+#include <functional>
+
 namespace ff::host {
 namespace {
 
@@ -233,6 +236,175 @@ TEST_F(RendererTest, MeshesAndBadInputDrawWithoutCrashing) {
   EXPECT_GT(At(s, 300, 1600).b, 240);
   EXPECT_LT(At(s, 900, 900).g, 10);
   SDL_FreeSurface(s);
+}
+
+// Lit pixels (any channel over 60) inside and outside a box, sampling every other pixel.
+struct Spill {
+  int inside = 0, outside = 0;
+};
+Spill Count(SDL_Surface* s, const SDL_Rect& box, const SDL_Rect& area) {
+  Spill n;
+  for (int y = area.y; y < area.y + area.h; y += 2)
+    for (int x = area.x; x < area.x + area.w; x += 2) {
+      const uint8_t* p = static_cast<const uint8_t*>(s->pixels) + y * s->pitch + x * 4;
+      if (p[0] <= 60 && p[1] <= 60 && p[2] <= 60) continue;
+      bool in = x >= box.x && x < box.x + box.w && y >= box.y && y < box.y + box.h;
+      ++(in ? n.inside : n.outside);
+    }
+  return n;
+}
+
+TEST_F(RendererTest, ClippedCommandsPaintOnlyInsideTheirClip) {
+  TextureId tex = Solid("tile", 8, 8, 255, 255, 255);
+  // A viewport at x 200..600, y 400..800 with every kind of command crossing its edges.
+  const Rect view{200, 400, 400, 400};
+  struct Case {
+    const char* what;
+    std::function<void(DrawList&)> add;
+  } cases[] = {
+      {"plain rectangle", [](DrawList& l) {
+         QuadCommand q;
+         q.centre = {400, 600};
+         q.size = {800, 800};
+         l.AddQuad(DrawLayer::Screen, q);
+       }},
+      {"scaled textured sprite", [&](DrawList& l) {
+         QuadCommand q;
+         q.texture = tex;
+         q.centre = {400, 600};
+         q.size = {700, 700};
+         q.color = {1, 0.5f, 0.5f, 1};
+         l.AddQuad(DrawLayer::Screen, q);
+       }},
+      {"rotated quad", [](DrawList& l) {
+         QuadCommand q;
+         q.centre = {400, 600};
+         q.size = {900, 100};
+         q.rotation = 45;
+         l.AddQuad(DrawLayer::Screen, q);
+       }},
+      {"text", [](DrawList& l) {
+         TextCommand t;
+         t.text = "WWWWWWWWWWWW";
+         t.fontSize = 120;
+         t.rect = {0, 500, 1080, 200};
+         l.AddText(DrawLayer::Screen, t);
+       }},
+      {"mesh", [](DrawList& l) {
+         MeshVertex* v = nullptr;
+         uint32_t* idx = nullptr;
+         l.AddMesh(DrawLayer::Screen, kNoTexture, 3, 3, &v, &idx);
+         v[0] = {{0, 300}, Color::White(), {}};
+         v[1] = {{900, 300}, Color::White(), {}};
+         v[2] = {{400, 1000}, Color::White(), {}};
+         idx[0] = 0;
+         idx[1] = 1;
+         idx[2] = 2;
+       }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    list.clear();
+    list.SetClip(view);
+    c.add(list);
+    SDL_Surface* s = PaintAndRead();
+    ASSERT_TRUE(s);
+    Spill n = Count(s, {200, 400, 400, 400}, {0, 0, 1080, 1920});
+    EXPECT_GT(n.inside, 1000);
+    EXPECT_EQ(n.outside, 0);
+    SDL_FreeSurface(s);
+    // The same unclipped does spill: the case is a real test of the clip.
+    list.clear();
+    c.add(list);
+    s = PaintAndRead();
+    ASSERT_TRUE(s);
+    EXPECT_GT(Count(s, {200, 400, 400, 400}, {0, 0, 1080, 1920}).outside, 100);
+    SDL_FreeSurface(s);
+  }
+}
+
+TEST_F(RendererTest, ClipsFollowTheLetterboxAndEndWithTheirRun) {
+  // A landscape window: the 1080x1920 screen scaled to 0.5625 with bars left and right.
+  OffscreenTarget wide(fonts, 1920, 1080);
+  ASSERT_TRUE(wide.ok());
+  Letterbox box = wide.renderer().letterbox();
+  ASSERT_FLOAT_EQ(box.scale, 0.5625f);
+  QuadCommand big;
+  big.centre = {540, 960};
+  big.size = {4000, 4000};
+  big.color = Color::Rgb(0xff0000);
+  list.SetClip({200, 400, 400, 400});
+  list.AddQuad(DrawLayer::Screen, big);
+  list.SetClip({0, 0, 0, 0});  // empty: nothing shows
+  QuadCommand green = big;
+  green.color = Color::Rgb(0x00ff00);
+  list.AddQuad(DrawLayer::Screen, green);
+  list.ClearClip();
+  QuadCommand small;  // unclipped again, over the bottom
+  small.centre = {540, 1800};
+  small.size = {200, 100};
+  small.color = Color::Rgb(0x0000ff);
+  list.AddQuad(DrawLayer::Screen, small);
+  wide.renderer().Paint(list);
+  SDL_Surface* s = wide.renderer().ReadPixels();
+  ASSERT_TRUE(s);
+  Vector2 a = box.ToPixel({200, 400}), b = box.ToPixel({600, 800});
+  SDL_Rect red{static_cast<int>(std::lround(a.x)), static_cast<int>(std::lround(a.y)),
+               static_cast<int>(std::lround(b.x - a.x)), static_cast<int>(std::lround(b.y - a.y))};
+  int redIn = 0, redOut = 0, green_ = 0;
+  for (int y = 0; y < 1080; ++y)
+    for (int x = 0; x < 1920; ++x) {
+      Rgb p = At(s, x, y);
+      if (p.g > 128) ++green_;
+      if (p.r < 128) continue;
+      bool in = x >= red.x && x < red.x + red.w && y >= red.y && y < red.y + red.h;
+      ++(in ? redIn : redOut);
+    }
+  EXPECT_EQ(redIn, red.w * red.h) << "the whole clip is covered";
+  EXPECT_EQ(redOut, 0);
+  EXPECT_EQ(green_, 0);
+  Vector2 c = box.ToPixel({540, 1800});
+  EXPECT_GT(At(s, static_cast<int>(c.x), static_cast<int>(c.y)).b, 240) << "a command after ClearClip paints";
+  SDL_FreeSurface(s);
+}
+
+TEST_F(RendererTest, BestFitTextShrinksToItsRectButNotBelowItsMinimum) {
+  struct Case {
+    const char* what;
+    const char* text;
+    float minSize;
+    bool fits;       // nothing lit outside the rect
+    int minHeight;   // lit rows at least this tall (the size it settled on)
+  } cases[] = {
+      {"short text keeps its size", "GO", 40, true, 70},
+      {"long text shrinks to fit", "HHHHHHHHHHHHHHHH", 20, true, 15},
+      {"no best fit: spills", "HHHHHHHHHHHHHHHH", 0, false, 70},
+      {"the minimum wins over fitting", "HHHHHHHHHHHHHHHH", 90, false, 60},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    list.clear();
+    TextCommand t;
+    t.text = c.text;
+    t.fontSize = 100;
+    t.minFontSize = c.minSize;
+    t.color = Color::Rgb(0xffffff);
+    t.rect = {340, 900, 400, 120};
+    list.AddText(DrawLayer::Screen, t);
+    SDL_Surface* s = PaintAndRead();
+    ASSERT_TRUE(s);
+    int top = 1920, bottom = -1, outside = 0;
+    for (int y = 0; y < 1920; ++y)
+      for (int x = 0; x < 1080; ++x) {
+        if (At(s, x, y).r < 100) continue;
+        if (x < 340 || x >= 740 || y < 900 || y >= 1020) ++outside;
+        top = std::min(top, y);
+        bottom = std::max(bottom, y);
+      }
+    EXPECT_EQ(outside == 0, c.fits) << outside;
+    EXPECT_GE(bottom - top, c.minHeight);
+    SDL_FreeSurface(s);
+  }
 }
 
 TEST_F(RendererTest, ScreenshotIsAPngFile) {
