@@ -36,7 +36,7 @@ SDL_Rect Letterbox::ScreenRect() const {
 }
 
 Renderer::Renderer(SDL_Renderer* renderer, Fonts& fonts, size_t textCacheSize)
-    : renderer_(renderer), fonts_(fonts), texts_(renderer, fonts, textCacheSize) {
+    : renderer_(renderer), texts_(renderer, fonts, textCacheSize) {
   meshScratch_.reserve(1024);
   SDL_RendererInfo info;
   software_ = SDL_GetRendererInfo(renderer_, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE) != 0;

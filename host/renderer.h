@@ -81,7 +81,6 @@ class Renderer {
   const Tex* White();
 
   SDL_Renderer* renderer_;
-  Fonts& fonts_;
   TextCache texts_;
   Letterbox box_;
   std::vector<Tex> textures_;  // by TextureId - 1

@@ -154,6 +154,7 @@ class Routine {
 
 // co_await WaitForSeconds(s): resume after s seconds of game (scaled) time.
 struct WaitForSeconds {
+  explicit WaitForSeconds(float s) : seconds(s) {}  // WaitForSeconds(0.7f) also with clang 14
   float seconds;
   bool await_ready() const noexcept { return false; }
   void await_suspend(Routine::Handle h) const noexcept;

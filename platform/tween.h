@@ -69,6 +69,7 @@ class TweenRunner : public Component {
 
   // Implementation, used by Tween:: and TweenHandle.
   enum class Kind : uint8_t { Move, MoveLocal, Rotate, RotateLocal, Scale, Float };
+  using Component::Start;  // the lifecycle hook stays visible next to this overload
   TweenHandle Start(Kind kind, GameObject* go, Vector3 to, float seconds);
   struct Slot;
   Slot* Find(TweenHandle h);

@@ -40,7 +40,6 @@ class MixerAudio : public AudioBackend {
   std::vector<std::string> unknownLogged_;
   bool open_ = false;
   bool muted_ = false;
-  int loopChannel_ = -1;
 };
 
 }  // namespace ff::host
