@@ -1,0 +1,123 @@
+// Templates, and how built trees wake: batches, activation and enabling.
+#include "platform/template.h"
+
+#include <algorithm>
+#include <vector>
+
+#include "platform/world.h"
+
+namespace ff {
+
+GameObject* Template::Clone(Vector3 position, Quaternion rotation, GameObject* parent) const {
+  World* w = World::Current();
+  if (!w || !recipe_) return nullptr;
+  w->BeginBatch();
+  GameObject* root = w->CreateObject(name_, parent);
+  recipe_(*root);
+  root->transform.SetPosition(position);
+  root->transform.SetRotation(rotation);
+  w->EndBatch();
+  return root;
+}
+
+GameObject* Template::CloneUnder(GameObject* parent) const {
+  World* w = World::Current();
+  if (!w || !recipe_) return nullptr;
+  w->BeginBatch();
+  GameObject* root = w->CreateObject(name_, parent);
+  recipe_(*root);
+  w->EndBatch();
+  return root;
+}
+
+GameObject* Instantiate(const Template& t, Vector3 position, Quaternion rotation, GameObject* parent) {
+  return t.Clone(position, rotation, parent);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Waking: batches, activation, enabling
+
+void World::BeginBatch() { ++batchDepth_; }
+
+void World::EndBatch() {
+  if (batchDepth_ == 0 || --batchDepth_ > 0) return;
+  std::vector<Component*> batch;
+  batch.swap(batchWake_);
+  std::stable_sort(batch.begin(), batch.end(), [](const Component* a, const Component* b) {
+    if (a->ExecutionOrder() != b->ExecutionOrder()) return a->ExecutionOrder() < b->ExecutionOrder();
+    return a->seq_ < b->seq_;
+  });
+  for (Component* c : batch) {
+    if (c->destroyed_ || !c->owner_ || c->owner_->destroyed_) continue;
+    if (c->owner_->ActiveInHierarchy()) Wake(c);
+  }
+}
+
+void World::OnAttached(Component* c) {
+  c->seq_ = nextSeq_++;
+  pending_.push_back(c);
+  if (batchDepth_ > 0)
+    batchWake_.push_back(c);
+  else if (c->owner_->ActiveInHierarchy())
+    Wake(c);
+}
+
+void World::Wake(Component* c) {
+  if (c->destroyed_) return;
+  if (!c->awoken_) {
+    c->awoken_ = true;
+    c->Awake();
+  }
+  if (!c->destroyed_ && c->enabled_ && !c->enabledCalled_ && c->owner_->ActiveInHierarchy()) {
+    c->enabledCalled_ = true;
+    c->OnEnable();
+  }
+}
+
+void World::OnEnabledChanged(Component* c) {
+  if (c->destroyed_ || !c->owner_->ActiveInHierarchy()) return;
+  if (c->enabled_) {
+    if (batchDepth_ > 0 && !c->awoken_) {
+      batchWake_.push_back(c);  // the batch wakes it with the rest of its tree
+      return;
+    }
+    Wake(c);
+  } else if (c->enabledCalled_) {
+    c->enabledCalled_ = false;
+    c->OnDisable();
+  }
+}
+
+void World::OnActivationChanged(GameObject* go, bool active) {
+  if (active)
+    EnableTree(go);
+  else
+    DisableTree(go);
+}
+
+void World::EnableTree(GameObject* go) {
+  if (!go->active_ || go->destroyed_) return;
+  if (batchDepth_ > 0) {
+    // Woken or re-enabled when the batch ends, with the components built in it.
+    for (auto& c : go->components_)
+      if (!c->awoken_ || (c->enabled_ && !c->enabledCalled_)) batchWake_.push_back(c.get());
+  } else {
+    for (size_t i = 0; i < go->components_.size(); ++i) Wake(go->components_[i].get());
+  }
+  for (size_t i = 0; i < go->children_.size(); ++i) EnableTree(go->children_[i]);
+}
+
+void World::DisableTree(GameObject* go) {
+  for (size_t i = 0; i < go->components_.size(); ++i) {
+    Component* c = go->components_[i].get();
+    StopRoutines(c);
+    if (c->enabledCalled_) {
+      c->enabledCalled_ = false;
+      c->OnDisable();
+    }
+  }
+  for (size_t i = 0; i < go->children_.size(); ++i)
+    if (go->children_[i]->active_) DisableTree(go->children_[i]);
+}
+
+}  // namespace ff
