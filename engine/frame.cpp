@@ -16,10 +16,10 @@ void World::ScheduleRoutine(Routine::Handle h, Component* owner) {
   slot.owner = Ref<Component>(owner);
   slot.seq = nextSeq_++;
   slot.frame = time_.frameCount;
-  Routine::Handle prev = currentRoutine;
-  currentRoutine = h;
+  Routine::Handle prev = currentRoutine_;
+  currentRoutine_ = h;
   h.resume();  // runs until its first wait
-  currentRoutine = prev;
+  currentRoutine_ = prev;
   if (h.done()) {
     h.destroy();
     return;
@@ -109,10 +109,10 @@ void World::RunTimers() {
       Component* owner = r.owner.Get();
       if (!r.h || r.cancelled || !owner) continue;
       Routine::Handle h = r.h;
-      Routine::Handle prev = currentRoutine;
-      currentRoutine = h;
+      Routine::Handle prev = currentRoutine_;
+      currentRoutine_ = h;
       h.resume();
-      currentRoutine = prev;
+      currentRoutine_ = prev;
       RoutineSlot& again = routines_[d.index];  // the vector may have grown
       again.frame = time_.frameCount;
       if (h.done()) {
@@ -134,7 +134,7 @@ void World::RunTimers() {
   }
   // Drop finished or cancelled entries (not the one running, if any).
   for (auto& r : routines_)
-    if (r.h && (r.cancelled || !r.owner) && r.h != currentRoutine) {
+    if (r.h && (r.cancelled || !r.owner) && r.h != currentRoutine_) {
       r.h.destroy();
       r.h = {};
     }

@@ -47,6 +47,7 @@ struct TimeState {
 /// The live scene and its frame loop. One is current at a time; tests build their own.
 /// Everything here runs on the main thread (other threads post through platform/main_thread.h).
 class World {
+  friend class Component;
   friend class GameObject;
 
  public:
@@ -125,7 +126,8 @@ class World {
   size_t liveComponentCount() const;
   size_t liveObjectCount() const;
 
-  // Internal, used by components and routines.
+ private:
+  // What components and objects report to their world (Component and GameObject are friends).
   void ScheduleRoutine(Routine::Handle h, Component* owner);
   void StopRoutines(Component* c);
   void ScheduleInvoke(Component* c, std::string_view name, double due);
@@ -134,9 +136,7 @@ class World {
   void OnAttached(Component* c);
   void OnActivationChanged(GameObject* go, bool active);
   void OnEnabledChanged(Component* c);
-  Routine::Handle currentRoutine = {};
 
- private:
   struct RoutineSlot {
     Routine::Handle h;
     Ref<Component> owner;
@@ -183,6 +183,7 @@ class World {
   struct Due { double t; uint64_t seq; int kind; size_t index; };
   std::vector<Due> dueScratch_;
   bool inFrame_ = false;
+  Routine::Handle currentRoutine_ = {};  // the routine being resumed, if any
   std::vector<Component*> live_;                      // sorted by (order, seq); null = removed
   std::vector<Component*> pending_;                   // joined at the integration point
   std::vector<Component*> batchWake_;

@@ -59,6 +59,21 @@ std::vector<std::string> Take() {
   return v;
 }
 
+// What components and objects report to their world stays out of the game's reach: calling
+// it from game code would break the wake and timer bookkeeping. Checked at compile time.
+template <class W>
+concept ReachesWorldInternals = requires(W& w, Component* c, GameObject* g, Routine::Handle h) {
+  w.ScheduleRoutine(h, c);
+} || requires(W& w, Component* c) { w.StopRoutines(c); } ||
+    requires(W& w, Component* c) { w.ScheduleInvoke(c, "op", 1.0); } ||
+    requires(W& w, Component* c) { w.CancelInvokes(c); } ||
+    requires(const W& w, const Component* c) { w.HasInvoke(c, "op"); } ||
+    requires(W& w, Component* c) { w.OnAttached(c); } ||
+    requires(W& w, GameObject* g) { w.OnActivationChanged(g, true); } ||
+    requires(W& w, Component* c) { w.OnEnabledChanged(c); } ||
+    requires(W& w) { w.currentRoutine; } || requires(W& w) { w.currentRoutine_; };
+static_assert(!ReachesWorldInternals<World>);
+
 class LifecycleTest : public ::testing::Test {
  protected:
   void SetUp() override { g_log.clear(); }
