@@ -4,7 +4,6 @@
 #include <algorithm>
 #include <string>
 
-#include "engine/object_registry.h"
 #include "platform/log.h"
 #include "platform/main_thread.h"
 
@@ -52,6 +51,11 @@ bool World::HasInvoke(const Component* c, std::string_view name) const {
   return false;
 }
 
+bool World::RunsBefore(const Component* a, const Component* b) {
+  const int oa = a->ExecutionOrder(), ob = b->ExecutionOrder();
+  return oa != ob ? oa < ob : a->seq_ < b->seq_;
+}
+
 void World::Integrate() {
   // Free what was destroyed last frame; nothing refers to it any more.
   if (liveDirty_) {
@@ -64,14 +68,10 @@ void World::Integrate() {
   graveObjects_.clear();
   graveComponents_.clear();
   if (!pending_.empty()) {
-    auto less = [](const Component* a, const Component* b) {
-      if (a->ExecutionOrder() != b->ExecutionOrder()) return a->ExecutionOrder() < b->ExecutionOrder();
-      return a->seq_ < b->seq_;
-    };
-    std::stable_sort(pending_.begin(), pending_.end(), less);
+    std::stable_sort(pending_.begin(), pending_.end(), RunsBefore);
     size_t mid = live_.size();
     live_.insert(live_.end(), pending_.begin(), pending_.end());
-    std::inplace_merge(live_.begin(), live_.begin() + static_cast<long>(mid), live_.end(), less);
+    std::inplace_merge(live_.begin(), live_.begin() + static_cast<long>(mid), live_.end(), RunsBefore);
     pending_.clear();
   }
 }
@@ -162,16 +162,7 @@ void World::EndOfFrame() {
     for (Component* c : scratchComponents_) {
       if (c->destroyed_) continue;
       GameObject* go = c->owner_;
-      StopRoutines(c);
-      CancelInvokes(c);
-      if (c->enabledCalled_) {
-        c->enabledCalled_ = false;
-        c->OnDisable();
-      }
-      c->destroyed_ = true;
-      if (c->awoken_) c->OnDestroy();
-      ReleaseObjectId(c->Id());
-      liveDirty_ = true;
+      DestroyComponents(go, c);
       auto& comps = go->components_;
       for (size_t i = 0; i < comps.size(); ++i)
         if (comps[i].get() == c) {

@@ -89,24 +89,7 @@ void World::DestroyNow(GameObject* go, bool unlink) {
     go->children_.pop_back();
     DestroyNow(ch, false);
   }
-  for (size_t i = 0; i < go->components_.size(); ++i) {
-    Component* c = go->components_[i].get();
-    if (c->destroyed_) continue;
-    StopRoutines(c);
-    CancelInvokes(c);
-    if (c->enabledCalled_) {
-      c->enabledCalled_ = false;
-      c->OnDisable();
-    }
-  }
-  for (size_t i = 0; i < go->components_.size(); ++i) {
-    Component* c = go->components_[i].get();
-    if (c->destroyed_) continue;
-    c->destroyed_ = true;
-    if (c->awoken_) c->OnDestroy();
-    ReleaseObjectId(c->Id());
-    liveDirty_ = true;
-  }
+  DestroyComponents(go, nullptr);
   if (unlink) {
     auto& list = go->parent_ ? go->parent_->children_ : roots_;
     list.erase(std::remove(list.begin(), list.end(), go), list.end());
@@ -114,6 +97,29 @@ void World::DestroyNow(GameObject* go, bool unlink) {
   go->parent_ = nullptr;
   ReleaseObjectId(go->Id());
   graveObjects_.push_back(go);
+}
+
+void World::DestroyComponents(GameObject* go, Component* only) {
+  // Index loops: a hook may add components to go.
+  auto& comps = go->components_;
+  for (size_t i = 0; i < comps.size(); ++i) {
+    Component* c = comps[i].get();
+    if (c->destroyed_ || (only && c != only)) continue;
+    StopRoutines(c);
+    CancelInvokes(c);
+    if (c->enabledCalled_) {
+      c->enabledCalled_ = false;
+      c->OnDisable();
+    }
+  }
+  for (size_t i = 0; i < comps.size(); ++i) {
+    Component* c = comps[i].get();
+    if (c->destroyed_ || (only && c != only)) continue;  // an OnDisable may have destroyed it
+    c->destroyed_ = true;
+    if (c->awoken_) c->OnDestroy();
+    ReleaseObjectId(c->Id());
+    liveDirty_ = true;
+  }
 }
 
 void World::FreeObject(GameObject* go) { delete go; }

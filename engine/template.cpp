@@ -8,27 +8,26 @@
 
 namespace ff {
 
-GameObject* Template::Clone(Vector3 position, Quaternion rotation, GameObject* parent) const {
+GameObject* Template::Build(GameObject* parent, const Placement* at) const {
   World* w = World::Current();
   if (!w || !recipe_) return nullptr;
   w->BeginBatch();
   GameObject* root = w->CreateObject(name_, parent);
   recipe_(*root);
-  root->transform.SetPosition(position);
-  root->transform.SetRotation(rotation);
+  if (at) {  // placed before anything wakes, so Awake sees the final placement
+    root->transform.SetPosition(at->position);
+    root->transform.SetRotation(at->rotation);
+  }
   w->EndBatch();
   return root;
 }
 
-GameObject* Template::CloneUnder(GameObject* parent) const {
-  World* w = World::Current();
-  if (!w || !recipe_) return nullptr;
-  w->BeginBatch();
-  GameObject* root = w->CreateObject(name_, parent);
-  recipe_(*root);
-  w->EndBatch();
-  return root;
+GameObject* Template::Clone(Vector3 position, Quaternion rotation, GameObject* parent) const {
+  const Placement at{position, rotation};
+  return Build(parent, &at);
 }
+
+GameObject* Template::CloneUnder(GameObject* parent) const { return Build(parent, nullptr); }
 
 GameObject* Instantiate(const Template& t, Vector3 position, Quaternion rotation, GameObject* parent) {
   return t.Clone(position, rotation, parent);
@@ -43,10 +42,7 @@ void World::EndBatch() {
   if (batchDepth_ == 0 || --batchDepth_ > 0) return;
   std::vector<Component*> batch;
   batch.swap(batchWake_);
-  std::stable_sort(batch.begin(), batch.end(), [](const Component* a, const Component* b) {
-    if (a->ExecutionOrder() != b->ExecutionOrder()) return a->ExecutionOrder() < b->ExecutionOrder();
-    return a->seq_ < b->seq_;
-  });
+  std::stable_sort(batch.begin(), batch.end(), RunsBefore);
   for (Component* c : batch) {
     if (c->destroyed_ || !c->owner_ || c->owner_->destroyed_) continue;
     if (c->owner_->ActiveInHierarchy()) Wake(c);

@@ -27,6 +27,12 @@ class Template {
   GameObject* CloneUnder(GameObject* parent) const;
 
  private:
+  struct Placement {
+    Vector3 position;
+    Quaternion rotation;
+  };
+  // The one build path: the recipe inside a batch, then the placement (if any) before waking.
+  GameObject* Build(GameObject* parent, const Placement* at) const;
   std::string name_;
   Recipe recipe_;
 };

@@ -170,6 +170,12 @@ class World {
   void DisableTree(GameObject* go);
   void EnableTree(GameObject* go);
   void DestroyNow(GameObject* go, bool unlink = true);
+  // The destroy sequence of one component of go (only) or of all of them: each stops its
+  // routines and delayed calls and gets OnDisable, then each is marked destroyed and gets
+  // OnDestroy; an object's components are all disabled before the first OnDestroy.
+  void DestroyComponents(GameObject* go, Component* only);
+  // The order of every pass: ExecutionOrder, then creation.
+  static bool RunsBefore(const Component* a, const Component* b);
   void FreeObject(GameObject* go);
   void ActivateScene(const SceneDef& def);
   void StepSceneLoads();

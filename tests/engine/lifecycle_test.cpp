@@ -248,6 +248,58 @@ TEST_F(LifecycleTest, DestroyingAComponentLeavesItsObjectAndSiblings) {
   EXPECT_GT(stays->resumed, 0) << "the sibling's routine went on";
 }
 
+// Destroying an object and destroying one component take the same sequence: stop, OnDisable,
+// then OnDestroy; an object's components are all disabled before the first OnDestroy, and a
+// component whose OnDisable destroys its own object at once still gets one OnDestroy.
+TEST_F(LifecycleTest, ObjectAndComponentDestroysShareOneSequence) {
+  enum class How { Object, Component, ComponentWhoseDisableKillsItsObject };
+  struct Case {
+    How how;
+    std::vector<std::string> log;
+  } cases[] = {
+      {How::Object, {"a.OnDisable", "b.OnDisable", "a.OnDestroy", "b.OnDestroy"}},
+      {How::Component, {"a.OnDisable", "a.OnDestroy"}},
+      {How::ComponentWhoseDisableKillsItsObject, {"a.OnDisable", "b.OnDisable", "a.OnDestroy", "b.OnDestroy"}},
+  };
+  class Killer : public Rec {
+   public:
+    using Rec::Rec;
+    void OnDisable() override {
+      Rec::OnDisable();
+      if (killObject) DestroyImmediate(gameObject());
+    }
+    bool killObject = false;
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(static_cast<int>(c.how));
+    World w;
+    auto* go = w.CreateObject("o");
+    auto* a = go->AddComponent<Killer>("a");
+    go->AddComponent<Rec>("b");
+    a->BindOperation("Op", [] { g_log.push_back("a.Op"); });
+    a->Invoke("Op", 0.05f);
+    a->StartRoutine(NoteAfter("a.routine", 0.05f));
+    w.Frame(0.01f);
+    Take();
+    if (c.how == How::Object) Destroy(go);
+    else w.Destroy(a);
+    a->killObject = c.how == How::ComponentWhoseDisableKillsItsObject;
+    a->onUpdate = nullptr;
+    Ref<Rec> aRef(a);
+    w.Frame(0.01f);
+    std::vector<std::string> log = Take();
+    log.erase(std::remove_if(log.begin(), log.end(),
+                             [](const std::string& e) { return e.ends_with("Update") || e.ends_with("Late") || e.ends_with("Fixed"); }),
+              log.end());
+    EXPECT_EQ(log, c.log);
+    EXPECT_FALSE(aRef);
+    for (int i = 0; i < 10; ++i) w.Frame(0.01f);
+    log = Take();
+    EXPECT_EQ(std::count(log.begin(), log.end(), "a.Op") + std::count(log.begin(), log.end(), "a.routine"), 0)
+        << "a destroyed component's delayed calls and routines are gone";
+  }
+}
+
 TEST_F(LifecycleTest, DelayedDestroyWaitsForGameTime) {
   auto* go = world.CreateObject("d");
   Ref<GameObject> ref(go);
