@@ -25,6 +25,28 @@ void Transform::SetRotation(Quaternion world) {
   localRotation = p ? p->transform.Rotation().Inverse() * world : world;
 }
 
+namespace {
+// A turn q applied to a local rotation: after it about the object's own axes, before it (in
+// world space) about the world's, through the parent's rotation. Normalized so thousands of
+// small turns do not drift off unit length.
+Quaternion Turned(Quaternion local, Quaternion parentWorld, Quaternion q, Space relativeTo) {
+  Quaternion r = relativeTo == Space::Self ? local * q : parentWorld.Inverse() * q * parentWorld * local;
+  return r.Normalized();
+}
+}  // namespace
+
+void Transform::Rotate(Vector3 eulerDeg, Space relativeTo) {
+  const GameObject* p = owner_ ? owner_->parent() : nullptr;
+  localRotation = Turned(localRotation, p ? p->transform.Rotation() : Quaternion{}, Quaternion::Euler(eulerDeg),
+                         relativeTo);
+}
+
+void Transform::Rotate(Vector3 axis, float deg, Space relativeTo) {
+  const GameObject* p = owner_ ? owner_->parent() : nullptr;
+  localRotation = Turned(localRotation, p ? p->transform.Rotation() : Quaternion{}, Quaternion::AngleAxis(deg, axis),
+                         relativeTo);
+}
+
 Vector3 Transform::LossyScale() const {
   const GameObject* p = owner_ ? owner_->parent() : nullptr;
   return p ? Vector3::Scale(p->transform.LossyScale(), localScale) : localScale;

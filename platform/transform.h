@@ -1,10 +1,15 @@
 #pragma once
 // Placement of a scene object: position, rotation and scale, local to its parent.
+#include <cstdint>
+
 #include "platform/math.h"
 
 namespace ff {
 
 class GameObject;
+
+/// The axes a Rotate turns about: the object's own (Self) or the world's.
+enum class Space : uint8_t { Self, World };
 
 /// Position, rotation and scale of a scene object, local to its parent. Part of its GameObject
 /// (never allocated on its own). World-space reads walk the parents: O(depth) each.
@@ -33,6 +38,17 @@ class Transform {
   Vector3 InverseTransformPoint(Vector3 world) const;
   /// Moves the local position by delta (in the parent's space).
   void Translate(Vector3 delta) { localPosition += delta; }
+
+  /// Turns by Euler degrees (z, then x, then y, as Quaternion::Euler) about the object's own
+  /// axes or the world's. Composed on the rotation itself, never through an Euler read-back,
+  /// so it may be applied every frame for ever (Rotate({speed * dt, 0, 0}) keeps turning).
+  void Rotate(Vector3 eulerDeg, Space relativeTo = Space::Self);
+  /// Turns deg degrees about axis, an axis of the object's own space or of the world's.
+  void Rotate(Vector3 axis, float deg, Space relativeTo = Space::Self);
+  /// The object's axes in world space (unit length): +z, +x and +y of its rotation.
+  Vector3 Forward() const { return Rotation() * Vector3{0, 0, 1}; }
+  Vector3 Right() const { return Rotation() * Vector3{1, 0, 0}; }
+  Vector3 Up() const { return Rotation() * Vector3{0, 1, 0}; }
 
  private:
   friend class GameObject;
