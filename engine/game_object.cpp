@@ -21,6 +21,12 @@ void GameObject::SetActive(bool on) {
   if (parentActive) world_->OnActivationChanged(this, on);
 }
 
+void GameObject::SetWakeWhileInactive(bool on) {
+  if (wakeWhileInactive_ == on || destroyed_) return;
+  wakeWhileInactive_ = on;
+  if (on && !active_ && World::MayWake(this)) world_->WakeTree(this);
+}
+
 void GameObject::SetParent(GameObject* p, bool worldPositionStays) {
   if (p == parent_ || p == this || destroyed_) return;
   for (GameObject* a = p; a; a = a->parent_)
@@ -28,6 +34,7 @@ void GameObject::SetParent(GameObject* p, bool worldPositionStays) {
   Vector3 wp = transform.Position();
   Quaternion wr = transform.Rotation();
   bool wasActive = ActiveInHierarchy();
+  bool mayWakeBefore = World::MayWake(this);
   auto& from = parent_ ? parent_->children_ : world_->roots_;
   from.erase(std::remove(from.begin(), from.end(), this), from.end());
   parent_ = p;
@@ -37,7 +44,10 @@ void GameObject::SetParent(GameObject* p, bool worldPositionStays) {
     transform.SetRotation(wr);
   }
   bool nowActive = ActiveInHierarchy();
-  if (wasActive != nowActive) world_->OnActivationChanged(this, nowActive);
+  if (wasActive != nowActive)
+    world_->OnActivationChanged(this, nowActive);
+  else if (!nowActive && !mayWakeBefore && World::MayWake(this))
+    world_->WakeTree(this);  // moved under a view authored hidden: wakes, still not enabled
 }
 
 GameObject* GameObject::Find(std::string_view path) const {

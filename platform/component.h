@@ -35,6 +35,10 @@ class Component : public Object {
 
   /// Lower runs first in every pass; ties keep creation order. Must not change once attached.
   virtual int ExecutionOrder() const { return 0; }
+  /// Asked once, before this component first wakes (for one built in a batch: when the batch
+  /// ends, before anything of it wakes). True authors its object hidden: inactive, and waking
+  /// while inactive (GameObject::SetWakeWhileInactive). A View answers its startHidden.
+  virtual bool StartsHidden() const { return false; }
 
   virtual void Awake() {}
   virtual void OnEnable() {}
@@ -79,6 +83,7 @@ class Component : public Object {
   bool awoken_ = false;
   bool started_ = false;
   bool enabledCalled_ = false;  // OnEnable ran without a matching OnDisable
+  bool askedHidden_ = false;    // StartsHidden has been asked
   bool destroyed_ = false;
   std::vector<std::pair<std::string, std::function<void()>>> ops_;
 };

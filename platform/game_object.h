@@ -32,6 +32,14 @@ class GameObject : public Object {
   /// Activation runs OnEnable (and the first Awake) below it at once, deactivation OnDisable;
   /// inside a batch being built, the enables wait for the batch's end.
   void SetActive(bool on);
+  /// Wake while inactive: the components of this object and below it get Awake as they would
+  /// if it were active (with their batch, when added, when the objects above activate) though
+  /// it stays inactive, so they can register; OnEnable waits until it is activated, Start until
+  /// they are first enabled. How a view authored hidden is built (Component::StartsHidden).
+  /// Switching it on for an inactive object wakes what may wake below it now (or at the batch's
+  /// end); switching it off wakes nothing back to sleep.
+  void SetWakeWhileInactive(bool on);
+  bool wakeWhileInactive() const { return wakeWhileInactive_; }
 
   GameObject* parent() const { return parent_; }
   /// Keeps the world position unless worldPositionStays is false; a move that would make a
@@ -99,6 +107,7 @@ class GameObject : public Object {
   std::vector<GameObject*> children_;
   std::vector<std::unique_ptr<Component>> components_;
   bool active_ = true;
+  bool wakeWhileInactive_ = false;
   bool persistent_ = false;
   bool destroyPending_ = false;
   bool destroyed_ = false;

@@ -9,10 +9,13 @@
 //   Awake       once, when the component is added to an object that is active in its hierarchy
 //               (or, if not, when the object first becomes active). Objects built together
 //               (a template clone, a scene build) get Awake only after the whole tree exists.
-//   OnEnable    right after Awake, and whenever it becomes enabled and active again.
+//               Under an object authored hidden (below) it comes as if the object were active.
+//   OnEnable    right after Awake when enabled and active in the hierarchy, and whenever it
+//               becomes enabled and active again.
 //   Start       once, at the start of the first frame that begins after its creation, before
 //               any physics step or Update of that frame. An object created during a frame
-//               gets its Start on the next frame. Deferred while the component is disabled.
+//               gets its Start on the next frame. Deferred while the component is disabled or
+//               its object inactive, until the first frame after it is first enabled.
 //   FixedUpdate every physics step.
 //   Update      every frame.
 //   LateUpdate  every frame, after every component's Update.
@@ -36,6 +39,18 @@
 //   7. LateUpdate of all.
 //   8. End of frame: objects destroyed "at the end of the frame" (and delayed destroys that
 //      fell due) get OnDisable and OnDestroy, children first, and are freed.
+//
+// Authored hidden (a View with startHidden, a popup fetched from its template): when a batch
+// ends, before anything of it wakes, each component built in it is asked StartsHidden(); a yes
+// makes its object inactive and marks it to wake while inactive (GameObject::SetWakeWhileInactive,
+// also usable on its own). The components of that subtree then get Awake with the batch, so they
+// can register (a view registers with the ViewSystem by name then), but no OnEnable, Start,
+// update or OnDisable runs while it stays inactive (OnApplicationQuit and OnDestroy do). Activating it (View::Show) runs OnEnable,
+// and Start on the next frame the first time; deactivating it (the end of View::Hide) runs
+// OnDisable. Components added or moved under it later wake the same way. An object inactive
+// the ordinary way keeps its subtree asleep as before, whether below a hidden object or above.
+// Outside a batch the question comes at AddComponent, before the caller can set any field: set
+// startHidden inside a recipe or scene build (or World::BeginBatch/EndBatch).
 //
 // Within each pass, components run by ExecutionOrder() (lower first), then by creation order.
 // The game's cross-object orders are declared through ExecutionOrder (see platform/order.h).

@@ -165,6 +165,8 @@ class World {
   void RunStarts();
   void RunTimers();
   void EndOfFrame();
+  static bool MayWake(const GameObject* go);
+  void AskStartsHidden(Component* c);
   void Wake(Component* c);
   void WakeTree(GameObject* go);
   void DisableTree(GameObject* go);

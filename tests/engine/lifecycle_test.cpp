@@ -147,6 +147,109 @@ TEST_F(LifecycleTest, EnablingInsideABatchStillWaitsForTheWholeTree) {
   EXPECT_EQ(Take(), (std::vector<std::string>{"second.Awake", "second.OnEnable", "first.Awake", "first.OnEnable"}));
 }
 
+// Asks for its object to start hidden, as a view authored hidden does.
+class Hider : public Rec {
+ public:
+  using Rec::Rec;
+  bool StartsHidden() const override { return true; }
+};
+
+// A tree authored hidden wakes with its batch (Awake, so it can register) but is not enabled:
+// no OnEnable, no Start, whatever the execution orders below the object that hides; activating
+// it enables it, deactivating disables it.
+TEST_F(LifecycleTest, BatchWakesAHiddenTreeWithoutEnablingIt) {
+  world.time().fixedDeltaTime = 10.f;  // no physics steps here
+  Template t("hud", [](GameObject& root) {
+    root.AddComponent<Hider>("h");
+    root.world().CreateObject("child", &root)->AddComponent<Rec>("c", -100);  // wakes first
+  });
+  GameObject* hud = t.Clone();
+  EXPECT_EQ(Take(), (std::vector<std::string>{"c.Awake", "h.Awake"}));
+  EXPECT_FALSE(hud->activeSelf());
+  EXPECT_TRUE(hud->wakeWhileInactive());
+  for (int i = 0; i < 3; ++i) world.Frame(0.01f);
+  EXPECT_TRUE(Take().empty()) << "no Start, no update while hidden";
+
+  hud->SetActive(true);
+  EXPECT_EQ(Take(), (std::vector<std::string>{"h.OnEnable", "c.OnEnable"}));
+  world.Frame(0.01f);
+  EXPECT_EQ(Take(), (std::vector<std::string>{"c.Start", "h.Start", "c.Update", "h.Update", "c.Late", "h.Late"}));
+  hud->SetActive(false);
+  EXPECT_EQ(Take(), (std::vector<std::string>{"h.OnDisable", "c.OnDisable"}));
+  hud->SetActive(true);
+  world.Frame(0.01f);
+  EXPECT_EQ(Take(), (std::vector<std::string>{"h.OnEnable", "c.OnEnable", "c.Update", "h.Update", "c.Late", "h.Late"}))
+      << "Start ran once";
+}
+
+// Only the hidden object wakes while inactive: an object inactive the ordinary way, below it
+// or above it, keeps its subtree asleep until it is activated.
+TEST_F(LifecycleTest, PlainInactiveObjectsAboveOrBelowAHiddenOneStillWait) {
+  GameObject* hud = nullptr;
+  GameObject* deep = nullptr;
+  Template below("hud", [&](GameObject& root) {
+    hud = &root;
+    root.AddComponent<Hider>("h");
+    deep = root.world().CreateObject("deep", &root);
+    deep->AddComponent<Rec>("d");
+    deep->SetActive(false);
+  });
+  below.Clone();
+  EXPECT_EQ(Take(), (std::vector<std::string>{"h.Awake"}));
+  hud->SetActive(true);
+  EXPECT_EQ(Take(), (std::vector<std::string>{"h.OnEnable"}));
+  deep->SetActive(true);
+  EXPECT_EQ(Take(), (std::vector<std::string>{"d.Awake", "d.OnEnable"}));
+
+  GameObject* menu = world.CreateObject("menu");
+  menu->SetActive(false);
+  Template above("panel", [](GameObject& root) {
+    root.AddComponent<Hider>("p");
+    root.world().CreateObject("inner", &root)->AddComponent<Rec>("i");
+  });
+  GameObject* panel = above.CloneUnder(menu);
+  EXPECT_TRUE(Take().empty());
+  menu->SetActive(true);
+  EXPECT_EQ(Take(), (std::vector<std::string>{"p.Awake", "i.Awake"}));
+  panel->SetActive(true);
+  EXPECT_EQ(Take(), (std::vector<std::string>{"p.OnEnable", "i.OnEnable"}));
+}
+
+// Whatever joins a hidden object later wakes as if built with it: awake, not enabled.
+TEST_F(LifecycleTest, LateArrivalsUnderAHiddenObjectWakeWithoutEnabling) {
+  enum class How { AddedLater, MovedUnder, MarkedLater };
+  for (How how : {How::AddedLater, How::MovedUnder, How::MarkedLater}) {
+    SCOPED_TRACE(static_cast<int>(how));
+    World w;
+    w.time().fixedDeltaTime = 10.f;
+    Take();
+    GameObject* hidden = w.CreateObject("hidden");
+    hidden->SetActive(false);
+    if (how != How::MarkedLater) hidden->SetWakeWhileInactive(true);
+    GameObject* asleep = w.CreateObject("asleep");
+    asleep->SetActive(false);
+    switch (how) {
+      case How::AddedLater: w.CreateObject("late", hidden)->AddComponent<Rec>("x"); break;
+      case How::MovedUnder:
+        w.CreateObject("late", asleep)->AddComponent<Rec>("x");
+        EXPECT_TRUE(Take().empty());
+        asleep->GetChild(0)->SetParent(hidden);
+        break;
+      case How::MarkedLater:
+        w.CreateObject("late", hidden)->AddComponent<Rec>("x");
+        EXPECT_TRUE(Take().empty());
+        hidden->SetWakeWhileInactive(true);
+        break;
+    }
+    EXPECT_EQ(Take(), (std::vector<std::string>{"x.Awake"}));
+    w.Frame(0.01f);
+    EXPECT_TRUE(Take().empty());
+    hidden->SetActive(true);
+    w.Frame(0.01f);
+    EXPECT_EQ(Take(), (std::vector<std::string>{"x.OnEnable", "x.Start", "x.Update", "x.Late"}));
+  }
+}
+
 TEST_F(LifecycleTest, ObjectCreatedMidFrameStartsNextFrame) {
   auto* spawner = world.CreateObject("s")->AddComponent<Rec>("s");
   bool spawned = false;
