@@ -77,8 +77,9 @@ void World::OnAttached(Component* c) {
     batchWake_.push_back(c);
     return;
   }
-  AskStartsHidden(c);
-  if (MayWake(c->owner_)) Wake(c);
+  if (!MayWake(c->owner_)) return;  // asked and woken when its object may wake
+  AskStartsHidden(c);                // a yes leaves it free to wake, hidden
+  Wake(c);
 }
 
 // Awake once; OnEnable too when enabled and active in the hierarchy (not while hidden).

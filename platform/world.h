@@ -217,7 +217,8 @@ class World {
   World* previous_ = nullptr;
 };
 
-/// Shorthands on the current world, as game code uses them (a null object is ignored).
+/// Shorthands as game code uses them: Instantiate clones into the current world, the others act
+/// on the object's own world (a null object is ignored).
 GameObject* Instantiate(const Template& t, Vector3 position = {}, Quaternion rotation = {},
                         GameObject* parent = nullptr);
 void Destroy(GameObject* go, float delay = 0);

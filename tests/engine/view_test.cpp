@@ -189,8 +189,9 @@ TEST_F(ViewTest, ViewAuthoredHiddenWakesWithTheSceneAndIsEnabledOnlyWhileShown) 
   EXPECT_TRUE(vs->GetView("BoostView")->IsShown());
 }
 
-// Marked hidden outside any batch, a view has already woken shown: it hides at its first frame,
-// so what was enabled under it meanwhile is disabled then; from there on it is a hidden view.
+// Marked hidden outside any batch, a view on an active object has already woken shown: it hides
+// at its first frame, so what was enabled under it meanwhile is disabled then; from there on it
+// is a hidden view.
 TEST_F(ViewTest, ViewMarkedHiddenOutsideABatchHidesAtItsFirstFrame) {
   View* v = MakeView("Late", true);
   auto* before = world.CreateObject("Before", v->gameObject())->AddComponent<Counter>();
@@ -205,6 +206,21 @@ TEST_F(ViewTest, ViewMarkedHiddenOutsideABatchHidesAtItsFirstFrame) {
   v->Show(true);
   EXPECT_EQ(after->enables, 1);
   EXPECT_EQ(before->enables, 2);
+
+  // Under an inactive parent nothing has woken yet: the mark is honoured when the parent activates.
+  GameObject* shelf = world.CreateObject("Shelf", canvas);
+  shelf->SetActive(false);
+  GameObject* boxGo = world.CreateObject("Box", shelf);
+  boxGo->AddComponent<RectTransform>()->Stretch();
+  auto* box = boxGo->AddComponent<View>();
+  box->startHidden = true;
+  auto* inside = world.CreateObject("Inside", boxGo)->AddComponent<Counter>();
+  shelf->SetActive(true);
+  EXPECT_EQ(box->state(), View::State::Hidden);
+  EXPECT_FALSE(boxGo->activeSelf());
+  EXPECT_EQ(inside->awakes, 1);
+  EXPECT_EQ(inside->enables, 0);
+  EXPECT_EQ(ViewSystem::current()->GetView("Box"), box);
 }
 
 // A popup is fetched hidden, like a view authored hidden: its components wake with the clone,
