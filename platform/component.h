@@ -36,7 +36,7 @@ class Component : public Object {
   /// Lower runs first in every pass; ties keep creation order. Must not change once attached.
   virtual int ExecutionOrder() const { return 0; }
   /// Asked once, before this component first wakes (for one built in a batch: when the batch
-  /// ends, before anything of it wakes). True authors its object hidden: inactive, and waking
+  /// ends, before anything of it wakes; else when its object may first wake). True authors its object hidden: inactive, and waking
   /// while inactive (GameObject::SetWakeWhileInactive). A View answers its startHidden.
   virtual bool StartsHidden() const { return false; }
 

@@ -49,8 +49,9 @@
 // and Start on the next frame the first time; deactivating it (the end of View::Hide) runs
 // OnDisable. Components added or moved under it later wake the same way. An object inactive
 // the ordinary way keeps its subtree asleep as before, whether below a hidden object or above.
-// Outside a batch the question comes at AddComponent, before the caller can set any field: set
-// startHidden inside a recipe or scene build (or World::BeginBatch/EndBatch).
+// Outside a batch the question comes when the component may first wake, which on an active
+// object is inside AddComponent, before the caller can set any field: set startHidden inside a
+// recipe or scene build (or between World::BeginBatch and EndBatch).
 //
 // Within each pass, components run by ExecutionOrder() (lower first), then by creation order.
 // The game's cross-object orders are declared through ExecutionOrder (see platform/order.h).
