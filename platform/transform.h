@@ -11,7 +11,7 @@ class GameObject;
 /// The axes a Rotate turns about: the object's own (Self) or the world's.
 enum class Space : uint8_t { Self, World };
 
-/// Position, rotation and scale of a scene object, local to its parent. Part of its GameObject
+/// Position, rotation and scale of a scene object, local to its parent. Held inside its GameObject
 /// (never allocated on its own). World-space reads walk the parents: O(depth) each.
 class Transform {
  public:
