@@ -54,11 +54,21 @@ Quaternion Quaternion::operator*(const Quaternion& o) const {
 Vector3 Quaternion::operator*(Vector3 v) const {
   // v' = v + 2w(u x v) + 2 u x (u x v)
   Vector3 u{x, y, z};
-  auto cross = [](Vector3 a, Vector3 b) {
-    return Vector3{a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x};
-  };
-  Vector3 t = cross(u, v) * 2.f;
-  return v + t * w + cross(u, t);
+  Vector3 t = Vector3::Cross(u, v) * 2.f;
+  return v + t * w + Vector3::Cross(u, t);
+}
+
+Quaternion Quaternion::Normalized() const {
+  float len = std::sqrt(x * x + y * y + z * z + w * w);
+  if (!(len > 0)) return {};
+  return {x / len, y / len, z / len, w / len};
+}
+
+float Quaternion::Angle(Quaternion a, Quaternion b) {
+  // The rotation between them, b * a^-1; atan2 of its halves stays exact near 0 (acos does not).
+  Quaternion r = b.Normalized() * a.Normalized().Inverse();
+  float s = std::sqrt(r.x * r.x + r.y * r.y + r.z * r.z);
+  return 2.f * std::atan2(s, std::fabs(r.w)) * kRad2Deg;
 }
 
 }  // namespace ff

@@ -20,10 +20,14 @@ bool Contains(const std::vector<std::string>& list, std::string_view s) {
 
 // ---- views ----
 
+bool View::StartsHidden() const { return startHidden && !touched_; }
+
 void View::Awake() {
   group_ = gameObject()->GetComponent<CanvasGroup>();
   if (!group_) group_ = gameObject()->AddComponent<CanvasGroup>();
   baseScale_ = gameObject()->transform.localScale;
+  // Authored hidden: the engine made the object inactive before anything under it woke.
+  if (!gameObject()->activeSelf()) SetHidden();
   if (!IsPopup()) {
     if (viewName.empty()) viewName = gameObject()->name;
     ViewSystem::Instance()->RegisterView(this);
@@ -32,7 +36,13 @@ void View::Awake() {
 }
 
 void View::Start() {
-  if (startHidden && !touched_) HideSilently();
+  // Marked outside any batch, after it had woken shown: too late to keep its components from
+  // being enabled, so it hides now, as a hide would.
+  if (startHidden && !touched_ && state_ == State::Shown) {
+    SetHidden();
+    gameObject()->SetWakeWhileInactive(true);
+    gameObject()->SetActive(false);
+  }
 }
 
 void View::OnDestroy() {
@@ -53,11 +63,11 @@ void View::Apply(float f) {
   group_->interactable = state_ == State::Shown;
 }
 
-void View::HideSilently() {
+void View::SetHidden() {
   state_ = State::Hidden;
   t_ = 0;
   Apply(0);
-  gameObject()->SetActive(false);
+  gameObject()->transform.localScale = baseScale_;
 }
 
 void View::Show(bool instant) {
@@ -224,14 +234,21 @@ Popup* ViewSystem::GetPopup(std::string_view name) {
     return nullptr;
   }
   GameObject* layer = popupLayer();
+  World* w = World::Current();  // where the clone is built
+  if (!w) return nullptr;
   Template t = def->tmpl;  // the recipe may register popups itself
-  GameObject* go = t.CloneUnder(layer);
-  if (!go) return nullptr;
-  if (!go->GetComponent<RectTransform>()) go->AddComponent<RectTransform>()->Stretch();
-  Popup* p = go->GetComponent<Popup>();
-  if (!p) p = go->AddComponent<Popup>();
-  p->popupName = std::string(name);
-  p->HideSilently();
+  // One batch with what is added here, so the popup is authored hidden like any view: its
+  // components wake with the clone, none is enabled before Show.
+  w->BeginBatch();
+  Popup* p = nullptr;
+  if (GameObject* go = t.CloneUnder(layer)) {
+    if (!go->GetComponent<RectTransform>()) go->AddComponent<RectTransform>()->Stretch();
+    p = go->GetComponent<Popup>();
+    if (!p) p = go->AddComponent<Popup>();
+    p->popupName = std::string(name);
+    p->startHidden = true;
+  }
+  w->EndBatch();
   return p;
 }
 

@@ -28,6 +28,15 @@ struct Vector3 {
   Vector3& operator-=(Vector3 o) { x -= o.x; y -= o.y; z -= o.z; return *this; }
   constexpr bool operator==(const Vector3&) const = default;
   float Magnitude() const { return std::sqrt(x * x + y * y + z * z); }
+  // This direction with length 1; zero stays zero.
+  Vector3 Normalized() const {
+    float m = Magnitude();
+    return m > 0 ? *this / m : Vector3{};
+  }
+  static constexpr float Dot(Vector3 a, Vector3 b) { return a.x * b.x + a.y * b.y + a.z * b.z; }
+  static constexpr Vector3 Cross(Vector3 a, Vector3 b) {
+    return {a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x};
+  }
   static constexpr Vector3 Scale(Vector3 a, Vector3 b) { return {a.x * b.x, a.y * b.y, a.z * b.z}; }
   static float Distance(Vector3 a, Vector3 b) { return (a - b).Magnitude(); }
   static Vector3 Lerp(Vector3 a, Vector3 b, float t) { return a + (b - a) * t; }
@@ -36,17 +45,26 @@ struct Vector3 {
 };
 
 // Unit quaternion. Euler angles are degrees, applied Z, then X, then Y (yaw outermost).
+// Compose rotations on the quaternion (a * b: b first, then a); Euler angles are for authoring
+// and display, a read-back is not a state to add to (it folds near x = +-90 degrees).
 struct Quaternion {
   float x = 0, y = 0, z = 0, w = 1;
   static Quaternion Identity() { return {}; }
   static Quaternion Euler(float xDeg, float yDeg, float zDeg);
   static Quaternion Euler(Vector3 e) { return Euler(e.x, e.y, e.z); }
+  // deg degrees about axis (any length; a zero axis gives the identity), right-handed.
   static Quaternion AngleAxis(float deg, Vector3 axis);
-  // Euler angles in degrees, each in [0, 360).
+  // Euler angles in degrees, each in [0, 360). x comes back in [-90, 90] (as [270, 360) and
+  // [0, 90]) with y and z turned by 180 past it, and is held at 90 within a quarter degree of it.
   Vector3 EulerAngles() const;
   Quaternion operator*(const Quaternion& o) const;
   Vector3 operator*(Vector3 v) const;  // rotates v
   Quaternion Inverse() const { return {-x, -y, -z, w}; }
+  // Back to length 1 (float drift after many products); a zero quaternion gives the identity.
+  Quaternion Normalized() const;
+  static float Dot(Quaternion a, Quaternion b) { return a.x * b.x + a.y * b.y + a.z * b.z + a.w * b.w; }
+  // The angle in degrees, in [0, 180], of the rotation taking a to b (q and -q are one rotation).
+  static float Angle(Quaternion a, Quaternion b);
   bool operator==(const Quaternion&) const = default;
 };
 

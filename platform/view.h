@@ -2,19 +2,30 @@
 // Views, popups, game events and toasts.
 //
 // A View is a UI subtree shown and hidden as one, with a short fade-and-scale animation. A
-// hidden view's object is inactive (its components are disabled); showing activates it first.
-// Views register with the ViewSystem by viewName when they wake, so build them active; one with
-// startHidden hides itself (instantly) on its first frame, before the other components of the
-// game start, once every component under it has woken up.
+// hidden view's object is inactive; showing activates it first. Views register with the
+// ViewSystem by viewName when they wake (Awake), hidden or not.
+//
+// Hidden views and their components' hooks:
+//   - A view authored hidden (startHidden set in a recipe or a scene build) is inactive from the
+//     start. It and every component under it get Awake with the build, so they can register and
+//     the view is found by events and by GetView; none of them is enabled: no OnEnable and no
+//     OnDisable runs for a view that has not been shown, and Start waits for the first show.
+//   - OnEnable runs at each Show, before the show animation starts (alpha still 0); Start on
+//     the next frame, the first time only.
+//   - OnDisable runs at each Hide once it is hidden: when the hide animation ends (the view
+//     stays on screen, enabled, while it fades), at once for an instant hide.
+//   - A view shown at build wakes and is enabled with the build.
+//   - A view marked startHidden outside any batch has already woken shown by then: it hides
+//     itself at its first frame, so what was enabled under it meanwhile gets OnDisable there.
 //
 // Game events are named texts broadcast to the views: each view shows on the events in its
 // showOnEvents and hides on those in its hideOnEvents; reactions configured on the ViewSystem
 // show and hide views by name; listeners get every event they subscribed to.
 //
-// Popups are registered as templates by name and fetched as a fresh copy each time, hidden, on
-// the popup layer (a canvas above every view); Show() it, and Hide() destroys it once its
-// animation ends. A modal popup dims the screen behind it and catches every press outside its
-// own controls.
+// Popups are registered as templates by name and fetched as a fresh copy each time, on the
+// popup layer (a canvas above every view), authored hidden as above: awake, not enabled until
+// Show(); Hide() disables and then destroys it once its animation ends. A modal popup dims the
+// screen behind it and catches every press outside its own controls.
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -33,10 +44,10 @@ class View : public Component {
   enum class State : uint8_t { Hidden, Showing, Shown, Hiding };
   enum class Animation : uint8_t { None, Fade, FadeScale };
 
-  std::string viewName;
+  std::string viewName;  // defaults to the object's name
   std::vector<std::string> showOnEvents;
   std::vector<std::string> hideOnEvents;
-  bool startHidden = false;
+  bool startHidden = false;  // authored hidden: set it before the build's batch ends (see above)
   Animation animation = Animation::FadeScale;
   float showSeconds = 0.2f;
   float hideSeconds = 0.15f;
@@ -52,6 +63,7 @@ class View : public Component {
   float alpha() const;
 
   int ExecutionOrder() const override { return -1400; }
+  bool StartsHidden() const override;
   void Awake() override;
   void Start() override;
   void OnDestroy() override;
@@ -66,7 +78,7 @@ class View : public Component {
  private:
   friend class ViewSystem;
   void Apply(float shownFraction);
-  void HideSilently();  // hidden without animation or callbacks (a popup fresh from its template)
+  void SetHidden();  // hidden state, no animation or callbacks (the object's activation aside)
   CanvasGroup* group_ = nullptr;
   Vector3 baseScale_{1, 1, 1};
   State state_ = State::Shown;

@@ -59,6 +59,21 @@ std::vector<std::string> Take() {
   return v;
 }
 
+// What components and objects report to their world stays out of the game's reach: calling
+// it from game code would break the wake and timer bookkeeping. Checked at compile time.
+template <class W>
+concept ReachesWorldInternals = requires(W& w, Component* c, GameObject* g, Routine::Handle h) {
+  w.ScheduleRoutine(h, c);
+} || requires(W& w, Component* c) { w.StopRoutines(c); } ||
+    requires(W& w, Component* c) { w.ScheduleInvoke(c, "op", 1.0); } ||
+    requires(W& w, Component* c) { w.CancelInvokes(c); } ||
+    requires(const W& w, const Component* c) { w.HasInvoke(c, "op"); } ||
+    requires(W& w, Component* c) { w.OnAttached(c); } ||
+    requires(W& w, GameObject* g) { w.OnActivationChanged(g, true); } ||
+    requires(W& w, Component* c) { w.OnEnabledChanged(c); } ||
+    requires(W& w) { w.currentRoutine; } || requires(W& w) { w.currentRoutine_; };
+static_assert(!ReachesWorldInternals<World>);
+
 class LifecycleTest : public ::testing::Test {
  protected:
   void SetUp() override { g_log.clear(); }
@@ -130,6 +145,109 @@ TEST_F(LifecycleTest, EnablingInsideABatchStillWaitsForTheWholeTree) {
   });
   t.Clone();
   EXPECT_EQ(Take(), (std::vector<std::string>{"second.Awake", "second.OnEnable", "first.Awake", "first.OnEnable"}));
+}
+
+// Asks for its object to start hidden, as a view authored hidden does.
+class Hider : public Rec {
+ public:
+  using Rec::Rec;
+  bool StartsHidden() const override { return true; }
+};
+
+// A tree authored hidden wakes with its batch (Awake, so it can register) but is not enabled:
+// no OnEnable, no Start, whatever the execution orders below the object that hides; activating
+// it enables it, deactivating disables it.
+TEST_F(LifecycleTest, BatchWakesAHiddenTreeWithoutEnablingIt) {
+  world.time().fixedDeltaTime = 10.f;  // no physics steps here
+  Template t("hud", [](GameObject& root) {
+    root.AddComponent<Hider>("h");
+    root.world().CreateObject("child", &root)->AddComponent<Rec>("c", -100);  // wakes first
+  });
+  GameObject* hud = t.Clone();
+  EXPECT_EQ(Take(), (std::vector<std::string>{"c.Awake", "h.Awake"}));
+  EXPECT_FALSE(hud->activeSelf());
+  EXPECT_TRUE(hud->wakeWhileInactive());
+  for (int i = 0; i < 3; ++i) world.Frame(0.01f);
+  EXPECT_TRUE(Take().empty()) << "no Start, no update while hidden";
+
+  hud->SetActive(true);
+  EXPECT_EQ(Take(), (std::vector<std::string>{"h.OnEnable", "c.OnEnable"}));
+  world.Frame(0.01f);
+  EXPECT_EQ(Take(), (std::vector<std::string>{"c.Start", "h.Start", "c.Update", "h.Update", "c.Late", "h.Late"}));
+  hud->SetActive(false);
+  EXPECT_EQ(Take(), (std::vector<std::string>{"h.OnDisable", "c.OnDisable"}));
+  hud->SetActive(true);
+  world.Frame(0.01f);
+  EXPECT_EQ(Take(), (std::vector<std::string>{"h.OnEnable", "c.OnEnable", "c.Update", "h.Update", "c.Late", "h.Late"}))
+      << "Start ran once";
+}
+
+// Only the hidden object wakes while inactive: an object inactive the ordinary way, below it
+// or above it, keeps its subtree asleep until it is activated.
+TEST_F(LifecycleTest, PlainInactiveObjectsAboveOrBelowAHiddenOneStillWait) {
+  GameObject* hud = nullptr;
+  GameObject* deep = nullptr;
+  Template below("hud", [&](GameObject& root) {
+    hud = &root;
+    root.AddComponent<Hider>("h");
+    deep = root.world().CreateObject("deep", &root);
+    deep->AddComponent<Rec>("d");
+    deep->SetActive(false);
+  });
+  below.Clone();
+  EXPECT_EQ(Take(), (std::vector<std::string>{"h.Awake"}));
+  hud->SetActive(true);
+  EXPECT_EQ(Take(), (std::vector<std::string>{"h.OnEnable"}));
+  deep->SetActive(true);
+  EXPECT_EQ(Take(), (std::vector<std::string>{"d.Awake", "d.OnEnable"}));
+
+  GameObject* menu = world.CreateObject("menu");
+  menu->SetActive(false);
+  Template above("panel", [](GameObject& root) {
+    root.AddComponent<Hider>("p");
+    root.world().CreateObject("inner", &root)->AddComponent<Rec>("i");
+  });
+  GameObject* panel = above.CloneUnder(menu);
+  EXPECT_TRUE(Take().empty());
+  menu->SetActive(true);
+  EXPECT_EQ(Take(), (std::vector<std::string>{"p.Awake", "i.Awake"}));
+  panel->SetActive(true);
+  EXPECT_EQ(Take(), (std::vector<std::string>{"p.OnEnable", "i.OnEnable"}));
+}
+
+// Whatever joins a hidden object later wakes as if built with it: awake, not enabled.
+TEST_F(LifecycleTest, LateArrivalsUnderAHiddenObjectWakeWithoutEnabling) {
+  enum class How { AddedLater, MovedUnder, MarkedLater };
+  for (How how : {How::AddedLater, How::MovedUnder, How::MarkedLater}) {
+    SCOPED_TRACE(static_cast<int>(how));
+    World w;
+    w.time().fixedDeltaTime = 10.f;
+    Take();
+    GameObject* hidden = w.CreateObject("hidden");
+    hidden->SetActive(false);
+    if (how != How::MarkedLater) hidden->SetWakeWhileInactive(true);
+    GameObject* asleep = w.CreateObject("asleep");
+    asleep->SetActive(false);
+    switch (how) {
+      case How::AddedLater: w.CreateObject("late", hidden)->AddComponent<Rec>("x"); break;
+      case How::MovedUnder:
+        w.CreateObject("late", asleep)->AddComponent<Rec>("x");
+        EXPECT_TRUE(Take().empty());
+        asleep->GetChild(0)->SetParent(hidden);
+        break;
+      case How::MarkedLater:
+        w.CreateObject("late", hidden)->AddComponent<Rec>("x");
+        EXPECT_TRUE(Take().empty());
+        hidden->SetWakeWhileInactive(true);
+        break;
+    }
+    EXPECT_EQ(Take(), (std::vector<std::string>{"x.Awake"}));
+    w.Frame(0.01f);
+    EXPECT_TRUE(Take().empty());
+    hidden->SetActive(true);
+    w.Frame(0.01f);
+    EXPECT_EQ(Take(), (std::vector<std::string>{"x.OnEnable", "x.Start", "x.Update", "x.Late"}));
+  }
 }
 
 TEST_F(LifecycleTest, ObjectCreatedMidFrameStartsNextFrame) {
@@ -231,6 +349,58 @@ TEST_F(LifecycleTest, DestroyingAComponentLeavesItsObjectAndSiblings) {
   for (int i = 0; i < 10; ++i) world.Frame(0.1f);
   EXPECT_TRUE(Take().empty());
   EXPECT_GT(stays->resumed, 0) << "the sibling's routine went on";
+}
+
+// Destroying an object and destroying one component take the same sequence: stop, OnDisable,
+// then OnDestroy; an object's components are all disabled before the first OnDestroy, and a
+// component whose OnDisable destroys its own object at once still gets one OnDestroy.
+TEST_F(LifecycleTest, ObjectAndComponentDestroysShareOneSequence) {
+  enum class How { Object, Component, ComponentWhoseDisableKillsItsObject };
+  struct Case {
+    How how;
+    std::vector<std::string> log;
+  } cases[] = {
+      {How::Object, {"a.OnDisable", "b.OnDisable", "a.OnDestroy", "b.OnDestroy"}},
+      {How::Component, {"a.OnDisable", "a.OnDestroy"}},
+      {How::ComponentWhoseDisableKillsItsObject, {"a.OnDisable", "b.OnDisable", "a.OnDestroy", "b.OnDestroy"}},
+  };
+  class Killer : public Rec {
+   public:
+    using Rec::Rec;
+    void OnDisable() override {
+      Rec::OnDisable();
+      if (killObject) DestroyImmediate(gameObject());
+    }
+    bool killObject = false;
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(static_cast<int>(c.how));
+    World w;
+    auto* go = w.CreateObject("o");
+    auto* a = go->AddComponent<Killer>("a");
+    go->AddComponent<Rec>("b");
+    a->BindOperation("Op", [] { g_log.push_back("a.Op"); });
+    a->Invoke("Op", 0.05f);
+    a->StartRoutine(NoteAfter("a.routine", 0.05f));
+    w.Frame(0.01f);
+    Take();
+    if (c.how == How::Object) Destroy(go);
+    else w.Destroy(a);
+    a->killObject = c.how == How::ComponentWhoseDisableKillsItsObject;
+    a->onUpdate = nullptr;
+    Ref<Rec> aRef(a);
+    w.Frame(0.01f);
+    std::vector<std::string> log = Take();
+    log.erase(std::remove_if(log.begin(), log.end(),
+                             [](const std::string& e) { return e.ends_with("Update") || e.ends_with("Late") || e.ends_with("Fixed"); }),
+              log.end());
+    EXPECT_EQ(log, c.log);
+    EXPECT_FALSE(aRef);
+    for (int i = 0; i < 10; ++i) w.Frame(0.01f);
+    log = Take();
+    EXPECT_EQ(std::count(log.begin(), log.end(), "a.Op") + std::count(log.begin(), log.end(), "a.routine"), 0)
+        << "a destroyed component's delayed calls and routines are gone";
+  }
 }
 
 TEST_F(LifecycleTest, DelayedDestroyWaitsForGameTime) {

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "platform/input.h"
 #include "platform/log.h"
@@ -23,6 +24,38 @@ class Counter : public Component {
   void OnDisable() override { ++disables; }
 };
 
+// Notes its hooks as "name.Hook", and where its view's show had got to when it was enabled.
+class HookLog : public Component {
+ public:
+  HookLog(std::vector<std::string>* log, std::string name, int order = 0) : log_(log), n_(std::move(name)), order_(order) {}
+  int ExecutionOrder() const override { return order_; }
+  void Awake() override { Note("Awake"); }
+  void OnEnable() override {
+    Note("OnEnable");
+    if (View* v = gameObject()->GetComponentInParent<View>()) {
+      viewStateAtEnable = v->state();
+      viewAlphaAtEnable = v->alpha();
+    }
+  }
+  void OnDisable() override { Note("OnDisable"); }
+  void Start() override { Note("Start"); }
+  void OnDestroy() override { Note("OnDestroy"); }
+  View::State viewStateAtEnable = View::State::Hidden;
+  float viewAlphaAtEnable = -1;
+
+ private:
+  void Note(const char* hook) { log_->push_back(n_ + "." + hook); }
+  std::vector<std::string>* log_;
+  std::string n_;
+  int order_;
+};
+
+std::vector<std::string> Take(std::vector<std::string>& log) {
+  std::vector<std::string> out;
+  out.swap(log);
+  return out;
+}
+
 class ViewTest : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -37,11 +70,13 @@ class ViewTest : public ::testing::Test {
     v->startHidden = startHidden;
     return v;
   }
+  std::vector<std::string> log;  // outlives the world: OnDestroy notes land here at teardown
   World world;
   GameObject* canvas = nullptr;
 };
 
 TEST_F(ViewTest, GameEventShowsAndHidesTheConfiguredViews) {
+  world.BeginBatch();  // built as a scene build or a template clone builds
   View* merge = MakeView("MergeUI", false);
   merge->hideOnEvents = {"Fade", "StartRush"};
   merge->showOnEvents = {"StartMerge"};
@@ -56,11 +91,13 @@ TEST_F(ViewTest, GameEventShowsAndHidesTheConfiguredViews) {
   vs->AddEventReaction("StartRush", {}, {"FadeView"});
   std::string heard;
   vs->AddListener("", [&](std::string_view e) { heard += std::string(e) + ";"; });
+  world.EndBatch();
 
   Step(world);
-  // Hidden views hide on their first frame, after their components woke up.
+  // Views authored hidden are hidden from the start: their components woke, none was enabled.
   EXPECT_EQ(hud->awakes, 1);
-  EXPECT_EQ(hud->disables, 1);
+  EXPECT_EQ(hud->enables, 0);
+  EXPECT_EQ(hud->disables, 0);
   EXPECT_FALSE(rush->gameObject()->activeSelf());
   EXPECT_FALSE(fade->IsShown());
   EXPECT_TRUE(merge->IsShown());
@@ -81,10 +118,135 @@ TEST_F(ViewTest, GameEventShowsAndHidesTheConfiguredViews) {
   Step(world, 30);
   EXPECT_TRUE(rush->IsShown());
   EXPECT_TRUE(rush->gameObject()->activeSelf());
-  EXPECT_EQ(hud->enables, 2);  // woke enabled, disabled by the hide, enabled by the show
+  EXPECT_EQ(hud->enables, 1);  // enabled by the show, the first time
+  EXPECT_EQ(hud->disables, 0);
   EXPECT_FALSE(fade->IsShown());
   EXPECT_FALSE(merge->IsShown());  // hiding an already hidden view changes nothing
   EXPECT_EQ(heard, "Fade;StartRush;");
+}
+
+// A view authored hidden in a scene build: its components get their creation hook with the
+// scene (and the view registers, so an event or its name finds it), but no enable or disable
+// hook runs before it is first shown. Each show enables them before its animation starts;
+// each hide disables them once it has faded out (the view is still on screen while it fades).
+TEST_F(ViewTest, ViewAuthoredHiddenWakesWithTheSceneAndIsEnabledOnlyWhileShown) {
+  HookLog* hud = nullptr;
+  world.RegisterScene("Game", [&](World& w) {
+    GameObject* canvas = Canvas::Create("GameCanvas")->gameObject();
+    GameObject* rushGo = w.CreateObject("RushUI", canvas);
+    rushGo->AddComponent<RectTransform>()->Stretch();
+    auto* rush = rushGo->AddComponent<View>();
+    rush->startHidden = true;  // all the authoring it takes
+    rush->showOnEvents = {"StartRush"};
+    rush->hideOnEvents = {"StartMerge"};
+    // Runs before the view in every pass: hiding must not depend on who wakes first.
+    hud = w.CreateObject("Hud", rushGo)->AddComponent<HookLog>(&log, "hud", -2000);
+    w.CreateObject("Score", hud->gameObject())->AddComponent<HookLog>(&log, "score");
+    GameObject* boostGo = w.CreateObject("BoostView", canvas);
+    boostGo->AddComponent<RectTransform>()->Stretch();
+    boostGo->AddComponent<View>()->startHidden = true;
+    boostGo->AddComponent<HookLog>(&log, "boost");
+    ViewSystem::Instance()->AddEventReaction("Boost", {"BoostView"}, {});
+  });
+  world.LoadScene("Game");
+  EXPECT_EQ(Take(log), (std::vector<std::string>{"hud.Awake", "score.Awake", "boost.Awake"}));
+  ViewSystem* vs = ViewSystem::current();
+  ASSERT_NE(vs, nullptr);
+  View* rush = vs->GetView("RushUI");  // registered while hidden
+  ASSERT_NE(rush, nullptr);
+  EXPECT_EQ(rush->state(), View::State::Hidden);
+  EXPECT_FALSE(rush->gameObject()->activeSelf());
+  EXPECT_FLOAT_EQ(rush->alpha(), 0);
+  Step(world, 10);
+  EXPECT_TRUE(Take(log).empty()) << "no enable, disable or Start before the first show";
+
+  vs->Broadcast("StartRush");
+  EXPECT_EQ(Take(log), (std::vector<std::string>{"hud.OnEnable", "score.OnEnable"}));
+  EXPECT_EQ(hud->viewStateAtEnable, View::State::Showing);
+  EXPECT_FLOAT_EQ(hud->viewAlphaAtEnable, 0) << "enabled before the show animation starts";
+  Step(world);
+  EXPECT_EQ(Take(log), (std::vector<std::string>{"hud.Start", "score.Start"}));
+  Step(world, 30);
+  EXPECT_EQ(rush->state(), View::State::Shown);
+
+  vs->Broadcast("StartMerge");
+  EXPECT_EQ(rush->state(), View::State::Hiding);
+  Step(world, 3);
+  EXPECT_TRUE(Take(log).empty()) << "still enabled while it fades";
+  Step(world, 30);
+  EXPECT_EQ(rush->state(), View::State::Hidden);
+  EXPECT_EQ(Take(log), (std::vector<std::string>{"hud.OnDisable", "score.OnDisable"}));
+
+  EXPECT_TRUE(vs->ShowView("RushUI"));  // by name
+  EXPECT_EQ(Take(log), (std::vector<std::string>{"hud.OnEnable", "score.OnEnable"}));
+  Step(world, 30);
+  EXPECT_TRUE(Take(log).empty()) << "Start runs once";
+  rush->Hide(true);
+  EXPECT_EQ(Take(log), (std::vector<std::string>{"hud.OnDisable", "score.OnDisable"}));
+
+  vs->Broadcast("Boost");  // a reaction configured on the view system
+  EXPECT_EQ(Take(log), (std::vector<std::string>{"boost.OnEnable"}));
+  EXPECT_TRUE(vs->GetView("BoostView")->IsShown());
+}
+
+// Marked hidden outside any batch, a view on an active object has already woken shown: it hides
+// at its first frame, so what was enabled under it meanwhile is disabled then; from there on it
+// is a hidden view.
+TEST_F(ViewTest, ViewMarkedHiddenOutsideABatchHidesAtItsFirstFrame) {
+  View* v = MakeView("Late", true);
+  auto* before = world.CreateObject("Before", v->gameObject())->AddComponent<Counter>();
+  Step(world);
+  EXPECT_FALSE(v->IsShown());
+  EXPECT_FALSE(v->gameObject()->activeSelf());
+  EXPECT_EQ(before->enables, 1);
+  EXPECT_EQ(before->disables, 1);
+  auto* after = world.CreateObject("After", v->gameObject())->AddComponent<Counter>();
+  EXPECT_EQ(after->awakes, 1);
+  EXPECT_EQ(after->enables, 0);
+  v->Show(true);
+  EXPECT_EQ(after->enables, 1);
+  EXPECT_EQ(before->enables, 2);
+
+  // Under an inactive parent nothing has woken yet: the mark is honoured when the parent activates.
+  GameObject* shelf = world.CreateObject("Shelf", canvas);
+  shelf->SetActive(false);
+  GameObject* boxGo = world.CreateObject("Box", shelf);
+  boxGo->AddComponent<RectTransform>()->Stretch();
+  auto* box = boxGo->AddComponent<View>();
+  box->startHidden = true;
+  auto* inside = world.CreateObject("Inside", boxGo)->AddComponent<Counter>();
+  shelf->SetActive(true);
+  EXPECT_EQ(box->state(), View::State::Hidden);
+  EXPECT_FALSE(boxGo->activeSelf());
+  EXPECT_EQ(inside->awakes, 1);
+  EXPECT_EQ(inside->enables, 0);
+  EXPECT_EQ(ViewSystem::current()->GetView("Box"), box);
+}
+
+// A popup is fetched hidden, like a view authored hidden: its components wake with the clone,
+// are enabled at Show and disabled, then destroyed, once its hide has finished.
+TEST_F(ViewTest, PopupFetchedHiddenIsEnabledOnlyWhileShown) {
+  ViewSystem* vs = ViewSystem::Instance();
+  vs->RegisterPopup("Reward", Template("Reward", [&](GameObject& root) {
+    root.AddComponent<RectTransform>()->Place({0.5f, 0.5f}, {0, 0}, {800, 600});
+    root.AddComponent<HookLog>(&log, "panel");
+    root.world().CreateObject("Claim", &root)->AddComponent<HookLog>(&log, "claim", -2000);
+  }));
+  Step(world);
+  Popup* p = vs->GetPopup("Reward");
+  ASSERT_NE(p, nullptr);
+  EXPECT_EQ(Take(log), (std::vector<std::string>{"claim.Awake", "panel.Awake"}));
+  EXPECT_EQ(p->state(), View::State::Hidden);
+  Step(world, 5);
+  EXPECT_TRUE(Take(log).empty());
+  p->Show();
+  EXPECT_EQ(Take(log), (std::vector<std::string>{"panel.OnEnable", "claim.OnEnable"}));
+  Step(world, 20);
+  EXPECT_EQ(Take(log), (std::vector<std::string>{"claim.Start", "panel.Start"}));
+  p->Hide();
+  Step(world, 20);
+  EXPECT_EQ(Take(log), (std::vector<std::string>{"panel.OnDisable", "claim.OnDisable", "claim.OnDestroy",
+                                                 "panel.OnDestroy"}));  // destroyed children first
 }
 
 TEST_F(ViewTest, PopupFetchedTwiceGivesTwoFreshCopies) {
