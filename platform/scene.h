@@ -54,7 +54,7 @@
 // recipe or scene build (or between World::BeginBatch and EndBatch).
 //
 // Within each pass, components run by ExecutionOrder() (lower first), then by creation order.
-// The game's cross-object orders are declared through ExecutionOrder (see platform/order.h).
+// The game's cross-object orders are declared through ExecutionOrder (the game declares its own in core/order.h).
 //
 // Scene loads: a load steps at the integration point; when it activates, the roots not marked
 // DontDestroyOnLoad are destroyed at once and the new scene is built as one batch there, so its
