@@ -39,7 +39,47 @@ Registry& Reg() {
   static Registry r;
   return r;
 }
-World* g_current = nullptr;
+
+// This thread's current-world order: claims stacked in the order they were made, the top one
+// naming the current world. A claim leaves from anywhere in the stack when it ends.
+thread_local World::CurrentClaim* t_topClaim = nullptr;
+
+void PushClaim(World::CurrentClaim& c, World* w) {
+  c.world = w;
+  c.above = nullptr;
+  c.below = t_topClaim;
+  if (t_topClaim) t_topClaim->above = &c;
+  t_topClaim = &c;
+}
+
+void WithdrawClaim(World::CurrentClaim& c) {
+  if (!c.world) return;
+  if (c.above) c.above->below = c.below;
+  else t_topClaim = c.below;
+  if (c.below) c.below->above = c.above;
+  c = {};
+}
+
+// Every claim naming w: a destroyed world is never current again.
+void WithdrawClaims(World* w) {
+  for (World::CurrentClaim* c = t_topClaim; c;) {
+    World::CurrentClaim* below = c->below;
+    if (c->world == w) WithdrawClaim(*c);
+    c = below;
+  }
+}
+
+// The world is current while it runs its frame, its quit or its teardown.
+class RunningScope {
+ public:
+  explicit RunningScope(World* w) { PushClaim(claim_, w); }
+  ~RunningScope() { WithdrawClaim(claim_); }
+  RunningScope(const RunningScope&) = delete;
+  RunningScope& operator=(const RunningScope&) = delete;
+
+ private:
+  World::CurrentClaim claim_;
+};
 }  // namespace
 
 Object::Object() : id_(Reg().Acquire()) {}
@@ -257,7 +297,7 @@ void GameObject::Attach(std::unique_ptr<Component> c) {
 // Template
 
 GameObject* Template::Clone(Vector3 position, Quaternion rotation, GameObject* parent) const {
-  World* w = World::Current();
+  World* w = parent ? &parent->world() : World::Current();  // a tree never spans two worlds
   if (!w || !recipe_) return nullptr;
   w->BeginBatch();
   GameObject* root = w->CreateObject(name_, parent);
@@ -269,7 +309,7 @@ GameObject* Template::Clone(Vector3 position, Quaternion rotation, GameObject* p
 }
 
 GameObject* Template::CloneUnder(GameObject* parent) const {
-  World* w = World::Current();
+  World* w = parent ? &parent->world() : World::Current();
   if (!w || !recipe_) return nullptr;
   w->BeginBatch();
   GameObject* root = w->CreateObject(name_, parent);
@@ -294,12 +334,11 @@ void DontDestroyOnLoad(GameObject* go) {
 // ---------------------------------------------------------------------------------------------
 // World
 
-World::World() : previous_(g_current) { g_current = this; }
+World::World() { PushClaim(created_, this); }
 
 World::~World() {
   tearingDown_ = true;
-  World* saved = g_current;
-  g_current = this;
+  RunningScope running(this);
   while (!roots_.empty()) DestroyNow(roots_.back());
   for (auto& r : routines_)
     if (r.h) r.h.destroy();
@@ -308,10 +347,11 @@ World::~World() {
   graveObjects_.clear();
   graveComponents_.clear();
   for (auto& fn : teardown_) fn();
-  g_current = (saved == this) ? previous_ : saved;
+  services_.Clear();  // after the objects: their OnDestroy may still use a service
+  WithdrawClaims(this);
 }
 
-World* World::Current() { return g_current; }
+World* World::Current() { return t_topClaim ? t_topClaim->world : nullptr; }
 
 GameObject* World::CreateObject(std::string name, GameObject* parent) {
   auto* go = new GameObject();
@@ -663,6 +703,7 @@ void World::EndOfFrame() {
 }
 
 void World::Frame(float rawDelta) {
+  RunningScope running(this);
   inFrame_ = true;
   StepSceneLoads();
   Integrate();
@@ -698,7 +739,7 @@ void World::Frame(float rawDelta) {
     if (c->started_ && c->IsActiveAndEnabled()) c->Update();
   }
   RunTimers();
-  RunMainThreadQueue();
+  RunMainThreadQueue(*this);
   for (size_t i = 0; i < live_.size(); ++i) {
     Component* c = live_[i];
     if (c->started_ && c->IsActiveAndEnabled()) c->LateUpdate();
@@ -708,6 +749,7 @@ void World::Frame(float rawDelta) {
 }
 
 void World::Quit() {
+  RunningScope running(this);
   Integrate();
   for (size_t i = 0; i < live_.size(); ++i) {
     Component* c = live_[i];
