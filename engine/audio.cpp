@@ -1,12 +1,19 @@
 #include "platform/audio.h"
 
+#include "platform/scene.h"
+
 namespace ff {
 namespace {
 AudioBackend* g_backend = nullptr;
 bool g_muted = false;
+struct AudioHistory {
+  std::vector<std::string> names;
+};
+// The current world's history; outside any world, a detached one no world sees.
 std::vector<std::string>& Hist() {
-  static std::vector<std::string> h;
-  return h;
+  if (World* w = World::Current()) return w->Service<AudioHistory>().names;
+  static AudioHistory detached;
+  return detached.names;
 }
 constexpr size_t kHistoryCap = 256;  // bounded: long runs must not grow it
 void Record(std::string_view name) {

@@ -16,27 +16,35 @@ float FocalPx(const Camera& c) {
 }
 }  // namespace
 
-std::vector<Camera*>& CameraRegistry() {
-  static std::vector<Camera*> cams;
-  return cams;
+namespace {
+// The enabled cameras of one world (a service of its table).
+struct CameraList {
+  std::vector<Camera*> cams;
+};
+}  // namespace
+
+const std::vector<Camera*>& CameraRegistry(const World& world) {
+  static const std::vector<Camera*> none;
+  const CameraList* list = world.FindService<CameraList>();
+  return list ? list->cams : none;
 }
 
 void Camera::OnEnable() {
-  auto& cams = CameraRegistry();
+  auto& cams = gameObject()->world().Service<CameraList>().cams;
   if (std::find(cams.begin(), cams.end(), this) == cams.end()) cams.push_back(this);
 }
 
 void Camera::OnDisable() {
-  auto& cams = CameraRegistry();
-  cams.erase(std::remove(cams.begin(), cams.end(), this), cams.end());
+  if (CameraList* list = gameObject()->world().FindService<CameraList>())
+    list->cams.erase(std::remove(list->cams.begin(), list->cams.end(), this), list->cams.end());
 }
 
 Camera* Camera::main() {
   World* w = World::Current();
-  if (!w) return nullptr;
+  if (!w) return nullptr;  // outside any world there is no camera
   Camera* first = nullptr;
-  for (Camera* c : CameraRegistry()) {
-    if (&c->gameObject()->world() != w || !c->IsActiveAndEnabled() || c->pixelSpace) continue;
+  for (Camera* c : CameraRegistry(*w)) {
+    if (!c->IsActiveAndEnabled() || c->pixelSpace) continue;
     if (c->gameObject()->tag == "MainCamera") return c;
     if (!first) first = c;
   }

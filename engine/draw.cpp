@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "platform/log.h"
+#include "platform/scene.h"
 
 namespace ff {
 
@@ -104,8 +105,9 @@ QuadCommand ResolveFill(const QuadCommand& q, int texW, int texH) {
 }
 
 TextureRegistry& TextureRegistry::Instance() {
-  static TextureRegistry reg;
-  return reg;
+  if (World* w = World::Current()) return w->Service<TextureRegistry>();
+  static TextureRegistry detached;  // outside any world; no world ever sees it
+  return detached;
 }
 
 TextureId TextureRegistry::CreateTexture(std::string_view name, int w, int h, const uint8_t* rgba) {

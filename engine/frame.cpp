@@ -5,6 +5,7 @@
 #include <string>
 
 #include "platform/log.h"
+#include "engine/current_world.h"
 #include "platform/main_thread.h"
 
 namespace ff {
@@ -184,6 +185,7 @@ void World::EndOfFrame() {
 }
 
 void World::Frame(float rawDelta) {
+  current_world::RunningScope running(this);
   inFrame_ = true;
   StepSceneLoads();
   Integrate();
@@ -219,7 +221,7 @@ void World::Frame(float rawDelta) {
     if (c->started_ && c->IsActiveAndEnabled()) c->Update();
   }
   RunTimers();
-  RunMainThreadQueue();
+  RunMainThreadQueue(*this);
   for (size_t i = 0; i < live_.size(); ++i) {
     Component* c = live_[i];
     if (c->started_ && c->IsActiveAndEnabled()) c->LateUpdate();
@@ -229,6 +231,7 @@ void World::Frame(float rawDelta) {
 }
 
 void World::Quit() {
+  current_world::RunningScope running(this);
   Integrate();
   for (size_t i = 0; i < live_.size(); ++i) {
     Component* c = live_[i];

@@ -3,6 +3,8 @@
 #include <array>
 #include <cstring>
 
+#include "platform/scene.h"
+
 namespace ff::Input {
 namespace {
 
@@ -24,9 +26,11 @@ struct State {
   std::array<Key, kMaxKeys> keys{};
 };
 
+// The current world's state; outside any world, a detached one no world sees.
 State& S() {
-  static State s;
-  return s;
+  if (ff::World* w = ff::World::Current()) return w->Service<State>();
+  static State detached;
+  return detached;
 }
 
 bool SameName(const char* a, std::string_view b) {

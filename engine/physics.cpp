@@ -6,8 +6,6 @@
 
 namespace ff {
 
-constexpr int kPhysicsSlot = 0;
-
 struct Rigidbody::Impl {
   b2Body* body = nullptr;
   b2Vec2 velocity{0, 0};  // held until the body is built
@@ -117,7 +115,7 @@ struct PhysicsWorld : b2ContactListener {
 };
 
 namespace {
-PhysicsWorld* Get(World& w) { return static_cast<PhysicsWorld*>(w.service(kPhysicsSlot)); }
+PhysicsWorld* Get(World& w) { return w.FindService<PhysicsWorld>(); }
 PhysicsWorld* Current() {
   World* w = World::Current();
   if (!w) return nullptr;
@@ -136,13 +134,8 @@ b2BodyType ToB2(BodyType t) {
 
 void Physics::Enable(World& w) {
   if (Get(w)) return;
-  auto* pw = new PhysicsWorld();
-  w.SetService(kPhysicsSlot, pw);
+  PhysicsWorld* pw = &w.Service<PhysicsWorld>();  // destroyed with the world's services
   w.SetPhysicsStep([pw](float dt) { pw->Step(dt); });
-  w.OnTeardown([pw, &w] {
-    w.SetService(kPhysicsSlot, nullptr);
-    delete pw;
-  });
 }
 
 // --- Rigidbody ---

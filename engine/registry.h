@@ -9,8 +9,8 @@ namespace ff {
 
 class Camera;
 
-// Enabled cameras of every world, in enabling order.
-std::vector<Camera*>& CameraRegistry();
+// Enabled cameras of world, in enabling order (empty if it never had one).
+const std::vector<Camera*>& CameraRegistry(const World& world);
 
 // Root canvases and nested canvases with overrideSorting of world, active in the hierarchy and
 // enabled, in painting order (sortOrder, then scene order). out is cleared first.

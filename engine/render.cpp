@@ -389,8 +389,8 @@ void BuildDrawList(World& world, DrawList& out) {
   out.clear();
   Scratch& s = S();
   s.cameras.clear();
-  for (Camera* c : CameraRegistry())
-    if (&c->gameObject()->world() == &world && !c->pixelSpace && c->IsActiveAndEnabled()) s.cameras.push_back(c);
+  for (Camera* c : CameraRegistry(world))
+    if (!c->pixelSpace && c->IsActiveAndEnabled()) s.cameras.push_back(c);
   for (size_t i = 1; i < s.cameras.size(); ++i) {  // stable insertion sort by depth
     Camera* c = s.cameras[i];
     size_t j = i;

@@ -4,23 +4,53 @@
 #include <algorithm>
 #include <vector>
 
+#include "engine/current_world.h"
 #include "engine/object_registry.h"
 
 namespace ff {
 
+namespace current_world {
 namespace {
-World* g_current = nullptr;
+thread_local World::CurrentClaim* t_top = nullptr;
 }  // namespace
+
+void Push(World::CurrentClaim& c, World* w) {
+  c.world = w;
+  c.above = nullptr;
+  c.below = t_top;
+  if (t_top) t_top->above = &c;
+  t_top = &c;
+}
+
+void Withdraw(World::CurrentClaim& c) {
+  if (!c.world) return;
+  if (c.above)
+    c.above->below = c.below;
+  else
+    t_top = c.below;
+  if (c.below) c.below->above = c.above;
+  c = {};
+}
+
+void WithdrawAll(World* w) {
+  for (World::CurrentClaim* c = t_top; c;) {
+    World::CurrentClaim* below = c->below;
+    if (c->world == w) Withdraw(*c);
+    c = below;
+  }
+}
+
+World* Top() { return t_top ? t_top->world : nullptr; }
+}  // namespace current_world
 
 // ---------------------------------------------------------------------------------------------
 // World
 
-World::World() : previous_(g_current) { g_current = this; }
+World::World() { current_world::Push(created_, this); }
 
 World::~World() {
   tearingDown_ = true;
-  World* saved = g_current;
-  g_current = this;
+  current_world::RunningScope running(this);
   while (!roots_.empty()) DestroyNow(roots_.back());
   for (auto& r : routines_)
     if (r.h) r.h.destroy();
@@ -29,10 +59,11 @@ World::~World() {
   graveObjects_.clear();
   graveComponents_.clear();
   for (auto& fn : teardown_) fn();
-  g_current = (saved == this) ? previous_ : saved;
+  services_.Clear();  // after the objects: their OnDestroy may still use a service
+  current_world::WithdrawAll(this);
 }
 
-World* World::Current() { return g_current; }
+World* World::Current() { return current_world::Top(); }
 
 GameObject* World::CreateObject(std::string name, GameObject* parent) {
   auto* go = new GameObject();

@@ -9,7 +9,7 @@
 namespace ff {
 
 GameObject* Template::Build(GameObject* parent, const Placement* at) const {
-  World* w = World::Current();
+  World* w = parent ? &parent->world() : World::Current();  // a tree never spans two worlds
   if (!w || !recipe_) return nullptr;
   w->BeginBatch();
   GameObject* root = w->CreateObject(name_, parent);

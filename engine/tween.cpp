@@ -152,11 +152,11 @@ TweenHandle TweenRunner::Start(Kind kind, GameObject* go, Vector3 to, float seco
   s->onComplete = nullptr;
   s->set = nullptr;
   s->SetEase(Ease::OutQuad);
-  return TweenHandle(index, s->gen);
+  return TweenHandle(this, index, s->gen);
 }
 
 TweenRunner::Slot* TweenRunner::Find(TweenHandle h) {
-  if (h.slot_ >= slots_.size()) return nullptr;
+  if (h.Runner() != this || h.slot_ >= slots_.size()) return nullptr;
   Slot* s = slots_[h.slot_];
   return (s->active && s->gen == h.gen_) ? s : nullptr;
 }
@@ -203,7 +203,7 @@ int TweenRunner::Kill(GameObject* go, bool complete) {
   int n = 0;
   for (uint32_t i = 0; i < slots_.size(); ++i) {
     Slot& s = *slots_[i];
-    if (s.active && s.bound && s.target.Get() == go && Kill(TweenHandle(i, s.gen), complete)) ++n;
+    if (s.active && s.bound && s.target.Get() == go && Kill(TweenHandle(this, i, s.gen), complete)) ++n;
   }
   return n;
 }
@@ -232,41 +232,43 @@ void TweenRunner::Update() { Step(Time::deltaTime(), Time::unscaledDeltaTime());
 
 // ---- handles ----
 
+TweenHandle::TweenHandle(TweenRunner* runner, uint32_t slot, uint32_t gen) : runner_(runner), slot_(slot), gen_(gen) {}
+
 bool TweenHandle::IsActive() const {
-  TweenRunner* r = TweenRunner::current();
+  TweenRunner* r = Runner();
   return r && r->Find(*this);
 }
 
 void TweenHandle::Kill(bool complete) {
-  if (TweenRunner* r = TweenRunner::current()) r->Kill(*this, complete);
+  if (TweenRunner* r = Runner()) r->Kill(*this, complete);
 }
 
 TweenHandle& TweenHandle::OnComplete(std::function<void()> fn) {
-  if (TweenRunner* r = TweenRunner::current())
+  if (TweenRunner* r = Runner())
     if (auto* s = r->Find(*this)) s->onComplete = std::move(fn);
   return *this;
 }
 
 TweenHandle& TweenHandle::SetEase(Ease e) {
-  if (TweenRunner* r = TweenRunner::current())
+  if (TweenRunner* r = Runner())
     if (auto* s = r->Find(*this)) s->SetEase(e);
   return *this;
 }
 
 TweenHandle& TweenHandle::SetDelay(float seconds) {
-  if (TweenRunner* r = TweenRunner::current())
+  if (TweenRunner* r = Runner())
     if (auto* s = r->Find(*this)) s->delay = seconds > 0 ? seconds : 0;
   return *this;
 }
 
 TweenHandle& TweenHandle::SetSnapping(bool on) {
-  if (TweenRunner* r = TweenRunner::current())
+  if (TweenRunner* r = Runner())
     if (auto* s = r->Find(*this)) s->snapping = on;
   return *this;
 }
 
 TweenHandle& TweenHandle::SetUnscaled(bool on) {
-  if (TweenRunner* r = TweenRunner::current())
+  if (TweenRunner* r = Runner())
     if (auto* s = r->Find(*this)) s->unscaled = on;
   return *this;
 }
@@ -277,7 +279,7 @@ namespace Tween {
 namespace {
 TweenHandle StartOn(TweenRunner::Kind k, GameObject* go, Vector3 to, float seconds) {
   if (!go) return {};
-  TweenRunner* r = TweenRunner::Ensure();
+  TweenRunner* r = WorldService<TweenRunner>::Ensure(go->world(), "TweenRunner");  // the object's world
   return r ? r->Start(k, go, to, seconds) : TweenHandle{};
 }
 }  // namespace
@@ -289,7 +291,7 @@ TweenHandle RotateLocalTo(GameObject* go, Vector3 e, float s) { return StartOn(T
 TweenHandle ScaleTo(GameObject* go, Vector3 sc, float s) { return StartOn(TweenRunner::Kind::Scale, go, sc, s); }
 
 TweenHandle Float(float from, float to, float seconds, std::function<void(float)> set, GameObject* go) {
-  TweenRunner* r = TweenRunner::Ensure();
+  TweenRunner* r = go ? WorldService<TweenRunner>::Ensure(go->world(), "TweenRunner") : TweenRunner::Ensure();
   if (!r) return {};
   TweenHandle h = r->Start(TweenRunner::Kind::Float, go, {to, 0, 0}, seconds);
   if (auto* s = r->Find(h)) {
@@ -300,7 +302,7 @@ TweenHandle Float(float from, float to, float seconds, std::function<void(float)
 }
 
 int Kill(GameObject* go, bool complete) {
-  TweenRunner* r = TweenRunner::current();
+  TweenRunner* r = go ? WorldService<TweenRunner>::Of(go->world()) : nullptr;
   return (r && go) ? r->Kill(go, complete) : 0;
 }
 

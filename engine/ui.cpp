@@ -145,7 +145,7 @@ bool Canvas::IsRoot() const {
 }
 
 Canvas* Canvas::Create(std::string name, int order, GameObject* parent) {
-  World* w = World::Current();
+  World* w = parent ? &parent->world() : World::Current();
   if (!w) return nullptr;
   GameObject* go = w->CreateObject(std::move(name), parent);
   go->AddComponent<RectTransform>();
@@ -163,7 +163,7 @@ void Canvas::Awake() {
     rt->sizeDelta = {0, 0};
     rt->SetAnchoredPosition({0, 0});
   }
-  EventSystem::Ensure();
+  WorldService<EventSystem>::Ensure(gameObject()->world(), "EventSystem");
 }
 
 namespace {
@@ -247,7 +247,8 @@ void Button::Click() {
   // An action may add or clear actions: index, and stop if this button went away.
   for (size_t i = 0; self && i < onClick.size(); ++i)
     if (onClick[i]) onClick[i]();
-  if (self && !gameEvent.empty()) ViewSystem::Instance()->Broadcast(gameEvent);
+  if (self && !gameEvent.empty())
+    WorldService<ViewSystem>::Ensure(gameObject()->world(), "ViewSystem")->Broadcast(gameEvent);
 }
 
 // ---- event system ----

@@ -16,6 +16,10 @@ bool Contains(const std::vector<std::string>& list, std::string_view s) {
     if (e == s) return true;
   return false;
 }
+// The view system of the view's own world (made there when missing), whatever world is current.
+ViewSystem* SystemOf(const View* v) {
+  return WorldService<ViewSystem>::Ensure(v->gameObject()->world(), "ViewSystem");
+}
 }  // namespace
 
 // ---- views ----
@@ -30,7 +34,7 @@ void View::Awake() {
   if (!gameObject()->activeSelf()) SetHidden();
   if (!IsPopup()) {
     if (viewName.empty()) viewName = gameObject()->name;
-    ViewSystem::Instance()->RegisterView(this);
+    SystemOf(this)->RegisterView(this);
     registered_ = true;
   }
 }
@@ -47,7 +51,7 @@ void View::Start() {
 
 void View::OnDestroy() {
   if (registered_)
-    if (ViewSystem* vs = ViewSystem::current()) vs->UnregisterView(this);
+    if (ViewSystem* vs = WorldService<ViewSystem>::Of(gameObject()->world())) vs->UnregisterView(this);
 }
 
 float View::alpha() const { return group_ ? group_->alpha : 1.f; }
@@ -82,7 +86,7 @@ void View::Show(bool instant) {
     return;
   }
   Apply(t_);
-  ViewSystem::Instance()->Animate(this);
+  SystemOf(this)->Animate(this);
 }
 
 void View::Hide(bool instant) {
@@ -96,7 +100,7 @@ void View::Hide(bool instant) {
     return;
   }
   Apply(t_);
-  ViewSystem::Instance()->Animate(this);
+  SystemOf(this)->Animate(this);
 }
 
 void View::Step(float dt) {

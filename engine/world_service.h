@@ -1,7 +1,8 @@
 #pragma once
-// The one instance of an engine service (event system, tween runner, view system) per world:
-// found through a liveness-checked slot, created on demand on a surviving object of its own,
-// and a second instance disables itself.
+// The one instance of a component-based engine service (event system, tween runner, view
+// system) per world: a component on a persistent object of its world, found through a
+// liveness-checked slot in that world's service table. A second instance in the same world
+// disables itself; instances in other worlds are none of its business.
 #include <string>
 
 #include "platform/log.h"
@@ -12,41 +13,53 @@ namespace ff {
 template <class T>
 class WorldService {
  public:
+  // The instance living in world, or null.
+  static T* Of(const World& world) {
+    const Slot* s = world.FindService<Slot>();
+    return s ? s->ref.Get() : nullptr;
+  }
   // The instance living in the current world, or null.
   static T* Current() {
-    T* t = Slot().Get();
-    return (t && &t->gameObject()->world() == World::Current()) ? t : nullptr;
-  }
-  // The current instance, made when there is none; null only outside any world.
-  static T* Ensure(const char* objectName) {
-    if (T* t = Current()) return t;
     World* w = World::Current();
-    if (!w) return nullptr;
-    GameObject* go = w->CreateObject(objectName);
-    w->DontDestroyOnLoad(go);
-    return go->AddComponent<T>();
+    return w ? Of(*w) : nullptr;
   }
-  // From Awake: false for a second instance, which is disabled.
+  // world's instance, made on a new persistent object when there is none.
+  static T* Ensure(World& world, const char* objectName) {
+    if (T* t = Of(world)) return t;
+    GameObject* go = world.CreateObject(objectName);
+    world.DontDestroyOnLoad(go);
+    T* t = go->AddComponent<T>();
+    // Inside a batch Awake comes later: take the slot now so a second Ensure finds this one.
+    if (!Of(world)) world.Service<Slot>().ref = Ref<T>(t);
+    return t;
+  }
+  // The current world's instance, made when there is none; null only outside any world.
+  static T* Ensure(const char* objectName) {
+    World* w = World::Current();
+    return w ? Ensure(*w, objectName) : nullptr;
+  }
+  // From Awake: false for a second instance in the same world, which is disabled.
   static bool Claim(T* self, const char* kind) {
-    T* other = Current();
+    World& w = self->gameObject()->world();
+    T* other = Of(w);
     if (other && other != self) {
       Log::Info(std::string("a second ") + kind + " on \"" + self->gameObject()->name + "\" is disabled");
       self->SetEnabled(false);
       return false;
     }
-    Slot() = Ref<T>(self);
+    w.Service<Slot>().ref = Ref<T>(self);
     return true;
   }
   // From OnDestroy.
   static void Release(T* self) {
-    if (Slot().Get() == self) Slot().Reset();
+    Slot* s = self->gameObject()->world().template FindService<Slot>();
+    if (s && s->ref.Get() == self) s->ref.Reset();
   }
 
  private:
-  static Ref<T>& Slot() {
-    static Ref<T> slot;
-    return slot;
-  }
+  struct Slot {
+    Ref<T> ref;
+  };
 };
 
 }  // namespace ff

@@ -23,7 +23,8 @@ class Audio {
   static void SetMuted(bool muted);
   static bool Muted();
   static void SetBackend(AudioBackend* backend);
-  // The names played since the last ClearHistory, for tests.
+  // The names the current world played since its last ClearHistory, for tests (outside any
+  // world: one detached history). The backend and the mute switch are the device's, shared.
   static const std::vector<std::string>& History();
   static void ClearHistory();
 };

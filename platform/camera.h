@@ -33,7 +33,8 @@ class Camera : public Component {
   bool pixelSpace = false;
   Color backgroundColor = Color::Rgb(0x10141c);
 
-  // The enabled camera tagged "MainCamera", else the first enabled world camera; or nullptr.
+  // Of the current world: the enabled camera tagged "MainCamera", else the first enabled world
+  // camera; nullptr if none, or outside any world.
   static Camera* main();
 
   // screen.z / result.z: distance in front of the camera along its forward axis.

@@ -189,6 +189,8 @@ struct TextureInfo {
 
 class TextureRegistry {
  public:
+  // The current world's registry (made on first use, gone with the world). Outside any world:
+  // one process-wide detached registry, which no world sees. Main thread only.
   static TextureRegistry& Instance();
 
   // Copies w*h*4 bytes. Same name again: new pixels, same id, version + 1. Bad sizes or no

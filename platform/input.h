@@ -13,6 +13,10 @@
 // Down and up in the same frame are both seen (GetPointerDown and GetPointerUp are both true,
 // and the UI event system sees the press, then the release).
 //
+// The state belongs to the current world (platform/scene.h: World::Current), so a world built
+// inside another starts with none of its input; outside any world the calls read and feed one
+// detached process-wide state that no world sees. Main thread only.
+//
 // Key names: "A".."Z", "0".."9", "F1".."F12", "Escape", "Space", "Return", "Backspace", "Tab",
 // "Left", "Right", "Up", "Down". The host maps its key codes to these names.
 #include <cstdint>

@@ -1,7 +1,7 @@
 #pragma once
 // Tweens: move, rotate or scale an object to a target over a duration, in game time.
 //
-// Tweens live in a pool owned by the current world's TweenRunner (made on first use); starting
+// Tweens live in a pool owned by their object's world's TweenRunner (made on first use); starting
 // one reuses a finished slot, so a steady game starts tweens without allocating (a callback that
 // captures more than two pointers may still allocate inside std::function). Tweens advance at the
 // start of each frame's updates, before the game's components; a tween started during frame N
@@ -22,7 +22,7 @@ enum class Ease : uint8_t { Linear, InQuad, OutQuad, InOutQuad, OutCubic, InOutC
 
 class TweenRunner;
 
-// A handle to a running tween; harmless once the tween has ended.
+// A handle to a running tween of one world's runner; harmless once the tween (or its world) has ended.
 class TweenHandle {
  public:
   TweenHandle() = default;
@@ -38,7 +38,9 @@ class TweenHandle {
 
  private:
   friend class TweenRunner;
-  TweenHandle(uint32_t slot, uint32_t gen) : slot_(slot), gen_(gen) {}
+  TweenHandle(TweenRunner* runner, uint32_t slot, uint32_t gen);
+  TweenRunner* Runner() const { return runner_.Get(); }
+  Ref<TweenRunner> runner_;  // the runner it was started on, not the current world's
   uint32_t slot_ = 0, gen_ = 0;
 };
 

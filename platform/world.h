@@ -15,6 +15,7 @@
 #include "platform/math.h"
 #include "platform/object.h"
 #include "platform/routine.h"
+#include "platform/service_table.h"
 #include "platform/template.h"
 
 namespace ff {
@@ -44,7 +45,8 @@ struct TimeState {
   uint64_t frameCount = 0;
 };
 
-/// The live scene and its frame loop. One is current at a time; tests build their own.
+/// The live scene and its frame loop. Several may be alive at once (tests, a world built inside
+/// another); each has its own engine services. A world is made, run and destroyed on one thread.
 /// Everything here runs on the main thread (other threads post through platform/main_thread.h).
 class World {
   friend class Component;
@@ -55,6 +57,8 @@ class World {
   ~World();
   World(const World&) = delete;
   World& operator=(const World&) = delete;
+  /// This thread's current world, or null; always a live world. The latest claim still in force
+  /// wins: a world's creation (while it lives), or a Frame, Quit or teardown (while it runs).
   static World* Current();
 
   /// A new, active object at the root or under parent (a destroyed parent means the root).
@@ -118,9 +122,20 @@ class World {
 
   // Runs when the world is torn down, after its objects are destroyed (engine services).
   void OnTeardown(std::function<void()> fn) { teardown_.push_back(std::move(fn)); }
-  // Per-world engine service slots (physics); owned by whoever registers a teardown.
-  void* service(int slot) const { return slot >= 0 && slot < 4 ? services_[slot] : nullptr; }
-  void SetService(int slot, void* p) { if (slot >= 0 && slot < 4) services_[slot] = p; }
+  /// This world's engine service of type T (platform/service_table.h), made on first use and
+  /// destroyed with the world after its objects, newest first. The world owns it.
+  template <class T>
+  T& Service() { return services_.Get<T>(); }
+  /// The service if this world has one; never creates.
+  template <class T>
+  T* FindService() const { return services_.Find<T>(); }
+
+  // One entry of this thread's current-world order (engine/scene.cpp).
+  struct CurrentClaim {
+    World* world = nullptr;  // null once withdrawn
+    CurrentClaim* below = nullptr;
+    CurrentClaim* above = nullptr;
+  };
 
   /// Components and objects alive now (those destroyed at once no longer count). O(n).
   size_t liveComponentCount() const;
@@ -201,7 +216,6 @@ class World {
   std::vector<InvokeSlot> invokes_;
   std::vector<std::function<void(float)>> frameHooks_;
   std::vector<std::function<void()>> teardown_;
-  void* services_[4] = {};
   std::function<void(float)> physicsStep_;
   std::vector<SceneDef> scenes_;
   std::vector<std::pair<std::shared_ptr<SceneLoad>, int>> loads_;
@@ -214,7 +228,8 @@ class World {
   bool liveDirty_ = false;
   bool quitRequested_ = false;
   bool tearingDown_ = false;
-  World* previous_ = nullptr;
+  CurrentClaim created_;  // in force while this world lives
+  ServiceTable services_;
 };
 
 /// Shorthands as game code uses them: Instantiate clones into the current world, the others act

@@ -627,7 +627,8 @@ TEST(MainThreadQueue, CallbacksFromOtherThreadsRunInTheFrameAfterUpdate) {
   auto* c = world.CreateObject("c")->AddComponent<Rec>("c");
   world.Frame(0.001f);
   g_log.clear();
-  std::thread worker([] { ff::PostToMainThread([] { g_log.push_back("posted"); }); });
+  // A worker posts through a poster taken on the main thread.
+  std::thread worker([post = ff::MainThreadPoster::Current()] { post([] { g_log.push_back("posted"); }); });
   worker.join();
   EXPECT_TRUE(g_log.empty());  // nothing runs on the worker's side
   c->onUpdate = [] { ff::PostToMainThread([] { g_log.push_back("from update"); }); };
