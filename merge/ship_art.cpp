@@ -345,15 +345,15 @@ Shape Build(const ShipLook& look, int level) {
           0.07f * P.g, 0.05f},
          false);
   }
-  if (P.pairs >= 3) {  // tail planes, swept hard and raised in a V
-    float c = 0.35f + 0.18f * (P.bodyEnd - 0.3f);
-    wing({P.W * 0.6f, 0.3f * P.H, 0.22f + c * 0.75f, c, 0.45f + 0.3f * P.g, 0.95f * c, 0.35f * c, 0.07f * P.g, 0.42f},
+  if (P.pairs >= 3) {  // tail planes raised in a V, reaching back past the tail
+    float c = 0.45f + 0.18f * (P.bodyEnd - 0.3f);
+    wing({P.W * 0.6f, 0.3f * P.H, 0.1f + c * 0.45f, c, 0.6f + 0.35f * P.g, 1.1f * c, 0.35f * c, 0.07f * P.g, 0.42f},
          false);
   }
-  if (P.pairs >= 4) {  // upper blades, swept forward
+  if (P.pairs >= 4) {  // upper blades, swept forward past the main wings' tips
     float c = 0.3f + 0.2f * (P.bodyEnd - 0.3f);
-    wing({P.W * 0.55f, 0.75f * P.H, 0.3f + 0.5f * (P.bodyEnd - 0.3f), c, mainSpan * 0.72f, -0.5f * c, 0.45f * c,
-          0.06f * P.g, 0.16f},
+    wing({P.W * 0.55f, 0.75f * P.H, 0.3f + 0.6f * (P.bodyEnd - 0.3f), c, mainSpan * 1.15f, -0.6f * c, 0.4f * c,
+          0.06f * P.g, 0.12f},
          true);
   }
 
@@ -379,7 +379,7 @@ Shape Build(const ShipLook& look, int level) {
     exhausts.push_back({cx, cy, zBack});
   };
   const float podR = 0.12f + 0.045f * P.g;
-  const bool tailEngine = P.engines == 1 || P.engines == 3;
+  const bool tailEngine = P.engines != 2;
   if (tailEngine) {
     // Alone it is the ship's only drive; between side pods it is the big main drive.
     float r = P.H * (P.engines == 1 ? 0.62f : 0.95f);

@@ -8,8 +8,8 @@
 //   hullSegments  one hull module each (longer hull; every module shows as a plate with a
 //                 window, between trim bands)
 //   wings         one pair per two wings: main wings, then canards, tail planes, upper blades
-//   engines       1 tail engine; 2 side pods; 3 side pods and the tail engine; 4 and more: the
-//                 side pods and a pair of pods under the main wings
+//   engines       1 a tail engine; 2 side pods; 3 side pods and a big tail engine; 4 and more:
+//                 those and a pair of pods under the main wings
 //   colourTier    the material: 0 bronze, 1 silver, 2 gold, 3 crystal, 4 and up glowing
 // The level itself widens and deepens the hull and adds parts at fixed steps: a dorsal fin from
 // level 3, strakes from 7, twin canted fins from 8, outer wing panels from 9, wingtip fins from
