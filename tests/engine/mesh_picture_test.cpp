@@ -118,6 +118,25 @@ TEST(MeshPicture, PaintsOverTheBufferWithStraightAlphaAndSmoothEdges) {
   EXPECT_NEAR(q.Alpha(8, 8), 128, 1);
 }
 
+TEST(MeshPicture, PartsPastTheEdgesAreClipped) {
+  Mesh m;
+  AddQuad(m, 0, 0, 0, 10, {1, 0, 0, 1});    // far larger than the picture
+  AddQuad(m, 40, 0, -1, 1, {0, 1, 0, 1});   // wholly off to the right
+  AddQuad(m, -1.6f, 0, -1, 0.5f, {0, 0, 1, 1});  // half over the left edge
+  Picture p(24, 16);
+  ASSERT_TRUE(PaintMeshPicture(m, Straight(8, {12, 8}, Material::Shader::Unlit), p.w, p.h, p.px.data()));
+  for (int y = 0; y < p.h; ++y)
+    for (int x = 0; x < p.w; ++x) ASSERT_EQ(p.Alpha(x, y), 255) << x << "," << y;
+  EXPECT_EQ(p.At(23, 8)[0], 255) << "the right edge is the big quad's";
+  EXPECT_EQ(p.At(0, 8)[2], 255) << "the left edge shows the part that is inside";
+  EXPECT_EQ(p.At(0, 8)[0], 0);
+  Mesh away;
+  AddQuad(away, 40, 40, 0, 1, Color::White());
+  Picture q(16, 16);
+  EXPECT_TRUE(PaintMeshPicture(away, Straight(8, {8, 8}), q.w, q.h, q.px.data()));
+  for (uint8_t b : q.px) ASSERT_EQ(b, 0);
+}
+
 TEST(MeshPicture, RefusesABrokenMeshOrSizeAndLeavesTheBufferAlone) {
   Mesh bad;
   AddQuad(bad, 0, 0, 0, 1, Color::White());
