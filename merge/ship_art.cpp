@@ -473,13 +473,11 @@ void Over(uint8_t* d, Color c) {
   float da = d[3] / 255.f;
   float keep = da * (1 - a);
   float oa = a + keep;
-  auto ch = [&](float s, uint8_t dc) {
-    return static_cast<uint8_t>(std::lround(std::clamp((s * a + dc / 255.f * keep) / oa, 0.f, 1.f) * 255.f));
-  };
-  d[0] = ch(c.r, d[0]);
-  d[1] = ch(c.g, d[1]);
-  d[2] = ch(c.b, d[2]);
-  d[3] = static_cast<uint8_t>(std::lround(std::clamp(oa, 0.f, 1.f) * 255.f));
+  auto byte = [](float v) { return static_cast<uint8_t>(std::clamp(v, 0.f, 1.f) * 255.f + 0.5f); };
+  d[0] = byte((c.r * a + d[0] / 255.f * keep) / oa);
+  d[1] = byte((c.g * a + d[1] / 255.f * keep) / oa);
+  d[2] = byte((c.b * a + d[2] / 255.f * keep) / oa);
+  d[3] = byte(oa);
 }
 
 // A soft elliptical glow: full at the centre, nothing at the rim.
@@ -501,8 +499,11 @@ void PaintStreak(std::vector<uint8_t>& px, Vector2 a, Vector2 b, float w, Color 
   Vector2 ab = b - a;
   float len2 = ab.x * ab.x + ab.y * ab.y;
   if (len2 < 1) return;
-  for (int y = 0; y < n; ++y)
-    for (int x = 0; x < n; ++x) {
+  // Only the pixels near the segment.
+  const int x0 = std::max(0, static_cast<int>(std::min(a.x, b.x) - w)), x1 = std::min(n, static_cast<int>(std::max(a.x, b.x) + w) + 1);
+  const int y0 = std::max(0, static_cast<int>(std::min(a.y, b.y) - w)), y1 = std::min(n, static_cast<int>(std::max(a.y, b.y) + w) + 1);
+  for (int y = y0; y < y1; ++y)
+    for (int x = x0; x < x1; ++x) {
       Vector2 p{static_cast<float>(x) + 0.5f, static_cast<float>(y) + 0.5f};
       float t = ((p.x - a.x) * ab.x + (p.y - a.y) * ab.y) / len2;
       if (t < 0 || t > 1) continue;
@@ -520,18 +521,22 @@ void PaintOutline(std::vector<uint8_t>& px, int radius, Color col) {
   const int n = kIconSize;
   std::vector<uint8_t> a(static_cast<size_t>(n) * n);
   for (size_t i = 0; i < a.size(); ++i) a[i] = px[i * 4 + 3];
+  std::vector<std::pair<int, int>> disc;
+  for (int dy = -radius; dy <= radius; ++dy)
+    for (int dx = -radius; dx <= radius; ++dx)
+      if (dx * dx + dy * dy <= radius * radius) disc.push_back({dx, dy});
+  // Each pixel with some cover spreads it over the disc around it.
   std::vector<uint8_t> spread(a.size(), 0);
   for (int y = 0; y < n; ++y)
     for (int x = 0; x < n; ++x) {
-      int best = 0;
-      for (int dy = -radius; dy <= radius; ++dy)
-        for (int dx = -radius; dx <= radius; ++dx) {
-          if (dx * dx + dy * dy > radius * radius) continue;
-          int xx = x + dx, yy = y + dy;
-          if (xx < 0 || yy < 0 || xx >= n || yy >= n) continue;
-          best = std::max(best, static_cast<int>(a[static_cast<size_t>(yy) * n + static_cast<size_t>(xx)]));
-        }
-      spread[static_cast<size_t>(y) * n + static_cast<size_t>(x)] = static_cast<uint8_t>(best);
+      const uint8_t v = a[static_cast<size_t>(y) * n + static_cast<size_t>(x)];
+      if (v == 0) continue;
+      for (auto [dx, dy] : disc) {
+        int xx = x + dx, yy = y + dy;
+        if (xx < 0 || yy < 0 || xx >= n || yy >= n) continue;
+        uint8_t& s = spread[static_cast<size_t>(yy) * n + static_cast<size_t>(xx)];
+        s = std::max(s, v);
+      }
     }
   // Behind what is there: paint the rim under the existing pixels.
   for (size_t i = 0; i < a.size(); ++i) {
