@@ -557,8 +557,8 @@ std::shared_ptr<ff::Mesh> BuildMesh(const ShipLook& look, int level) {
   return std::make_shared<ff::Mesh>(Build(look, level).mesh);
 }
 
-Aura AuraOf(const ShipLook& look, int level) {
-  Shape s = Build(look, level);
+namespace {
+Aura AuraOfShape(const Shape& s, const ShipLook& look, int level) {
   const Plan P = PlanOf(look, level);
   const Palette pal = PaletteOf(P.tier);
   Aura a;
@@ -575,20 +575,22 @@ Aura AuraOf(const ShipLook& look, int level) {
   }
   return a;
 }
+}  // namespace
+
+Aura AuraOf(const ShipLook& look, int level) { return AuraOfShape(Build(look, level), look, level); }
 
 Quaternion IconRotation() {
   // Yaw about the ship's own up first, then pitch so that the top faces the viewer.
-  return Quaternion::AngleAxis(-56, {1, 0, 0}) * Quaternion::AngleAxis(-24, {0, 1, 0}) ;
+  return Quaternion::AngleAxis(-56, {1, 0, 0}) * Quaternion::AngleAxis(-24, {0, 1, 0});
 }
 
 std::vector<uint8_t> RenderIcon(const ShipLook& look, int level, bool glow) {
   const int n = kIconSize;
   std::vector<uint8_t> px(static_cast<size_t>(n) * n * 4, 0);
   Shape s = Build(look, level);
-  const Aura aura = AuraOf(look, level);
+  const Aura aura = AuraOfShape(s, look, level);
   const Quaternion q = IconRotation();
 
-  // Fit the projected model: higher levels fill more of the icon.
   float x0 = 1e9f, x1 = -1e9f, y0 = 1e9f, y1 = -1e9f;
   for (const Vector3& v : s.mesh.vertices) {
     Vector3 p = q * v;
