@@ -43,7 +43,33 @@ Vector3 Normalized(Vector3 v) {
   float m = v.Magnitude();
   return m > 1e-12f ? v / m : Vector3{0, 0, 0};
 }
+float Dot(Vector3 a, Vector3 b) { return a.x * b.x + a.y * b.y + a.z * b.z; }
 }  // namespace
+
+Color ShadeLit(Color albedo, Vector3 normal, Vector3 toCamera, float emission) {
+  // Towards the key light: up, left and in front of the viewer.
+  static const Vector3 kKey = Normalized({-0.45f, 0.6f, -0.65f});
+  const float key = std::max(0.f, Dot(normal, kKey));
+  const float k = 0.45f + 0.55f * key;
+  // Half-way vector of a light and a viewer straight ahead: a glint on facets turned to both.
+  static const Vector3 kHalf = Normalized(kKey + Vector3{0, 0, -1});
+  float spec = std::max(0.f, Dot(normal, kHalf));
+  spec *= spec;
+  spec *= spec;
+  spec *= spec;  // ^8
+  spec *= spec;  // ^16
+  spec *= 0.22f;
+  // Rim: facets seen edge-on pick up a cool back light, which lifts the silhouette off a dark
+  // background.
+  float rim = 1.f - std::clamp(Dot(normal, toCamera), 0.f, 1.f);
+  rim = rim * rim * rim * 0.5f;
+  const float e = std::clamp(emission, 0.f, 1.f);
+  auto channel = [&](float a, float rimTint) {
+    float lit = a * k + spec + rim * rimTint * (0.45f + 0.55f * a);
+    return lit * (1.f - e) + a * e;
+  };
+  return {channel(albedo.r, 0.75f), channel(albedo.g, 0.85f), channel(albedo.b, 1.f), albedo.a};
+}
 
 void Mesh::RecalculateNormals() {
   normals.assign(vertices.size(), Vector3{0, 0, 0});
@@ -64,6 +90,7 @@ bool Mesh::Valid() const {
   if (!normals.empty() && normals.size() != n) return false;
   if (!colors.empty() && colors.size() != n) return false;
   if (!uv.empty() && uv.size() != n) return false;
+  if (!emission.empty() && emission.size() != n) return false;
   if (triangles.size() % 3 != 0) return false;
   for (uint32_t i : triangles)
     if (i >= n) return false;

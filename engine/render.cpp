@@ -153,19 +153,18 @@ void DrawMesh(const Camera& cam, const MeshRenderer& mr, DrawList& out) {
   Quaternion rot = t.Rotation();
   Quaternion camRot = cam.gameObject()->transform.Rotation();
   Vector3 camPos = cam.gameObject()->transform.Position();
-  const Vector3 light = Normalized({-0.45f, 0.6f, -0.65f});  // towards the light: up, left, front
   bool hasNormals = !mesh->normals.empty();
+  bool hasEmission = !mesh->emission.empty();
   for (size_t i = 0; i < n; ++i) {
     Vector3 wp = t.TransformPoint(mesh->vertices[i]);
     s.projected[i] = cam.WorldToScreenPoint(wp);
     Color c = mesh->colors.empty() ? base : Mul(base, mesh->colors[i]);
     if (hasNormals && shader != Material::Shader::Unlit) {
       Vector3 nw = Normalized(rot * mesh->normals[i]);
+      Vector3 toCam = cam.orthographic ? camRot * Vector3{0, 0, -1} : Normalized(camPos - wp);
       if (shader == Material::Shader::Lit) {
-        float k = 0.45f + 0.55f * std::max(0.f, Dot(nw, light));
-        c = {c.r * k, c.g * k, c.b * k, c.a};
+        c = ShadeLit(c, nw, toCam, hasEmission ? mesh->emission[i] : 0.f);
       } else {
-        Vector3 toCam = cam.orthographic ? camRot * Vector3{0, 0, -1} : Normalized(camPos - wp);
         float rim = 1 - std::fabs(Dot(nw, toCam));
         float glow = std::clamp(power * 0.25f * (0.3f + rim * rim), 0.f, 1.f);
         c.a *= glow;

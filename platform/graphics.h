@@ -24,7 +24,7 @@ class Material {
  public:
   enum class Shader : uint8_t {
     Unlit,    // color x vertex colour
-    Lit,      // plus a fixed key light from the upper left, for the turntable ship
+    Lit,      // plus a fixed key light from the upper left and a rim light (ShadeLit)
     Fresnel,  // a rim glow: brighter towards the silhouette and with a larger "_FresnelPower"
   };
 
@@ -85,6 +85,9 @@ struct Mesh {
   std::vector<Vector3> normals;  // one per vertex, or empty (then face normals are used for light)
   std::vector<Color> colors;     // one per vertex, or empty (white)
   std::vector<Vector2> uv;       // one per vertex, or empty
+  // One per vertex, or empty: the part (0..1) of the colour shown unlit under the Lit shader,
+  // for parts that glow (engines, windows).
+  std::vector<float> emission;
   std::vector<uint32_t> triangles;
   bool doubleSided = false;
 
@@ -101,6 +104,29 @@ class MeshRenderer : public Renderer {
  public:
   MeshPtr mesh;
 };
+
+// The Lit shader's colour of a surface point: albedo under the key light (from the upper left,
+// towards the viewer) with an ambient floor, a small highlight, a cool rim light towards the
+// silhouette, and the emissive part (0..1) of albedo unlit. normal and toCamera are unit
+// vectors in world space. The screen and PaintMeshPicture both shade with it, so a model and
+// its picture agree.
+Color ShadeLit(Color albedo, Vector3 normal, Vector3 toCamera, float emission = 0);
+
+// A mesh painted on the CPU into an RGBA8 buffer, for pictures generated at start-up (an icon
+// of a model): no host and no GPU. The camera is orthographic and looks along +z with y up, as
+// a world camera does; faces facing away are dropped unless doubleSided, hidden surfaces go by
+// a depth buffer, and edges are smoothed by supersampling.
+struct MeshPictureView {
+  Quaternion rotation;              // of the mesh as the camera sees it
+  Vector2 centre{0, 0};             // picture pixel where the mesh origin lands
+  float pixelsPerUnit = 100;
+  int supersample = 4;              // samples per pixel along each axis, clamped to 1..8
+  Material::Shader shader = Material::Shader::Lit;
+};
+// Paints mesh over the w x h pixels at rgba (straight alpha, top row first): the picture is
+// composited over what the buffer holds. A mesh that is not Valid() or a bad size paints
+// nothing and returns false with a log line.
+bool PaintMeshPicture(const Mesh& mesh, const MeshPictureView& view, int w, int h, uint8_t* rgba);
 
 // Pooled sprite bursts. Play() emits a burst of burstCount particles at once and, while
 // playing, emissionRate more per second; a looping effect repeats its burst every duration.

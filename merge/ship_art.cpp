@@ -1,0 +1,655 @@
+#include "merge/ship_art.h"
+
+#include <algorithm>
+#include <cmath>
+#include <string>
+
+#include "platform/draw.h"
+#include "platform/log.h"
+
+namespace Script::Merge::ShipArt {
+namespace {
+
+using ff::Color;
+using ff::Quaternion;
+using ff::Vector2;
+using ff::Vector3;
+
+
+Vector3 Cross(Vector3 a, Vector3 b) { return {a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x}; }
+float Dot(Vector3 a, Vector3 b) { return a.x * b.x + a.y * b.y + a.z * b.z; }
+Color Scaled(Color c, float k) { return {c.r * k, c.g * k, c.b * k, c.a}; }
+Color Mix(Color a, Color b, float t) {
+  return {a.r + (b.r - a.r) * t, a.g + (b.g - a.g) * t, a.b + (b.b - a.b) * t, a.a + (b.a - a.a) * t};
+}
+
+// ---- materials ----
+
+struct Palette {
+  Color hull, trim, dark, glass, glow, light;
+  float trimEmission = 0;  // the glowing tier lights its trim
+  float sparkle = 0;       // facet to facet brightness spread (crystal)
+};
+
+Palette PaletteOf(int tier) {
+  switch (std::clamp(tier, 0, 4)) {
+    case 0:  // bronze
+      return {Color::Rgb(0xc07a3e), Color::Rgb(0x5a3418), Color::Rgb(0x2a1c14), Color::Rgb(0x8fdcff),
+              Color::Rgb(0xff8a2a), Color::Rgb(0xffd27a), 0, 0};
+    case 1:  // silver
+      return {Color::Rgb(0xc9ced8), Color::Rgb(0x2f5fa8), Color::Rgb(0x262c38), Color::Rgb(0x8ee8ff),
+              Color::Rgb(0x56c8ff), Color::Rgb(0xbff0ff), 0, 0};
+    case 2:  // gold
+      return {Color::Rgb(0xf6c441), Color::Rgb(0xa3221c), Color::Rgb(0x3a2210), Color::Rgb(0xa8f4ff),
+              Color::Rgb(0xffe07a), Color::Rgb(0xfff4c0), 0, 0};
+    case 3:  // crystal
+      return {Color::Rgb(0x9be8ff), Color::Rgb(0x7a52f0), Color::Rgb(0x1d2e58), Color::Rgb(0xffffff),
+              Color::Rgb(0x9ffcff), Color::Rgb(0xe8ffff), 0.25f, 0.16f};
+    default:  // beyond: dark violet plates, glowing gold trim
+      return {Color::Rgb(0x5a2c9a), Color::Rgb(0xffc850), Color::Rgb(0x1a0d2e), Color::Rgb(0xffe6a0),
+              Color::Rgb(0xff5ad8), Color::Rgb(0xfff0ff), 0.85f, 0.08f};
+  }
+}
+
+struct Paint {
+  Color color;
+  float emission = 0;
+  bool underside = true;  // darker when facing down
+  bool sparkle = true;
+};
+
+// ---- mesh building ----
+
+// Builds the right half (x >= 0) of the ship; Mirror() adds the left half.
+class Builder {
+ public:
+  explicit Builder(float sparkle) : sparkle_(sparkle) {}
+
+  // A triangle facing away from `outward` is turned round, so parts can be described by their
+  // corners without minding the winding.
+  void Tri(Vector3 a, Vector3 b, Vector3 c, const Paint& p, Vector3 outward) {
+    Vector3 n = Cross(b - a, c - a);
+    float len = n.Magnitude();
+    if (len < 1e-7f) return;  // degenerate (a collapsed ring)
+    if (Dot(n, outward) < 0) {
+      std::swap(b, c);
+      n = -n;
+    }
+    n = n / len;
+    Color col = p.color;
+    if (p.underside) col = Scaled(col, 1.f - 0.5f * std::max(0.f, -n.y));
+    if (p.sparkle && sparkle_ > 0) {
+      // A fixed pattern over the facets: cut-stone glints without any randomness.
+      uint32_t h = static_cast<uint32_t>(mesh.triangles.size() / 3) * 2654435761u;
+      h ^= h >> 15;
+      float f = static_cast<float>(h & 255) / 255.f;
+      col = Scaled(col, 1.f - sparkle_ + 2.f * sparkle_ * f);
+    }
+    for (Vector3 v : {a, b, c}) {
+      mesh.triangles.push_back(static_cast<uint32_t>(mesh.vertices.size()));
+      mesh.vertices.push_back(v);
+      mesh.normals.push_back(n);
+      mesh.colors.push_back(col);
+      mesh.emission.push_back(p.emission);
+    }
+  }
+  void Quad(Vector3 a, Vector3 b, Vector3 c, Vector3 d, const Paint& p, Vector3 outward) {
+    Tri(a, b, c, p, outward);
+    Tri(a, c, d, p, outward);
+  }
+
+  // Rings of points around an axis parallel to z through (cx, cy), each ring in the same
+  // order; neighbouring rings are joined by quads. `paint(i, j)` colours the band between ring
+  // i and i + 1 from point j to j + 1.
+  template <class PaintFn>
+  void Loft(const std::vector<std::vector<Vector3>>& rings, float cx, float cy, PaintFn paint) {
+    for (size_t i = 0; i + 1 < rings.size(); ++i)
+      for (size_t j = 0; j + 1 < rings[i].size(); ++j) {
+        Vector3 a = rings[i][j], b = rings[i][j + 1], c = rings[i + 1][j + 1], d = rings[i + 1][j];
+        Vector3 mid = (a + b + c + d) * 0.25f;
+        Quad(a, b, c, d, paint(i, j), {mid.x - cx, mid.y - cy, 0});
+      }
+  }
+  // A ring closed by a fan from `centre`, facing `outward`.
+  void Cap(const std::vector<Vector3>& ring, Vector3 centre, const Paint& p, Vector3 outward) {
+    for (size_t j = 0; j + 1 < ring.size(); ++j) Tri(centre, ring[j], ring[j + 1], p, outward);
+  }
+
+  void Mirror() {
+    const size_t n = mesh.vertices.size();
+    for (size_t i = 0; i < n; i += 3) {
+      for (size_t k : {i, i + 2, i + 1}) {  // reversed: a mirror turns the winding round
+        Vector3 v = mesh.vertices[k], nv = mesh.normals[k];
+        mesh.triangles.push_back(static_cast<uint32_t>(mesh.vertices.size()));
+        mesh.vertices.push_back({-v.x, v.y, v.z});
+        mesh.normals.push_back({-nv.x, nv.y, nv.z});
+        mesh.colors.push_back(mesh.colors[k]);
+        mesh.emission.push_back(mesh.emission[k]);
+      }
+    }
+  }
+
+  ff::Mesh mesh;
+
+ private:
+  float sparkle_;
+};
+
+// Points on the unit circle, clockwise from the top, for rings of 6 or 8 sides. Built from
+// square roots, which every build rounds the same way, so the mesh bytes never depend on how a
+// compiler or libm evaluates sine and cosine.
+Vector2 CirclePoint(int k, int sides) {
+  const float h = 0.5f, s3 = std::sqrt(3.f) * 0.5f, s2 = std::sqrt(0.5f);
+  static const Vector2 six[6] = {{0, 1}, {s3, h}, {s3, -h}, {0, -1}, {-s3, -h}, {-s3, h}};
+  static const Vector2 eight[8] = {{0, 1}, {s2, s2}, {1, 0}, {s2, -s2}, {0, -1}, {-s2, -s2}, {-1, 0}, {-s2, s2}};
+  k %= sides;
+  return sides == 6 ? six[k] : eight[k];
+}
+
+// A closed ring of 6 or 8 points around (cx, cy) at z, from the top, going round once (the first
+// point repeated at the end).
+std::vector<Vector3> Ring(float cx, float cy, float z, float rx, float ry, int sides) {
+  std::vector<Vector3> r;
+  for (int k = 0; k <= sides; ++k) {
+    Vector2 u = CirclePoint(k, sides);
+    r.push_back({cx + rx * u.x, cy + ry * u.y, z});
+  }
+  return r;
+}
+
+// The right half of an 8-sided ring around the centre line: top to bottom.
+std::vector<Vector3> HalfRing(float cy, float z, float rx, float ry) {
+  std::vector<Vector3> r;
+  for (int k = 0; k <= 4; ++k) {
+    Vector2 u = CirclePoint(k, 8);
+    r.push_back({k == 0 || k == 4 ? 0.f : rx * u.x, cy + ry * u.y, z});
+  }
+  return r;
+}
+
+struct Shape {
+  ff::Mesh mesh;
+  std::vector<Vector3> exhausts;
+  float reach = 0;  // farthest vertex from the origin
+};
+
+// Where the parts go, all from the look and the level.
+struct Plan {
+  int level, segments, pairs, engines, tier;
+  float g;          // overall growth with the level
+  float W, H;       // hull half width and half height
+  float segLen;     // one hull module
+  float bodyEnd;    // z of the nose's base (the tail is at 0)
+  float noseLen;
+};
+
+Plan PlanOf(const ShipLook& look, int level) {
+  Plan p;
+  p.level = std::clamp(level, 1, 99);
+  p.segments = std::clamp(look.hullSegments, 1, 12);
+  p.pairs = std::clamp((look.wings + 1) / 2, 0, 4);
+  p.engines = std::clamp(look.engines, 1, 4);
+  p.tier = std::clamp(look.colourTier, 0, 4);
+  p.g = 1.f + 0.05f * static_cast<float>(p.level - 1);
+  p.W = 0.34f * p.g;
+  p.H = 0.23f * p.g;
+  p.segLen = 0.62f + 0.015f * static_cast<float>(p.level);
+  p.bodyEnd = 0.3f + static_cast<float>(p.segments) * p.segLen;
+  p.noseLen = 0.8f + 0.05f * static_cast<float>(p.level);
+  return p;
+}
+
+// The hull cross-section, right half, top to keel: a flat deck, a chine, a narrower keel.
+constexpr Vector2 kProfile[] = {{0, 1},         {0.3f, 0.98f},    {0.7f, 0.8f},  {1, 0.22f},
+                                {0.86f, -0.38f}, {0.46f, -0.76f}, {0, -0.84f}};
+
+struct Station {
+  float z, w, h, y;  // z, half width, half height, centre height
+  bool trim;         // the band from this station to the next is trim
+};
+
+std::vector<Vector3> ProfileRing(const Station& s) {
+  std::vector<Vector3> r;
+  for (const Vector2& q : kProfile) r.push_back({q.x * s.w, s.y + q.y * s.h, s.z});
+  return r;
+}
+
+Shape Build(const ShipLook& look, int level) {
+  const Plan P = PlanOf(look, level);
+  const Palette pal = PaletteOf(P.tier);
+  Builder b(pal.sparkle);
+  const Paint hull{pal.hull};
+  const Paint trim{pal.trim, pal.trimEmission, pal.trimEmission == 0, false};
+  const Paint dark{pal.dark, 0, true, false};
+  const Paint glass{pal.glass, 0.6f, false, false};
+  const Paint glow{pal.glow, 1.f, false, false};
+  const Paint light{pal.light, 0.9f, false, false};
+  std::vector<Vector3> exhausts;
+
+  // ---- hull: a loft from the tail plate to the nose tip ----
+  std::vector<Station> st;
+  st.push_back({0, P.W * 0.8f, P.H * 0.82f, 0, true});
+  for (int i = 0; i < P.segments; ++i) {
+    float z0 = 0.3f + static_cast<float>(i) * P.segLen;
+    // A gentle spindle: the modules nearer the middle are a little wider.
+    float t = (static_cast<float>(i) + 0.5f) / static_cast<float>(P.segments);
+    float w = P.W * (0.93f + 0.28f * t * (1 - t));
+    st.push_back({z0, w * 0.84f, P.H * 0.9f, 0, true});
+    st.push_back({z0 + 0.1f * P.segLen, w, P.H, 0, false});
+    st.push_back({z0 + 0.9f * P.segLen, w, P.H, 0, true});
+  }
+  st.push_back({P.bodyEnd, P.W * 0.84f, P.H * 0.9f, 0, false});
+  st.push_back({P.bodyEnd + 0.38f * P.noseLen, P.W * 0.7f, P.H * 0.74f, -0.04f * P.H, false});
+  st.push_back({P.bodyEnd + 0.74f * P.noseLen, P.W * 0.36f, P.H * 0.46f, -0.1f * P.H, false});
+  st.push_back({P.bodyEnd + P.noseLen, 0, 0, -0.14f * P.H, false});
+  std::vector<std::vector<Vector3>> rings;
+  for (const Station& s : st) rings.push_back(ProfileRing(s));
+  b.Loft(rings, 0, 0, [&](size_t i, size_t j) -> Paint {
+    if (st[i].trim) return trim;
+    if (j == 0 && i + 4 < st.size()) return trim;  // a stripe down the spine of every module
+    return hull;
+  });
+  // The tail plate.
+  b.Cap(rings.front(), {0, 0, 0}, dark, {0, 0, -1});
+
+  // Deck height at z, for parts that sit on top.
+  auto deckY = [&](float z) {
+    for (size_t i = 0; i + 1 < st.size(); ++i)
+      if (z <= st[i + 1].z) {
+        float t = (z - st[i].z) / std::max(1e-4f, st[i + 1].z - st[i].z);
+        float y0 = st[i].y + st[i].h, y1 = st[i + 1].y + st[i + 1].h;
+        return y0 + (y1 - y0) * std::clamp(t, 0.f, 1.f);
+      }
+    return st.back().y;
+  };
+
+  // ---- windows: one lit strip on each module's upper side ----
+  for (int i = 0; i < P.segments; ++i) {
+    const Station& s = st[static_cast<size_t>(2 + 3 * i)];
+    float za = s.z + 0.12f * P.segLen, zb = s.z + 0.5f * P.segLen;
+    Vector3 p0{kProfile[2].x * s.w, kProfile[2].y * s.h, 0}, p1{kProfile[3].x * s.w, kProfile[3].y * s.h, 0};
+    Vector3 out = Cross(p1 - p0, {0, 0, 1});  // the facet's outward direction
+    out = out / out.Magnitude();
+    Vector3 u0 = p0 + (p1 - p0) * 0.25f + out * 0.012f, u1 = p0 + (p1 - p0) * 0.62f + out * 0.012f;
+    b.Quad({u0.x, u0.y, za}, {u0.x, u0.y, zb}, {u1.x, u1.y, zb}, {u1.x, u1.y, za}, light, out);
+  }
+
+  // ---- canopy: a faceted glass blister where the last module meets the nose ----
+  {
+    const float cz0 = P.bodyEnd - 0.55f * P.segLen, cz3 = P.bodyEnd + 0.5f * P.noseLen;
+    const float cw = P.W * 0.46f, ch = P.H * 0.55f;
+    const float zs[] = {cz0, cz0 + (cz3 - cz0) * 0.3f, cz0 + (cz3 - cz0) * 0.7f, cz3};
+    const float ks[] = {0.45f, 1.f, 0.8f, 0.2f};
+    std::vector<std::vector<Vector3>> cr;
+    for (int k = 0; k < 4; ++k) {
+      float y = deckY(zs[k]) - 0.04f * P.H;
+      float kk = ks[k];
+      cr.push_back({{0, y + ch * kk, zs[k]}, {cw * 0.55f * kk, y + ch * 0.8f * kk, zs[k]}, {cw * kk, y, zs[k]}});
+    }
+    float cyMid = deckY(zs[1]);
+    b.Loft(cr, 0, cyMid - ch, [&](size_t, size_t) { return glass; });
+    b.Cap(cr.front(), {0, cr.front()[2].y, zs[0]}, glass, {0, 0, -1});
+    b.Cap(cr.back(), {0, cr.back()[2].y, zs[3]}, glass, {0, 0, 1});
+  }
+
+  // ---- wings ----
+  struct WingSpec {
+    float rootX, rootY, zLead, chord, span, sweep, tipChord, thick, dihedral;
+  };
+  auto wing = [&](const WingSpec& w, bool tipLight) {
+    auto section = [&](float x, float y, float zl, float c, float t) {
+      // Leading edge, a narrow front facet, the upper ridge, trailing edge, lower ridge.
+      return std::vector<Vector3>{{x, y, zl},     {x, y + 0.55f * t, zl - 0.12f * c}, {x, y + t, zl - 0.45f * c},
+                                  {x, y, zl - c}, {x, y - 0.4f * t, zl - 0.45f * c}};
+    };
+    std::vector<Vector3> r = section(w.rootX, w.rootY, w.zLead, w.chord, w.thick);
+    std::vector<Vector3> t = section(w.rootX + w.span, w.rootY + w.span * w.dihedral, w.zLead - w.sweep, w.tipChord,
+                                     w.thick * 0.4f);
+    b.Quad(r[0], r[1], t[1], t[0], trim, {0, 1, 0.6f});  // a trim-coloured leading edge
+    b.Quad(r[1], r[2], t[2], t[1], hull, {0, 1, 0.1f});
+    b.Quad(r[2], r[3], t[3], t[2], Paint{Scaled(pal.hull, 0.9f)}, {0, 1, -0.3f});
+    b.Quad(r[3], r[4], t[4], t[3], hull, {0, -1, -0.3f});
+    b.Quad(r[4], r[0], t[0], t[4], hull, {0, -1, 0.3f});
+    b.Tri(t[0], t[1], t[2], tipLight ? light : trim, {1, 0, 0});
+    b.Tri(t[0], t[2], t[3], tipLight ? light : trim, {1, 0, 0});
+    b.Tri(t[0], t[3], t[4], tipLight ? light : trim, {1, 0, 0});
+  };
+  const float mainSpan = 0.7f + 0.42f * P.g + 0.07f * static_cast<float>(P.segments);
+  WingSpec mainWing{P.W * 0.8f, -0.15f * P.H, 0.3f + 0.72f * (P.bodyEnd - 0.3f), 0.25f + 0.5f * (P.bodyEnd - 0.3f),
+                    mainSpan, 0, 0, 0.09f * P.g, 0.06f};
+  mainWing.sweep = 0.62f * mainWing.chord;
+  mainWing.tipChord = 0.3f * mainWing.chord;
+  // From level 9 the main wings run on in a more swept outer panel.
+  const bool cranked = P.level >= 9 && P.pairs >= 1;
+  WingSpec outer{mainWing.rootX + mainWing.span, mainWing.rootY + mainWing.span * mainWing.dihedral,
+                 mainWing.zLead - mainWing.sweep, mainWing.tipChord, 0.42f * mainSpan, 0, 0, mainWing.thick * 0.4f,
+                 0.12f};
+  outer.sweep = 1.2f * outer.chord;
+  outer.tipChord = 0.45f * outer.chord;
+  if (P.pairs >= 1) wing(mainWing, !cranked);
+  if (cranked) wing(outer, true);
+  const WingSpec& tipWing = cranked ? outer : mainWing;
+  // From level 7 strakes run forward from the main wings' roots along the hull.
+  if (P.level >= 7 && P.pairs >= 1) {
+    const float y = mainWing.rootY + 0.3f * mainWing.thick, t = 0.03f * P.g;
+    const float zA = mainWing.zLead - 0.1f * mainWing.chord, zB = P.bodyEnd - 0.2f * P.segLen;
+    const float xIn = P.W * 0.85f, xOut = P.W + 0.16f + 0.14f * P.g;
+    Vector3 a{xIn, y, zB}, c{xOut, y, zA}, d{xIn, y, zA};
+    b.Tri(a, c, d, hull, {0, 1, 0});
+    b.Tri(a + Vector3{0, -t, 0}, c + Vector3{0, -t, 0}, d + Vector3{0, -t, 0}, hull, {0, -1, 0});
+    b.Quad(a, c, c + Vector3{0, -t, 0}, a + Vector3{0, -t, 0}, trim, {1, 0, 0.6f});
+  }
+  if (P.pairs >= 2) {  // canards where the nose begins
+    float c = 0.4f + 0.08f * static_cast<float>(P.segments);
+    wing({P.W * 0.7f, 0.05f * P.H, P.bodyEnd + 0.35f * P.noseLen, c, mainSpan * 0.55f, 0.7f * c, 0.35f * c,
+          0.07f * P.g, 0.05f},
+         false);
+  }
+  if (P.pairs >= 3) {  // tail planes raised in a V, reaching back past the tail
+    float c = 0.45f + 0.18f * (P.bodyEnd - 0.3f);
+    wing({P.W * 0.6f, 0.3f * P.H, 0.1f + c * 0.45f, c, 0.6f + 0.35f * P.g, 1.1f * c, 0.35f * c, 0.07f * P.g, 0.42f},
+         false);
+  }
+  if (P.pairs >= 4) {  // upper blades, swept forward past the main wings' tips
+    float c = 0.3f + 0.2f * (P.bodyEnd - 0.3f);
+    wing({P.W * 0.55f, 0.75f * P.H, 0.3f + 0.6f * (P.bodyEnd - 0.3f), c, mainSpan * 1.15f, -0.6f * c, 0.4f * c,
+          0.06f * P.g, 0.12f},
+         true);
+  }
+
+  // ---- engines ----
+  auto pod = [&](float cx, float cy, float zBack, float len, float r, bool centre) {
+    // Nozzle at the back, a long body, a blunt cone at the front.
+    const float zs[] = {zBack, zBack + 0.12f * len, zBack + 0.72f * len, zBack + 0.9f * len, zBack + len};
+    const float ks[] = {0.82f, 1.f, 1.f, 0.72f, 0.22f};
+    std::vector<std::vector<Vector3>> pr;
+    for (int k = 0; k < 5; ++k)
+      pr.push_back(centre ? HalfRing(cy, zs[k], r * ks[k], r * ks[k]) : Ring(cx, cy, zs[k], r * ks[k], r * ks[k], 8));
+    b.Loft(pr, cx, cy, [&](size_t i, size_t j) -> Paint {
+      if (i == 0) return dark;
+      if (i == 2) return trim;
+      return (j % 2 == 0) ? hull : Paint{Scaled(pal.hull, 0.86f)};
+    });
+    // The glowing nozzle: a dark lip and a bright recessed core.
+    std::vector<Vector3> core;
+    for (const Vector3& v : pr.front()) core.push_back({cx + (v.x - cx) * 0.72f, cy + (v.y - cy) * 0.72f, zBack + 0.02f});
+    for (size_t j = 0; j + 1 < core.size(); ++j)
+      b.Quad(pr.front()[j], pr.front()[j + 1], core[j + 1], core[j], dark, {0, 0, -1});
+    b.Cap(core, {cx, cy, zBack + 0.04f}, glow, {0, 0, -1});
+    exhausts.push_back({cx, cy, zBack});
+  };
+  const float podR = 0.12f + 0.045f * P.g;
+  const bool tailEngine = P.engines != 2;
+  if (tailEngine) {
+    // Alone it is the ship's only drive; between side pods it is the big main drive.
+    float r = P.H * (P.engines == 1 ? 0.62f : 0.95f);
+    float out = P.engines == 1 ? 0.32f : 0.6f;
+    pod(0, -0.05f * P.H, -out, out + 0.4f, r, true);
+  } else {  // a closed vent on the tail plate
+    std::vector<Vector3> vent = HalfRing(0, -0.01f, P.W * 0.35f, P.H * 0.3f);
+    b.Cap(vent, {0, 0, -0.01f}, Paint{Scaled(pal.glow, 0.5f), 0.5f, false, false}, {0, 0, -1});
+  }
+  if (P.engines >= 2) {  // side pods along the rear of the hull
+    float len = 0.55f + 0.45f * P.bodyEnd;
+    pod(P.W * 0.92f + podR * 0.7f, -0.12f * P.H, -0.28f, std::min(len, P.bodyEnd + 0.1f), podR, false);
+  }
+  if (P.engines >= 4 && P.pairs >= 1) {  // pods hung under the main wings
+    float f = 0.55f;
+    float x = mainWing.rootX + f * mainWing.span;
+    float chordAt = mainWing.chord + (mainWing.tipChord - mainWing.chord) * f;
+    float zl = mainWing.zLead - f * mainWing.sweep;
+    float y = mainWing.rootY + f * mainWing.span * mainWing.dihedral - podR * 0.55f;
+    float len = chordAt * 2.f;
+    pod(x, y, zl - chordAt - 0.3f * len, len, podR * 1.05f, false);
+  }
+
+  // ---- fins at fixed level steps ----
+  auto fin = [&](float x, float yBase, float zLead, float chord, float height, float sweep, float cant, float thick,
+                 bool centre) {
+    Vector3 rl{x, yBase, zLead}, rt{x, yBase, zLead - chord};
+    Vector3 tl{x + cant * height, yBase + height, zLead - sweep}, tt{x + cant * height, yBase + height, zLead - sweep - 0.45f * chord};
+    Vector3 side{1, -cant, 0};  // the fin's right face
+    side = side / side.Magnitude();
+    Vector3 o = side * (thick * 0.5f), ot = side * (thick * 0.2f);
+    b.Quad(rl + o, rt + o, tt + ot, tl + ot, hull, side);
+    b.Quad(tl + ot, tt + ot, tt, tl, trim, {0, 1, 0});  // the fin's top edge
+    b.Quad(rl + o, tl + ot, tl, rl, trim, {0, 0, 1});   // the leading edge
+    if (!centre) {
+      b.Quad(rl - o, rt - o, tt - ot, tl - ot, hull, -side);
+      b.Quad(tl - ot, tt - ot, tt, tl, trim, {0, 1, 0});
+      b.Quad(rl - o, tl - ot, tl, rl, trim, {0, 0, 1});
+    }
+  };
+  const float finH = 0.32f + 0.07f * P.g;
+  const float finChord = 0.32f + 0.12f * P.bodyEnd;
+  if (P.level >= 3 && P.level < 8) fin(0, P.H * 0.95f, 0.3f + finChord, finChord, finH, finChord * 0.7f, 0, 0.05f, true);
+  if (P.level >= 8)
+    fin(P.W * 0.5f, P.H * 0.85f, 0.25f + finChord, finChord, finH * 1.1f, finChord * 0.75f, 0.38f, 0.05f, false);
+  if (P.level >= 11 && P.pairs >= 1) {
+    float x = tipWing.rootX + tipWing.span, y = tipWing.rootY + tipWing.span * tipWing.dihedral;
+    float zl = tipWing.zLead - tipWing.sweep;
+    fin(x, y - 0.35f * finH, zl + 0.1f, tipWing.tipChord * 1.6f, finH * 1.5f, tipWing.tipChord * 1.1f, 0.12f, 0.05f,
+        false);
+  }
+  if (P.level >= 13) {  // prongs reaching past the nose
+    const float x = P.W * 0.72f, y = -0.05f * P.H;
+    const float z0 = P.bodyEnd - 0.4f * P.segLen, z1 = P.bodyEnd + P.noseLen * 1.05f;
+    const float r = 0.07f * P.g;
+    std::vector<std::vector<Vector3>> pr = {Ring(x, y, z0, r, r, 6), Ring(x + 0.04f, y, z0 + (z1 - z0) * 0.6f, r, r, 6),
+                                            Ring(x, y, z1, 0.f, 0.f, 6)};
+    b.Loft(pr, x, y, [&](size_t i, size_t) { return i == 0 ? trim : Paint{pal.trim, std::max(0.4f, pal.trimEmission), false, false}; });
+    b.Cap(pr.front(), {x, y, z0}, trim, {0, 0, -1});
+  }
+
+  b.Mirror();
+
+  Shape s;
+  s.mesh = std::move(b.mesh);
+  // Centre along z: the turntable spins the model about its middle.
+  float zMin = 1e9f, zMax = -1e9f;
+  for (const Vector3& v : s.mesh.vertices) {
+    zMin = std::min(zMin, v.z);
+    zMax = std::max(zMax, v.z);
+  }
+  const float shift = -0.5f * (zMin + zMax);
+  for (Vector3& v : s.mesh.vertices) {
+    v.z += shift;
+    s.reach = std::max(s.reach, v.Magnitude());
+  }
+  for (Vector3& e : exhausts) {
+    e.z += shift;
+    s.exhausts.push_back(e);
+    if (e.x != 0) s.exhausts.push_back({-e.x, e.y, e.z});
+  }
+  return s;
+}
+
+// ---- icon painting ----
+
+// Straight-alpha colour c composited over pixel d.
+void Over(uint8_t* d, Color c) {
+  float a = std::clamp(c.a, 0.f, 1.f);
+  if (a <= 0) return;
+  float da = d[3] / 255.f;
+  float keep = da * (1 - a);
+  float oa = a + keep;
+  auto byte = [](float v) { return static_cast<uint8_t>(std::clamp(v, 0.f, 1.f) * 255.f + 0.5f); };
+  d[0] = byte((c.r * a + d[0] / 255.f * keep) / oa);
+  d[1] = byte((c.g * a + d[1] / 255.f * keep) / oa);
+  d[2] = byte((c.b * a + d[2] / 255.f * keep) / oa);
+  d[3] = byte(oa);
+}
+
+// A soft elliptical glow: full at the centre, nothing at the rim.
+void PaintGlow(std::vector<uint8_t>& px, Vector2 c, Vector2 r, Color col) {
+  const int n = kIconSize;
+  for (int y = 0; y < n; ++y)
+    for (int x = 0; x < n; ++x) {
+      float dx = (static_cast<float>(x) + 0.5f - c.x) / r.x, dy = (static_cast<float>(y) + 0.5f - c.y) / r.y;
+      float d2 = dx * dx + dy * dy;
+      if (d2 >= 1) continue;
+      float f = (1 - d2) * (1 - d2);
+      Over(&px[(static_cast<size_t>(y) * n + static_cast<size_t>(x)) * 4], {col.r, col.g, col.b, col.a * f});
+    }
+}
+
+// A tapering streak from a to b, width w at a, fading towards b.
+void PaintStreak(std::vector<uint8_t>& px, Vector2 a, Vector2 b, float w, Color col) {
+  const int n = kIconSize;
+  Vector2 ab = b - a;
+  float len2 = ab.x * ab.x + ab.y * ab.y;
+  if (len2 < 1) return;
+  // Only the pixels near the segment.
+  const int x0 = std::max(0, static_cast<int>(std::min(a.x, b.x) - w)), x1 = std::min(n, static_cast<int>(std::max(a.x, b.x) + w) + 1);
+  const int y0 = std::max(0, static_cast<int>(std::min(a.y, b.y) - w)), y1 = std::min(n, static_cast<int>(std::max(a.y, b.y) + w) + 1);
+  for (int y = y0; y < y1; ++y)
+    for (int x = x0; x < x1; ++x) {
+      Vector2 p{static_cast<float>(x) + 0.5f, static_cast<float>(y) + 0.5f};
+      float t = ((p.x - a.x) * ab.x + (p.y - a.y) * ab.y) / len2;
+      if (t < 0 || t > 1) continue;
+      Vector2 q = a + ab * t;
+      float d = (p - q).Magnitude();
+      float half = 0.5f * w * (1 - 0.7f * t);
+      if (d >= half) continue;
+      float f = (1 - d / half) * (1 - t);
+      Over(&px[(static_cast<size_t>(y) * n + static_cast<size_t>(x)) * 4], {col.r, col.g, col.b, col.a * f});
+    }
+}
+
+// A dark rim a few pixels wide around everything opaque, so the ship reads on any cell colour.
+void PaintOutline(std::vector<uint8_t>& px, int radius, Color col) {
+  const int n = kIconSize;
+  std::vector<uint8_t> a(static_cast<size_t>(n) * n);
+  for (size_t i = 0; i < a.size(); ++i) a[i] = px[i * 4 + 3];
+  std::vector<std::pair<int, int>> disc;
+  for (int dy = -radius; dy <= radius; ++dy)
+    for (int dx = -radius; dx <= radius; ++dx)
+      if (dx * dx + dy * dy <= radius * radius) disc.push_back({dx, dy});
+  // Each pixel with some cover spreads it over the disc around it.
+  std::vector<uint8_t> spread(a.size(), 0);
+  for (int y = 0; y < n; ++y)
+    for (int x = 0; x < n; ++x) {
+      const uint8_t v = a[static_cast<size_t>(y) * n + static_cast<size_t>(x)];
+      if (v == 0) continue;
+      for (auto [dx, dy] : disc) {
+        int xx = x + dx, yy = y + dy;
+        if (xx < 0 || yy < 0 || xx >= n || yy >= n) continue;
+        uint8_t& s = spread[static_cast<size_t>(yy) * n + static_cast<size_t>(xx)];
+        s = std::max(s, v);
+      }
+    }
+  // Behind what is there: paint the rim under the existing pixels.
+  for (size_t i = 0; i < a.size(); ++i) {
+    float ra = col.a * spread[i] / 255.f;
+    if (ra <= 0) continue;
+    uint8_t under[4] = {static_cast<uint8_t>(std::lround(col.r * 255)), static_cast<uint8_t>(std::lround(col.g * 255)),
+                        static_cast<uint8_t>(std::lround(col.b * 255)), static_cast<uint8_t>(std::lround(ra * 255))};
+    uint8_t* d = &px[i * 4];
+    Color top{d[0] / 255.f, d[1] / 255.f, d[2] / 255.f, d[3] / 255.f};
+    Over(under, top);
+    std::copy(under, under + 4, d);
+  }
+}
+
+}  // namespace
+
+std::shared_ptr<ff::Mesh> BuildMesh(const ShipLook& look, int level) {
+  return std::make_shared<ff::Mesh>(Build(look, level).mesh);
+}
+
+namespace {
+Aura AuraOfShape(const Shape& s, const ShipLook& look, int level) {
+  const Plan P = PlanOf(look, level);
+  const Palette pal = PaletteOf(P.tier);
+  Aura a;
+  a.exhausts = s.exhausts;
+  if (P.tier >= 2) {
+    a.trail = 0.5f + 0.25f * static_cast<float>(P.tier - 1);
+    a.trailColor = {pal.glow.r, pal.glow.g, pal.glow.b, 0.75f};
+  }
+  if (P.tier >= 3) {
+    a.halo = true;
+    Color c = P.tier >= 4 ? Mix(pal.glow, pal.trim, 0.35f) : pal.hull;
+    a.color = {c.r, c.g, c.b, P.tier >= 4 ? 0.62f : 0.45f};
+    a.radius = s.reach * 1.08f;
+  }
+  return a;
+}
+}  // namespace
+
+Aura AuraOf(const ShipLook& look, int level) { return AuraOfShape(Build(look, level), look, level); }
+
+Quaternion IconRotation() {
+  // Yaw about the ship's own up first, then pitch so that the top faces the viewer.
+  return Quaternion::AngleAxis(-56, {1, 0, 0}) * Quaternion::AngleAxis(-24, {0, 1, 0});
+}
+
+std::vector<uint8_t> RenderIcon(const ShipLook& look, int level, bool glow) {
+  const int n = kIconSize;
+  std::vector<uint8_t> px(static_cast<size_t>(n) * n * 4, 0);
+  Shape s = Build(look, level);
+  const Aura aura = AuraOfShape(s, look, level);
+  const Quaternion q = IconRotation();
+
+  float x0 = 1e9f, x1 = -1e9f, y0 = 1e9f, y1 = -1e9f;
+  for (const Vector3& v : s.mesh.vertices) {
+    Vector3 p = q * v;
+    x0 = std::min(x0, p.x);
+    x1 = std::max(x1, p.x);
+    y0 = std::min(y0, p.y);
+    y1 = std::max(y1, p.y);
+  }
+  // Bigger ships fill more of the icon, though less than in proportion, so that the first
+  // ones stay readable: the largest shipped ship spans about 6.5 units in this view.
+  const float extent = std::max({x1 - x0, y1 - y0, 1e-3f});
+  const float fill = std::clamp(0.86f * std::pow(extent / 6.5f, 0.3f), 0.5f, 0.88f);
+  const float ppu = fill * static_cast<float>(n) / extent;
+  ff::MeshPictureView view;
+  view.rotation = q;
+  view.pixelsPerUnit = ppu;
+  view.centre = {0.5f * static_cast<float>(n) - 0.5f * (x0 + x1) * ppu, 0.5f * static_cast<float>(n) + 0.5f * (y0 + y1) * ppu};
+  auto toPx = [&](Vector3 v) {
+    Vector3 p = q * v;
+    return Vector2{view.centre.x + p.x * ppu, view.centre.y - p.y * ppu};
+  };
+
+  // The ship on its own layer first, rimmed, then laid over its glow.
+  std::vector<uint8_t> ship(px.size(), 0);
+  ff::PaintMeshPicture(s.mesh, view, n, n, ship.data());
+  PaintOutline(ship, 2, {0.03f, 0.03f, 0.06f, 0.7f});
+
+  if (glow && aura.halo) {
+    Vector2 c{0.5f * static_cast<float>(n), 0.5f * static_cast<float>(n)};
+    float r = 0.5f * static_cast<float>(n) * 0.98f;
+    PaintGlow(px, c, {r, r}, aura.color);
+  }
+  if (glow && aura.trail > 0) {
+    const Vector3 back = Vector3{0, 0, -1} * aura.trail;
+    for (const Vector3& e : aura.exhausts)
+      PaintStreak(px, toPx(e), toPx(e + back), 0.16f * ppu + 6, aura.trailColor);
+  }
+  for (size_t i = 0; i < px.size(); i += 4)
+    Over(&px[i], {ship[i] / 255.f, ship[i + 1] / 255.f, ship[i + 2] / 255.f, ship[i + 3] / 255.f});
+  return px;
+}
+
+int RegisterIcons(const AllItem& items) {
+  int made = 0;
+  for (const ItemRef& item : items.itemList) {
+    if (!item) continue;
+    if (item->icon.empty()) {
+      ff::Log::Error("ship art: level " + std::to_string(item->itemLv) + " has no icon name, no icon made");
+      continue;
+    }
+    if (!item->shipData) {
+      ff::Log::Error("ship art: level " + std::to_string(item->itemLv) + " (icon \"" + item->icon +
+                     "\") has no ship, no icon made");
+      continue;
+    }
+    std::vector<uint8_t> px = RenderIcon(item->shipData->look, item->itemLv);
+    if (ff::CreateTexture(item->icon, kIconSize, kIconSize, px.data()) != ff::kNoTexture) ++made;
+  }
+  return made;
+}
+
+}  // namespace Script::Merge::ShipArt
