@@ -6,6 +6,8 @@
 #include <cmath>
 #include <vector>
 
+#include "platform/log.h"
+
 namespace ff {
 
 constexpr int kPhysicsSlot = 0;
@@ -237,6 +239,10 @@ Rigidbody::~Rigidbody() = default;  // the body went in OnDestroy, or with the p
 void Rigidbody::OnEnable() {
   PhysicsWorld* pw = Ensure(this);
   if (!pw) return;
+  if (gameObject()->GetComponent<Rigidbody>() != this) {
+    Log::Error("Physics: \"" + gameObject()->name + "\" has a Rigidbody already; the second one does nothing");
+    return;
+  }
   if (impl_->body) {
     impl_->body->SetEnabled(true);
     return;

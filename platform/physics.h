@@ -26,28 +26,31 @@
 // in platform/scene.h), on the main thread, after that step's FixedUpdates: for each pair, every
 // active and enabled component of the first collider's object, then of the second's. Only the
 // collider's own object hears them (not the Rigidbody's object above a child collider). Pairs
-// of one step come in no particular order. Handlers may do anything (move, enable, destroy,
-// Linecast); what they change takes effect at the next step. A call that destroys either side
-// drops the rest of that pair's calls.
+// of one step come in no particular order; other.tag() is the other object's tag at the call.
+// Handlers may do anything (move, enable, destroy, Linecast); what they change takes effect at
+// the next step. A call that destroys either side drops the rest of that pair's calls.
 //
 // Leaving. A collider disabled, its object or an ancestor deactivated, its Rigidbody disabled,
 // or Refresh()ed: each pair it was in ends with OnTriggerExit at the next step, to whichever
-// side is still active. A destroyed collider (the component or its object, at the end of the
-// frame or at once, a scene change), or one destroyed before that next step, ends its pairs
-// with no call on either side: keep a Ref<Collider> from the enter to tell. A component hears
-// only the calls made while it is active and enabled; its own OnDisable is the end of all its
-// pairs for it (it hears no exit for them).
+// side is still active. A collider destroyed before that step (the component or its object;
+// Destroy acts at the end of the frame, after the frame's steps; DestroyImmediate and scene
+// changes at once) ends its pairs with no call on either side: keep a Ref<Collider> from the
+// enter to tell. A component hears only the calls made while it is active and enabled; its own
+// OnDisable is the end of all its pairs for it (it hears no exit for them). When only a
+// Rigidbody component is destroyed, its colliders carry on at the next step as colliders of
+// their own (or of the next Rigidbody up), their pairs ending and starting again.
 //
 // Limits.
 // - No sweeping for triggers: a move longer than the overlap in one step (velocity times the
 //   fixed step, MovePosition, setting the position) can cross a trigger with no calls.
 // - Built lazily: a body or shape is made at the next step (or Linecast) after it is enabled,
 //   so fields set right after AddComponent count. bodyType and freezeRotation are read every
-//   step; a type change ends and restarts the body's pairs (exit, then enter at the next step).
+//   step; a type change ends the body's pairs (exit) and starts again those still touching.
 //   Size, radius, offset, isTrigger, the object's scale and which Rigidbody is above it are
 //   read when the shape is built: call Refresh() after changing them (or SetParent).
 // - The pose is the object's: moving an object by hand teleports its body at the next step.
 //   A Rigidbody is not carried by a Rigidbody above it: each object goes where its own body goes.
+// - One Rigidbody per object: a second one is refused (logged) and does nothing.
 // - Dynamic bodies: density 1, no friction, no bounce, no damping.
 // - Everything here is main-thread only.
 #include <memory>

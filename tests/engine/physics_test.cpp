@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/log.h"
 #include "platform/physics.h"
 
 using namespace ff;
@@ -612,6 +613,17 @@ TEST_F(PhysicsTest, BodyTypeIsReadEveryStep) {
   rb->bodyType = BodyType::Dynamic;
   Frames(world, 3);
   EXPECT_EQ(log->Calls(), (Strings{"enter:Cell", "exit:Cell", "enter:Cell"}));
+}
+
+TEST_F(PhysicsTest, ASecondRigidbodyOnAnObjectIsRefused) {
+  auto* ship = Make(world, "Ship", {0, 0, 0});
+  Body(ship)->SetVelocity({1, 0, 0});
+  Log::StartCapture();
+  Body(ship)->SetVelocity({-5, 0, 0});
+  Frames(world, 10);
+  EXPECT_TRUE(Log::Captured("\"Ship\" has a Rigidbody already"));
+  Log::StopCapture();
+  EXPECT_NEAR(ship->transform.Position().x, 0.2f, 1e-4);
 }
 
 TEST(PhysicsDynamics, EqualDensityNoBounceNoFrictionNoDamping) {
