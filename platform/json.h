@@ -49,7 +49,7 @@ enum class Kind { Null, Bool, Signed, Unsigned, Float, String, Array, Object };
 class In {
  public:
   explicit In(const Node* node) : node_(node) {}
-  Kind kind() const;
+  Kind kind() const;  ///< what the value is
   bool Bool() const;                ///< only when kind() is Bool
   std::int64_t Signed() const;      ///< only when kind() is Signed
   std::uint64_t Unsigned() const;   ///< only when kind() is Unsigned

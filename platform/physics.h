@@ -53,6 +53,9 @@
 // - One Rigidbody per object: a second one is refused (logged) and does nothing.
 // - Dynamic bodies: density 1, no friction, no bounce, no damping.
 // - Everything here is main-thread only.
+//
+// Every call below may be made anywhere on the main thread: any hook from Awake to OnDestroy,
+// FixedUpdate and trigger calls included (those run after Box2D's step, not inside it).
 #include <memory>
 #include <string>
 
@@ -64,6 +67,7 @@ enum class BodyType { Static, Kinematic, Dynamic };
 
 class Rigidbody : public Component {
  public:
+  /// Added with AddComponent; the body is built at the next step.
   Rigidbody();
   ~Rigidbody() override;
 
@@ -82,6 +86,7 @@ class Rigidbody : public Component {
   /// the limits above), velocity kept.
   void MovePosition(Vector3 p);
 
+  /// The world calls these; game code does not.
   void OnEnable() override;
   void OnDisable() override;
   void OnDestroy() override;
@@ -104,13 +109,15 @@ class Collider : public Component {
   /// The object's tag: what trigger handlers usually look at. Owned by the object.
   const std::string& tag() const { return gameObject()->tag; }
   /// The Rigidbody this collider moves with: the one on its object, else the nearest one on an
-  /// ancestor (a non-compound child collider); null when it moves only with its object.
+  /// ancestor (a non-compound child collider); null when it moves only with its object. Owned
+  /// by its object. Walks up the tree each call.
   Rigidbody* attachedRigidbody() const;
   /// Rebuilds the shape after size, radius, offset, isTrigger, the object's scale or its parent
   /// changed: at the next step, its pairs end (exit) and start again (enter) if still touching.
   /// No effect while not active and enabled (it is built with the new fields when it is).
   void Refresh();
 
+  /// The world calls these; game code does not.
   void OnEnable() override;
   void OnDisable() override;
   void OnDestroy() override;

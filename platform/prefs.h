@@ -45,6 +45,7 @@ class PrefStore {
   /// Saves pending changes, checkpoints and closes. The in-memory values are dropped. A closed
   /// store may be opened again.
   void Close();
+  /// Whether a database is open (Save() can succeed).
   bool IsOpen() const;
   /// <dataDir>/prefs.db of the last Open(), empty before any; owned by the store.
   const std::string& Path() const;
@@ -59,7 +60,8 @@ class PrefStore {
   /// already holds marks nothing. No disk access.
   void SetInt(std::string_view key, int32_t value);
   void SetString(std::string_view key, std::string_view value);
-  /// Removes the key (of either kind) at the next Save(); no effect on an absent key.
+  /// Removes the key (of either kind) from memory now and from the file at the next Save(); no
+  /// effect on an absent key.
   void DeleteKey(std::string_view key);
   /// Removes every key from memory now and from the file at the next Save(); keys set after it
   /// are written by that Save().
@@ -67,7 +69,9 @@ class PrefStore {
 
   /// Writes the changes since the last successful Save() in one committed transaction, without
   /// waiting for the disk to sync (about 10 µs for one key on a local disk; see
-  /// bench/engine/prefs_bench.cpp). True when nothing was pending or the commit succeeded.
+  /// bench/engine/prefs_bench.cpp). What it committed survives the process being killed; a
+  /// power loss may take back what came after the last Checkpoint(). Fine inside any hook.
+  /// True when nothing was pending or the commit succeeded.
   bool Save();
   /// Save(), then a full checkpoint of the write-ahead log into the synced database file:
   /// milliseconds, as it waits for the disk.
@@ -77,6 +81,7 @@ class PrefStore {
 
   /// Every key in key order, with its kind and value; a copy the caller owns.
   std::vector<PrefEntry> Entries() const;
+  /// Every key in key order; a copy the caller owns.
   std::vector<std::string> Keys() const;
   /// The whole store as one JSON object, key order: integers as numbers, texts as strings.
   std::string ToJsonText() const;
@@ -86,10 +91,11 @@ class PrefStore {
   std::unique_ptr<Impl> impl_;
 };
 
-/// The process's store; the reference stays valid until SetPrefs selects another (the built-in
-/// one lives to the end of the process). The game opens it once at start-up; a test points it
-/// at its own store and restores the previous one (SetPrefs returns it). nullptr selects the
-/// built-in store again. SetPrefs does not take ownership. Main thread only.
+/// The process's store: the one SetPrefs last selected (its owner keeps it alive while it is
+/// selected), else the built-in one, which lives to the end of the process. The game opens it
+/// once at start-up; a test points it at its own store and restores the previous one (SetPrefs
+/// returns it). nullptr selects the built-in store again. SetPrefs does not take ownership.
+/// Main thread only.
 PrefStore& Prefs();
 PrefStore* SetPrefs(PrefStore* store);
 
