@@ -5,7 +5,10 @@
 #include <ctime>
 #include <filesystem>
 #include <limits>
+#include <map>
+#include <memory>
 #include <nlohmann/json.hpp>
+#include <set>
 #include <system_error>
 
 #include "platform/log.h"
@@ -87,9 +90,42 @@ PrefStore*& CurrentStore() {
 
 }  // namespace
 
-PrefStore::~PrefStore() { Close(); }
+struct PrefStore::Impl {
+  struct Value {
+    PrefKind kind = PrefKind::Int;
+    int32_t i = 0;
+    std::string s;
+  };
 
-bool PrefStore::Open(const std::string& dataDir) {
+  bool Open(const std::string& dataDir);
+  void Close();
+  bool OpenFile(std::string* error, bool* badContent);
+  int Load();
+  void CloseDb();
+  bool MoveAside(const std::string& reason);
+  const Value* Find(std::string_view key, PrefKind want) const;
+  void MarkDirty(std::string_view key);
+  void SetInt(std::string_view key, int32_t value);
+  void SetString(std::string_view key, std::string_view value);
+  void DeleteKey(std::string_view key);
+  bool Save();
+  bool Checkpoint();
+  bool Dirty() const { return deleteAll_ || !dirty_.empty(); }
+
+  sqlite3* db_ = nullptr;
+  sqlite3_stmt* begin_ = nullptr;
+  sqlite3_stmt* commit_ = nullptr;
+  sqlite3_stmt* rollback_ = nullptr;
+  sqlite3_stmt* upsert_ = nullptr;
+  sqlite3_stmt* delete_ = nullptr;
+  sqlite3_stmt* deleteAllStmt_ = nullptr;
+  std::string path_;
+  std::map<std::string, Value, std::less<>> values_;
+  std::set<std::string, std::less<>> dirty_;
+  bool deleteAll_ = false;
+};
+
+bool PrefStore::Impl::Open(const std::string& dataDir) {
   Close();
   path_ = (fs::path(dataDir) / kFileName).string();
   std::error_code ec;
@@ -119,7 +155,7 @@ bool PrefStore::Open(const std::string& dataDir) {
   return false;
 }
 
-bool PrefStore::OpenFile(std::string* error, bool* badContent) {
+bool PrefStore::Impl::OpenFile(std::string* error, bool* badContent) {
   *badContent = false;
   int rc =
       sqlite3_open_v2(path_.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
@@ -210,7 +246,7 @@ bool PrefStore::OpenFile(std::string* error, bool* badContent) {
   return true;
 }
 
-int PrefStore::Load() {
+int PrefStore::Impl::Load() {
   values_.clear();
   sqlite3_stmt* select = nullptr;
   int rc = sqlite3_prepare_v2(db_, "SELECT key, value FROM prefs", -1, &select, nullptr);
@@ -256,7 +292,7 @@ int PrefStore::Load() {
   return rc;
 }
 
-void PrefStore::CloseDb() {
+void PrefStore::Impl::CloseDb() {
   for (sqlite3_stmt** stmt : {&begin_, &commit_, &rollback_, &upsert_, &delete_, &deleteAllStmt_}) {
     sqlite3_finalize(*stmt);
     *stmt = nullptr;
@@ -265,7 +301,7 @@ void PrefStore::CloseDb() {
   db_ = nullptr;
 }
 
-bool PrefStore::MoveAside(const std::string& reason) {
+bool PrefStore::Impl::MoveAside(const std::string& reason) {
   std::string aside = path_ + ".corrupt-" + TimeStamp();
   std::error_code ec;
   for (int n = 2; fs::exists(aside, ec); ++n) {
@@ -292,7 +328,7 @@ bool PrefStore::MoveAside(const std::string& reason) {
   return true;
 }
 
-void PrefStore::Close() {
+void PrefStore::Impl::Close() {
   if (db_ != nullptr) Checkpoint();
   CloseDb();
   values_.clear();
@@ -300,7 +336,7 @@ void PrefStore::Close() {
   deleteAll_ = false;
 }
 
-const PrefStore::Value* PrefStore::Find(std::string_view key, PrefKind want) const {
+const PrefStore::Impl::Value* PrefStore::Impl::Find(std::string_view key, PrefKind want) const {
   auto it = values_.find(key);
   if (it == values_.end()) return nullptr;
   if (it->second.kind != want) {
@@ -311,23 +347,25 @@ const PrefStore::Value* PrefStore::Find(std::string_view key, PrefKind want) con
   return &it->second;
 }
 
-bool PrefStore::HasKey(std::string_view key) const { return values_.find(key) != values_.end(); }
+bool PrefStore::HasKey(std::string_view key) const {
+  return impl_->values_.find(key) != impl_->values_.end();
+}
 
 int32_t PrefStore::GetInt(std::string_view key, int32_t def) const {
-  const Value* v = Find(key, PrefKind::Int);
+  const Impl::Value* v = impl_->Find(key, PrefKind::Int);
   return v != nullptr ? v->i : def;
 }
 
 std::string PrefStore::GetString(std::string_view key, std::string_view def) const {
-  const Value* v = Find(key, PrefKind::Text);
+  const Impl::Value* v = impl_->Find(key, PrefKind::Text);
   return v != nullptr ? v->s : std::string(def);
 }
 
-void PrefStore::MarkDirty(std::string_view key) {
+void PrefStore::Impl::MarkDirty(std::string_view key) {
   if (dirty_.find(key) == dirty_.end()) dirty_.emplace(key);
 }
 
-void PrefStore::SetInt(std::string_view key, int32_t value) {
+void PrefStore::Impl::SetInt(std::string_view key, int32_t value) {
   auto it = values_.find(key);
   if (it == values_.end()) {
     it = values_.emplace(std::string(key), Value{}).first;
@@ -340,7 +378,7 @@ void PrefStore::SetInt(std::string_view key, int32_t value) {
   MarkDirty(key);
 }
 
-void PrefStore::SetString(std::string_view key, std::string_view value) {
+void PrefStore::Impl::SetString(std::string_view key, std::string_view value) {
   auto it = values_.find(key);
   if (it == values_.end()) {
     it = values_.emplace(std::string(key), Value{}).first;
@@ -353,7 +391,7 @@ void PrefStore::SetString(std::string_view key, std::string_view value) {
   MarkDirty(key);
 }
 
-void PrefStore::DeleteKey(std::string_view key) {
+void PrefStore::Impl::DeleteKey(std::string_view key) {
   auto it = values_.find(key);
   if (it == values_.end()) return;
   values_.erase(it);
@@ -361,12 +399,12 @@ void PrefStore::DeleteKey(std::string_view key) {
 }
 
 void PrefStore::DeleteAll() {
-  values_.clear();
-  dirty_.clear();
-  deleteAll_ = true;
+  impl_->values_.clear();
+  impl_->dirty_.clear();
+  impl_->deleteAll_ = true;
 }
 
-bool PrefStore::Save() {
+bool PrefStore::Impl::Save() {
   if (!Dirty()) return true;
   auto pending = [&] {
     std::string names;
@@ -412,7 +450,7 @@ bool PrefStore::Save() {
   return true;
 }
 
-bool PrefStore::Checkpoint() {
+bool PrefStore::Impl::Checkpoint() {
   bool saved = Save();
   if (db_ == nullptr) return false;
   int rc = sqlite3_wal_checkpoint_v2(db_, nullptr, SQLITE_CHECKPOINT_TRUNCATE, nullptr, nullptr);
@@ -425,8 +463,8 @@ bool PrefStore::Checkpoint() {
 
 std::vector<PrefEntry> PrefStore::Entries() const {
   std::vector<PrefEntry> out;
-  out.reserve(values_.size());
-  for (const auto& [key, v] : values_) {
+  out.reserve(impl_->values_.size());
+  for (const auto& [key, v] : impl_->values_) {
     out.push_back(PrefEntry{key, v.kind, v.i, v.s});
   }
   return out;
@@ -434,14 +472,14 @@ std::vector<PrefEntry> PrefStore::Entries() const {
 
 std::vector<std::string> PrefStore::Keys() const {
   std::vector<std::string> out;
-  out.reserve(values_.size());
-  for (const auto& entry : values_) out.push_back(entry.first);
+  out.reserve(impl_->values_.size());
+  for (const auto& entry : impl_->values_) out.push_back(entry.first);
   return out;
 }
 
 std::string PrefStore::ToJsonText() const {
   nlohmann::ordered_json out = nlohmann::ordered_json::object();
-  for (const auto& [key, v] : values_) {
+  for (const auto& [key, v] : impl_->values_) {
     if (v.kind == PrefKind::Int) {
       out[key] = v.i;
     } else {
@@ -450,6 +488,22 @@ std::string PrefStore::ToJsonText() const {
   }
   return out.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace);
 }
+
+PrefStore::PrefStore() : impl_(std::make_unique<Impl>()) {}
+PrefStore::~PrefStore() { impl_->Close(); }
+
+bool PrefStore::Open(const std::string& dataDir) { return impl_->Open(dataDir); }
+void PrefStore::Close() { impl_->Close(); }
+bool PrefStore::IsOpen() const { return impl_->db_ != nullptr; }
+const std::string& PrefStore::Path() const { return impl_->path_; }
+void PrefStore::SetInt(std::string_view key, int32_t value) { impl_->SetInt(key, value); }
+void PrefStore::SetString(std::string_view key, std::string_view value) {
+  impl_->SetString(key, value);
+}
+void PrefStore::DeleteKey(std::string_view key) { impl_->DeleteKey(key); }
+bool PrefStore::Save() { return impl_->Save(); }
+bool PrefStore::Checkpoint() { return impl_->Checkpoint(); }
+bool PrefStore::Dirty() const { return impl_->Dirty(); }
 
 PrefStore& Prefs() {
   static PrefStore* builtin = new PrefStore;  // never destroyed: usable until the very end

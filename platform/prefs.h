@@ -8,16 +8,13 @@
 // Nothing here throws or aborts. A file that is not a readable database is renamed aside
 // (prefs.db.corrupt-<time>, never deleted) and the store starts empty; a failed Save() logs the
 // keys, keeps the values in memory (still dirty, so the next Save() retries) and returns false.
-// Single-threaded: call from the frame loop only.
+// Single-threaded: call from the main thread only (inside any hook is fine); a store is not
+// shared between threads.
 #include <cstdint>
-#include <map>
-#include <set>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
-
-struct sqlite3;
-struct sqlite3_stmt;
 
 namespace ff {
 
@@ -30,75 +27,75 @@ struct PrefEntry {
   std::string textValue;  // when kind is Text
 };
 
+// Costs: reads and Set* touch only the in-memory copy (a map lookup; GetString copies the text).
+// Only Open, Save, Checkpoint and Close reach the disk, and they block the calling thread.
 class PrefStore {
  public:
-  PrefStore() = default;
-  ~PrefStore();  // Close()
+  /// A closed, empty store: it works in memory until Open().
+  PrefStore();
+  ~PrefStore();  ///< Close()
   PrefStore(const PrefStore&) = delete;
   PrefStore& operator=(const PrefStore&) = delete;
 
-  // Opens or creates <dataDir>/prefs.db (creating dataDir if needed) and loads every value.
-  // False when no database could be had at all; the store then still works, in memory only,
-  // and every Save() fails.
+  /// Opens or creates <dataDir>/prefs.db (creating dataDir if needed) and loads every value,
+  /// replacing what the store held (an open store is closed first, saving it). False when no
+  /// database could be had at all; the store then still works, in memory only, and every
+  /// Save() fails. Reads the whole file: call at start-up, not in a frame.
   bool Open(const std::string& dataDir);
-  // Saves pending changes, checkpoints and closes. The in-memory values are dropped.
+  /// Saves pending changes, checkpoints and closes. The in-memory values are dropped. A closed
+  /// store may be opened again.
   void Close();
-  bool IsOpen() const { return db_ != nullptr; }
-  const std::string& Path() const { return path_; }
+  /// Whether a database is open (Save() can succeed).
+  bool IsOpen() const;
+  /// <dataDir>/prefs.db of the last Open(), empty before any; owned by the store.
+  const std::string& Path() const;
 
-  // Whether any value is stored under key, of either kind.
+  /// Whether any value is stored under key, of either kind.
   bool HasKey(std::string_view key) const;
-  // A value of the other kind under key reads as absent (def), with a log line naming the key.
+  /// A value of the other kind under key reads as absent (def), with a log line naming the key.
   int32_t GetInt(std::string_view key, int32_t def = 0) const;
   std::string GetString(std::string_view key, std::string_view def = {}) const;
 
+  /// Changes the in-memory value and marks the key for the next Save(); writing the value a key
+  /// already holds marks nothing. No disk access.
   void SetInt(std::string_view key, int32_t value);
   void SetString(std::string_view key, std::string_view value);
+  /// Removes the key (of either kind) from memory now and from the file at the next Save(); no
+  /// effect on an absent key.
   void DeleteKey(std::string_view key);
+  /// Removes every key from memory now and from the file at the next Save(); keys set after it
+  /// are written by that Save().
   void DeleteAll();
 
-  // Writes the changes since the last successful Save() in one transaction. True when nothing
-  // was pending or the commit succeeded.
+  /// Writes the changes since the last successful Save() in one committed transaction, without
+  /// waiting for the disk to sync (about 10 µs for one key on a local disk; see
+  /// bench/engine/prefs_bench.cpp). What it committed survives the process being killed; a
+  /// power loss may take back what came after the last Checkpoint(). Fine inside any hook.
+  /// True when nothing was pending or the commit succeeded.
   bool Save();
-  // Save(), then a full checkpoint of the write-ahead log into the synced database file.
+  /// Save(), then a full checkpoint of the write-ahead log into the synced database file:
+  /// milliseconds, as it waits for the disk.
   bool Checkpoint();
-  bool Dirty() const { return deleteAll_ || !dirty_.empty(); }
+  /// Whether a change is waiting for Save().
+  bool Dirty() const;
 
-  // Every key in key order, with its kind and value.
+  /// Every key in key order, with its kind and value; a copy the caller owns.
   std::vector<PrefEntry> Entries() const;
+  /// Every key in key order; a copy the caller owns.
   std::vector<std::string> Keys() const;
-  // The whole store as one JSON object, key order: integers as numbers, texts as strings.
+  /// The whole store as one JSON object, key order: integers as numbers, texts as strings.
   std::string ToJsonText() const;
 
  private:
-  struct Value {
-    PrefKind kind = PrefKind::Int;
-    int32_t i = 0;
-    std::string s;
-  };
-
-  bool OpenFile(std::string* error, bool* badContent);
-  int Load();
-  void CloseDb();
-  bool MoveAside(const std::string& reason);
-  const Value* Find(std::string_view key, PrefKind want) const;
-  void MarkDirty(std::string_view key);
-
-  sqlite3* db_ = nullptr;
-  sqlite3_stmt* begin_ = nullptr;
-  sqlite3_stmt* commit_ = nullptr;
-  sqlite3_stmt* rollback_ = nullptr;
-  sqlite3_stmt* upsert_ = nullptr;
-  sqlite3_stmt* delete_ = nullptr;
-  sqlite3_stmt* deleteAllStmt_ = nullptr;
-  std::string path_;
-  std::map<std::string, Value, std::less<>> values_;
-  std::set<std::string, std::less<>> dirty_;
-  bool deleteAll_ = false;
+  struct Impl;
+  std::unique_ptr<Impl> impl_;
 };
 
-// The process's store. The game opens it once at start-up; a test points it at its own store
-// and restores the previous one (SetPrefs returns it). nullptr selects the built-in store again.
+/// The process's store: the one SetPrefs last selected (its owner keeps it alive while it is
+/// selected), else the built-in one, which lives to the end of the process. The game opens it
+/// once at start-up; a test points it at its own store and restores the previous one (SetPrefs
+/// returns it). nullptr selects the built-in store again. SetPrefs does not take ownership.
+/// Main thread only.
 PrefStore& Prefs();
 PrefStore* SetPrefs(PrefStore* store);
 

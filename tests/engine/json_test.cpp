@@ -3,6 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <limits>
+#include <nlohmann/json.hpp>
+
+#include "platform/log.h"
 
 namespace ff {
 namespace {
@@ -171,6 +174,42 @@ TEST_F(JsonTest, NumbersAtTheirLimitsRoundTrip) {
   EXPECT_EQ(read.tiny, original.tiny);
   EXPECT_EQ(read.huge, original.huge);
   EXPECT_EQ(read.precise, original.precise);
+}
+
+struct Reading {
+  float f = 1.5f;
+  double d = 2.5;
+  template <class V>
+  void Fields(V& v) {
+    v("f", f);
+    v("d", d);
+  }
+};
+
+TEST_F(JsonTest, NonFiniteNumbersAreWrittenAsNullAndDoNotReadBack) {
+  const float fs[] = {std::numeric_limits<float>::quiet_NaN(), std::numeric_limits<float>::infinity(),
+                      -std::numeric_limits<float>::infinity()};
+  for (float f : fs) {
+    SCOPED_TRACE(f);
+    Reading r{f, static_cast<double>(f)};
+    std::string text = ToJson(r);
+    EXPECT_EQ(nlohmann::json::parse(text), nlohmann::json::parse(R"({"f": null, "d": null})"));
+    Log::StartCapture();
+    Reading read;
+    EXPECT_TRUE(FromJson(text, read));
+    EXPECT_EQ(read.f, 1.5f);
+    EXPECT_EQ(read.d, 2.5);
+    EXPECT_TRUE(Log::Captured("\"f\" is not a number"));
+    EXPECT_TRUE(Log::Captured("\"d\" is not a number"));
+  }
+}
+
+TEST_F(JsonTest, IntegersKeepTheirSignednessInTheText) {
+  Limits l;
+  nlohmann::json j = nlohmann::json::parse(ToJson(l));
+  EXPECT_EQ(j["ubig"].get<std::uint64_t>(), std::numeric_limits<std::uint64_t>::max());
+  EXPECT_EQ(j["small"].get<std::int64_t>(), std::numeric_limits<std::int32_t>::min());
+  EXPECT_EQ(ToJson(Slot{-3, ""}), R"({"label":"","level":-3})");
 }
 
 }  // namespace

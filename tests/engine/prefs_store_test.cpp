@@ -8,6 +8,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <nlohmann/json.hpp>
 
@@ -224,6 +225,43 @@ TEST_F(PrefStoreTest, DeletionsArePersisted) {
   PrefStore store;
   ASSERT_TRUE(store.Open(DataDir()));
   EXPECT_EQ(store.Keys(), (std::vector<std::string>{"D"}));
+}
+
+TEST_F(PrefStoreTest, WritingTheValueAKeyHoldsMarksNothing) {
+  PrefStore store;
+  ASSERT_TRUE(store.Open(DataDir()));
+  store.SetInt("Gem", 5);
+  store.SetString("Name", "pilot");
+  ASSERT_TRUE(store.Save());
+  struct Case {
+    const char* what;
+    std::function<void()> set;
+    bool dirty;
+  } cases[] = {
+      {"same integer", [&] { store.SetInt("Gem", 5); }, false},
+      {"same text", [&] { store.SetString("Name", "pilot"); }, false},
+      {"other integer", [&] { store.SetInt("Gem", 6); }, true},
+      {"other text", [&] { store.SetString("Name", "ace"); }, true},
+      {"same digits as a text", [&] { store.SetString("Gem", "5"); }, true},
+      {"deleting an absent key", [&] { store.DeleteKey("Nothing"); }, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    c.set();
+    EXPECT_EQ(store.Dirty(), c.dirty);
+    ASSERT_TRUE(store.Save());
+  }
+}
+
+TEST_F(PrefStoreTest, OpeningAgainSavesWhatWasPendingFirst) {
+  const std::string other = dir_.File("other");
+  PrefStore store;
+  ASSERT_TRUE(store.Open(DataDir()));
+  store.SetInt("Gem", 7);  // not saved yet
+  ASSERT_TRUE(store.Open(other));
+  EXPECT_FALSE(store.HasKey("Gem"));
+  EXPECT_EQ(store.Path(), other + "/prefs.db");
+  EXPECT_EQ(RawDb(DbPath()).Value("Gem").second, "7");
 }
 
 TEST_F(PrefStoreTest, EntriesAndJsonListEveryKeyWithItsKind) {
