@@ -482,10 +482,11 @@ TEST(WorldServices, LookingAServiceUpByTypeAllocatesNothing) {
   w.Service<First>();
   w.Service<Second>();
   long before = fftest::AllocationCount();
+  Second* const second = w.FindService<Second>();
   int found = 0;
   for (int i = 0; i < 1000; ++i) {
     found += w.FindService<First>() != nullptr;
-    found += &w.Service<Second>() != nullptr;
+    found += &w.Service<Second>() == second;  // the same one, not a new one
     found += w.FindService<UsesService>() == nullptr;
   }
   EXPECT_EQ(fftest::AllocationCount() - before, 0);
