@@ -241,14 +241,12 @@ class ScrollTest : public ::testing::Test {
     rows.push_back(row);
     return row;
   }
-  void Down(Vector2 p) { Frame([&] { Input::FeedPointerDown(p); }); }
-  void Move(Vector2 p) { Frame([&] { Input::FeedPointerMove(p); }); }
-  void Up(Vector2 p) { Frame([&] { Input::FeedPointerUp(p); }); }
+  void Down(Vector2 p) { fftest::Down(world, p); }
+  void Move(Vector2 p) { fftest::Move(world, p); }
+  void Up(Vector2 p) { fftest::Up(world, p); }
   template <class F>
   void Frame(F feed) {
-    Input::BeginFrame(fftest::kDt);
-    feed();
-    world.Frame(fftest::kDt);
+    fftest::FrameWith(world, feed);
   }
   // Press at x 500, y from; move by step per frame n times; then release where it is.
   void Drag(float from, float step, int n, int holdFrames = 0) {

@@ -56,14 +56,12 @@ class UiTest : public ::testing::Test {
   void TearDown() override { Input::Reset(); }
 
   // One frame with these pointer samples fed before it.
-  void Down(Vector2 p) { Frame([&] { Input::FeedPointerDown(p); }); }
-  void Move(Vector2 p) { Frame([&] { Input::FeedPointerMove(p); }); }
-  void Up(Vector2 p) { Frame([&] { Input::FeedPointerUp(p); }); }
+  void Down(Vector2 p) { fftest::Down(world, p); }
+  void Move(Vector2 p) { fftest::Move(world, p); }
+  void Up(Vector2 p) { fftest::Up(world, p); }
   template <class F>
   void Frame(F feed) {
-    Input::BeginFrame(fftest::kDt);
-    feed();
-    world.Frame(fftest::kDt);
+    fftest::FrameWith(world, feed);
   }
 
   World world;

@@ -18,6 +18,17 @@ inline void Step(ff::World& w, int frames = 1) {
   }
 }
 
+// One frame of w with the pointer samples feed() gives fed before it.
+template <class F>
+void FrameWith(ff::World& w, F feed) {
+  ff::Input::BeginFrame(kDt);
+  feed();
+  w.Frame(kDt);
+}
+inline void Down(ff::World& w, ff::Vector2 p) { FrameWith(w, [&] { ff::Input::FeedPointerDown(p); }); }
+inline void Move(ff::World& w, ff::Vector2 p) { FrameWith(w, [&] { ff::Input::FeedPointerMove(p); }); }
+inline void Up(ff::World& w, ff::Vector2 p) { FrameWith(w, [&] { ff::Input::FeedPointerUp(p); }); }
+
 // An image whose rectangle is r on the screen, under parent (a canvas or another element).
 inline ff::GameObject* Element(ff::GameObject* parent, std::string name, ff::Rect r) {
   ff::GameObject* go = parent->world().CreateObject(std::move(name), parent);
