@@ -31,6 +31,7 @@ class Component : public Object {
   bool enabled() const { return enabled_; }
   /// Runs OnEnable/OnDisable at once when the object is active (at the end of a batch being built).
   void SetEnabled(bool on);
+  /// Enabled, not destroyed, and its object active in the hierarchy; O(depth).
   bool IsActiveAndEnabled() const;
 
   /// Lower runs first in every pass; ties keep creation order. Must not change once attached.
@@ -59,7 +60,7 @@ class Component : public Object {
   void StopAllRoutines();
 
   /// Named operations: what editor bindings (buttons, animation ends) and Invoke call.
-  /// Binding an existing name replaces its function.
+  /// Binding an existing name replaces its function. O(operations); allocates for a new name.
   void BindOperation(std::string name, std::function<void()> fn);
   /// Calls it now; false (and a log line) if unknown.
   bool CallOperation(std::string_view name);
@@ -69,6 +70,7 @@ class Component : public Object {
   void Invoke(std::string_view name, float delay);
   /// Cancels every pending Invoke of this component.
   void CancelInvoke();
+  /// A pending Invoke of name; O(pending Invokes of the world).
   bool IsInvoking(std::string_view name) const;
 
   /// Start has run.

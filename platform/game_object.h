@@ -48,9 +48,13 @@ class GameObject : public Object {
   size_t ChildCount() const { return children_.size(); }
   GameObject* GetChild(size_t i) const { return i < children_.size() ? children_[i] : nullptr; }
   const std::vector<GameObject*>& children() const { return children_; }
-  /// Direct child by name, or a path "A/B/C" of direct children; inactive ones too.
+  /// Direct child by name, or a path "A/B/C" of direct children; inactive ones too, not ones
+  /// already destroyed. nullptr for an empty or unmatched path. O(children along the path).
   GameObject* Find(std::string_view nameOrPath) const;
+  /// Index among its parent's children (or the world's roots); O(siblings).
   int SiblingIndex() const;
+  /// Moves it to index i, clamped to the list; O(siblings). In the UI later
+  /// siblings paint on top.
   void SetSiblingIndex(int i);
 
   /// A new T owned by this object. Awake (and OnEnable) run inside this call when the object
@@ -93,6 +97,8 @@ class GameObject : public Object {
       if (auto* t = dynamic_cast<T*>(c.get()); t && !c->destroyed_) out.push_back(t);
     for (auto* ch : children_) ch->GetComponentsInChildren<T>(out, includeInactive);
   }
+  /// Also lists components Destroy was called on, until the end of the frame. Iterate by index
+  /// if a hook may add components.
   const std::vector<std::unique_ptr<Component>>& components() const { return components_; }
 
   /// Destroy was called and the end of the frame has not come yet.

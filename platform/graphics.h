@@ -4,7 +4,8 @@
 // Each world camera paints the renderers of its world that are active and enabled, whose layer
 // bit is in its cullingMask, in rising sortingOrder, then far to near, then scene order.
 // Renderers under a Canvas are not painted by cameras (the UI layer is platform/ui.h);
-// a ParticleEffect under a Canvas is painted in the UI layer, in canvas pixels.
+// a ParticleEffect under a Canvas is painted in the UI layer, in canvas pixels. Renderers are
+// plain data the painter (BuildDrawList) reads after the frame: main thread only.
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -18,8 +19,8 @@
 
 namespace ff {
 
-// A colour and float parameters by name. Shared between renderers through shared_ptr; call
-// Clone() for an instance of one's own before changing what others show.
+/// A colour and float parameters by name. Shared between renderers through shared_ptr; call
+/// Clone() for an instance of one's own before changing what others show.
 class Material {
  public:
   enum class Shader : uint8_t {
@@ -37,9 +38,13 @@ class Material {
   Shader shader = Shader::Unlit;
   Sprite texture{};
 
+  /// O(parameters), like GetFloat and SetFloat.
   bool HasFloat(std::string_view param) const;
-  float GetFloat(std::string_view param, float fallback = 0) const;  // fallback if absent
-  void SetFloat(std::string_view param, float value);                 // adds it if absent
+  /// fallback if absent.
+  float GetFloat(std::string_view param, float fallback = 0) const;
+  /// Adds it if absent (allocates then).
+  void SetFloat(std::string_view param, float value);
+  /// A new copy, parameters included; allocates.
   std::shared_ptr<Material> Clone() const { return std::make_shared<Material>(*this); }
 
  private:
@@ -47,15 +52,15 @@ class Material {
 };
 using MaterialPtr = std::shared_ptr<Material>;
 
-// Base of everything a world camera paints.
+/// Base of everything a world camera paints.
 class Renderer : public Component {
  public:
   int sortingOrder = 0;
-  int layer = 0;                 // bit index tested against Camera::cullingMask
+  int layer = 0;                 // bit (0..31, others never paint) tested against Camera::cullingMask
   Color color = Color::White();  // multiplies the material's colour
   MaterialPtr material;          // optional
 
-  // color x material colour.
+  /// color x material colour, channel by channel (color alone without a material).
   Color EffectiveColor() const;
 };
 
@@ -66,7 +71,7 @@ class SpriteRenderer : public Renderer {
   bool flipX = false, flipY = false;
 };
 
-// Text placed in the world (a box's strength number). Sizes in world units.
+/// Text placed in the world (a box's strength number). Sizes in world units.
 class TextRenderer : public Renderer {
  public:
   std::string text;
@@ -78,8 +83,9 @@ class TextRenderer : public Renderer {
   Color outlineColor = Color::Black();
 };
 
-// Triangles in object space. Front faces wind clockwise as seen by the camera; back faces are
-// dropped unless doubleSided.
+/// Triangles in object space. Front faces wind clockwise as seen by the camera; back faces are
+/// dropped unless doubleSided. Renderers share one through a MeshPtr to const: build or edit a
+/// mesh before handing it over. The painter checks Valid() every frame and skips an invalid one.
 struct Mesh {
   std::vector<Vector3> vertices;
   std::vector<Vector3> normals;  // one per vertex, or empty (then face normals are used for light)
@@ -91,12 +97,17 @@ struct Mesh {
   std::vector<uint32_t> triangles;
   bool doubleSided = false;
 
+  /// Smooth normals from the triangles (area-weighted); triangles with an index out of range are
+  /// skipped. O(vertices + triangles).
   void RecalculateNormals();
-  // A box centred on the origin, 24 vertices with flat normals.
+  /// A box centred on the origin, 24 vertices with flat normals and UVs per face. Allocates.
   static std::shared_ptr<Mesh> Box(Vector3 size);
-  // A UV sphere centred on the origin.
+  /// A UV sphere centred on the origin; slices below 3 and stacks below 2 are raised to that.
+  /// Allocates.
   static std::shared_ptr<Mesh> Sphere(float radius, int slices = 16, int stacks = 10);
-  bool Valid() const;  // indices in range, attribute arrays empty or one per vertex
+  /// Indices in range and a whole number of triangles, attribute arrays empty or one per
+  /// vertex. O(triangles).
+  bool Valid() const;
 };
 using MeshPtr = std::shared_ptr<const Mesh>;
 
@@ -105,17 +116,17 @@ class MeshRenderer : public Renderer {
   MeshPtr mesh;
 };
 
-// The Lit shader's colour of a surface point: albedo under the key light (from the upper left,
-// towards the viewer) with an ambient floor, a small highlight, a cool rim light towards the
-// silhouette, and the emissive part (0..1) of albedo unlit. normal and toCamera are unit
-// vectors in world space. The screen and PaintMeshPicture both shade with it, so a model and
-// its picture agree.
+/// The Lit shader's colour of a surface point: albedo under the key light (from the upper left,
+/// towards the viewer) with an ambient floor, a small highlight, a cool rim light towards the
+/// silhouette, and the emissive part (0..1) of albedo unlit. normal and toCamera are unit
+/// vectors in world space. The screen and PaintMeshPicture both shade with it, so a model and
+/// its picture agree.
 Color ShadeLit(Color albedo, Vector3 normal, Vector3 toCamera, float emission = 0);
 
-// A mesh painted on the CPU into an RGBA8 buffer, for pictures generated at start-up (an icon
-// of a model): no host and no GPU. The camera is orthographic and looks along +z with y up, as
-// a world camera does; faces facing away are dropped unless doubleSided, hidden surfaces go by
-// a depth buffer, and edges are smoothed by supersampling.
+/// A mesh painted on the CPU into an RGBA8 buffer, for pictures generated at start-up (an icon
+/// of a model): no host and no GPU. The camera is orthographic and looks along +z with y up, as
+/// a world camera does; faces facing away are dropped unless doubleSided, hidden surfaces go by
+/// a depth buffer, and edges are smoothed by supersampling.
 struct MeshPictureView {
   Quaternion rotation;              // of the mesh as the camera sees it
   Vector2 centre{0, 0};             // picture pixel where the mesh origin lands
@@ -123,17 +134,18 @@ struct MeshPictureView {
   int supersample = 4;              // samples per pixel along each axis, clamped to 1..8
   Material::Shader shader = Material::Shader::Lit;
 };
-// Paints mesh over the w x h pixels at rgba (straight alpha, top row first): the picture is
-// composited over what the buffer holds. A mesh that is not Valid() or a bad size paints
-// nothing and returns false with a log line.
+/// Paints mesh over the w x h pixels at rgba (straight alpha, top row first): the picture is
+/// composited over what the buffer holds. A mesh that is not Valid() or a bad size paints
+/// nothing and returns false with a log line.
 bool PaintMeshPicture(const Mesh& mesh, const MeshPictureView& view, int w, int h, uint8_t* rgba);
 
-// Pooled sprite bursts. Play() emits a burst of burstCount particles at once and, while
-// playing, emissionRate more per second; a looping effect repeats its burst every duration.
-// Stop() stops emitting; the particles already out live on. IsPlaying() is true from Play()
-// until it has stopped emitting and its last particle has died. Particles move in world space
-// (canvas pixels under a Canvas). The pool is sized at Awake (and again at a Play with nothing
-// alive if maxParticles changed); emitting never allocates.
+/// Pooled sprite bursts. Play() emits a burst of burstCount particles at once and, while
+/// playing, emissionRate more per second; a looping effect repeats its burst every duration.
+/// Stop() stops emitting; the particles already out live on. IsPlaying() is true from Play()
+/// until it has stopped emitting and its last particle has died. Particles move in world space
+/// (canvas pixels under a Canvas). The pool is sized at Awake (and again at a Play with nothing
+/// alive if maxParticles changed), clamped to 1..4096; emitting never allocates, and particles
+/// beyond the pool are not emitted. Time is the game's (scaled) time.
 class ParticleEffect : public Component {
  public:
   Sprite sprite;                 // empty: plain squares
@@ -155,9 +167,11 @@ class ParticleEffect : public Component {
   int sortingOrder = 10;
   int layer = 0;
 
+  /// Emits the burst at once; does nothing while already emitting. Fine before Awake.
   void Play();
   void Stop();
-  void Clear();                  // kills every live particle
+  /// Kills every live particle; emission goes on if playing.
+  void Clear();
   bool IsPlaying() const;
   bool isEmitting() const { return emitting_; }
   int AliveCount() const { return alive_; }
@@ -167,7 +181,9 @@ class ParticleEffect : public Component {
     float age = 0, life = 0;
     float rotation = 0, spin = 0;
   };
-  const std::vector<Particle>& particles() const { return pool_; }  // first AliveCount() live
+  /// The pool; its first AliveCount() entries are live, in no fixed order (a dead one is
+  /// replaced by the last live one).
+  const std::vector<Particle>& particles() const { return pool_; }
 
   void Awake() override;
   void OnEnable() override;

@@ -15,7 +15,8 @@
 //
 // The state belongs to the current world (platform/scene.h: World::Current), so a world built
 // inside another starts with none of its input; outside any world the calls read and feed one
-// detached process-wide state that no world sees. Main thread only.
+// detached process-wide state that no world sees. Main thread only; every call is O(1) (at most
+// 16 keys are tracked) and allocation-free.
 //
 // Key names: "A".."Z", "0".."9", "F1".."F12", "Escape", "Space", "Return", "Backspace", "Tab",
 // "Left", "Right", "Up", "Down". The host maps its key codes to these names.
@@ -27,27 +28,43 @@
 namespace ff::Input {
 
 // ---- what the host calls ----
+/// Once per frame, before the feeds; a raw delta <= 0 does not age the touch.
 void BeginFrame(float rawDeltaSeconds);
+/// While already held (a release the host lost), first closes the old touch with an up at the
+/// last position.
 void FeedPointerDown(Vector2 screen);
-void FeedPointerMove(Vector2 screen);  // hover (mouse) or finger motion while held
+/// Hover (mouse) or finger motion while held.
+void FeedPointerMove(Vector2 screen);
+/// Ignored unless the pointer is held.
 void FeedPointerUp(Vector2 screen);
+/// key: a name of 1 to 15 bytes, case-sensitive. A repeat while held makes no new edge. At
+/// most 16 keys are tracked at once; a longer name, or a key beyond those, is ignored unlogged.
 void FeedKeyDown(std::string_view key);
+/// Ignored for a key that is not held.
 void FeedKeyUp(std::string_view key);
-// Forgets all state (tests, and a host that lost focus).
+/// Forgets all state, this frame's edges and samples included (tests, and a host that lost focus).
 void Reset();
 
 // ---- what the game reads ----
-bool GetPointerDown();   // went down this frame
-bool GetPointer();       // held now (also true in the frame it went down)
-bool GetPointerUp();     // went up this frame
-Vector2 PointerPosition();  // last known position, held or hovering
-bool PointerKnown();     // any position fed yet (a touch screen has none between touches)
+/// Went down this frame.
+bool GetPointerDown();
+/// Held now (also true in the frame it went down).
+bool GetPointer();
+/// Went up this frame.
+bool GetPointerUp();
+/// Last known position, held or hovering; (0, 0) before any.
+Vector2 PointerPosition();
+/// Any position fed yet (a touch screen has none between touches).
+bool PointerKnown();
 
-bool GetKeyDown(std::string_view key);  // pressed this frame
-bool GetKey(std::string_view key);      // held now
-bool GetKeyUp(std::string_view key);    // released this frame
+/// Pressed this frame. Names as FeedKeyDown takes them; an unknown name reads false.
+bool GetKeyDown(std::string_view key);
+/// Held now.
+bool GetKey(std::string_view key);
+/// Released this frame.
+bool GetKeyUp(std::string_view key);
 
-// The touch detector: the current (or, in the frame it ended, the last) touch.
+/// The touch detector: the current (or, once it ended, the last) touch.
 struct Touch {
   bool active = false;     // held now
   float duration = 0;      // seconds since it went down (unscaled, frame time of BeginFrame)
@@ -55,6 +72,8 @@ struct Touch {
   Vector2 position{};      // where it is now
   float Distance() const { return (position - start).Magnitude(); }  // from start, px
 };
+/// The reference lives as long as the current world (or, outside any, for ever); the feeds
+/// change what it reads.
 const Touch& CurrentTouch();
 
 // ---- the pointer events of this frame, in order, for the UI event system ----
@@ -63,9 +82,12 @@ struct PointerSample {
   PointerEventKind kind;
   Vector2 position;
 };
-// At most kMaxSamplesPerFrame are kept per frame; extra moves merge into the last move.
+/// Moves in a row merge into one, at the latest position. At most kMaxSamplesPerFrame are kept
+/// per frame; past that, each further event overwrites the last one kept.
 constexpr int kMaxSamplesPerFrame = 32;
 int SampleCount();
+/// Sample i (0 = earliest) of this frame; out of range: a move to (0, 0). Valid until the next
+/// feed or BeginFrame.
 const PointerSample& Sample(int i);
 
 }  // namespace ff::Input

@@ -1,5 +1,6 @@
 #pragma once
 // Vectors and rotations in world units. The rush lane lies in the x-y plane, z is depth.
+// Plain values: every call is pure, allocation-free and fine on any thread.
 #include <cmath>
 
 namespace ff {
@@ -28,7 +29,7 @@ struct Vector3 {
   Vector3& operator-=(Vector3 o) { x -= o.x; y -= o.y; z -= o.z; return *this; }
   constexpr bool operator==(const Vector3&) const = default;
   float Magnitude() const { return std::sqrt(x * x + y * y + z * z); }
-  // This direction with length 1; zero stays zero.
+  /// This direction with length 1; zero stays zero.
   Vector3 Normalized() const {
     float m = Magnitude();
     return m > 0 ? *this / m : Vector3{};
@@ -44,26 +45,30 @@ struct Vector3 {
   static constexpr Vector3 One() { return {1, 1, 1}; }
 };
 
-// Unit quaternion. Euler angles are degrees, applied Z, then X, then Y (yaw outermost).
-// Compose rotations on the quaternion (a * b: b first, then a); Euler angles are for authoring
-// and display, a read-back is not a state to add to (it folds near x = +-90 degrees).
+/// Unit quaternion. Euler angles are degrees, applied Z, then X, then Y (yaw outermost).
+/// Compose rotations on the quaternion (a * b: b first, then a); Euler angles are for authoring
+/// and display, a read-back is not a state to add to (it folds near x = +-90 degrees).
 struct Quaternion {
   float x = 0, y = 0, z = 0, w = 1;
   static Quaternion Identity() { return {}; }
   static Quaternion Euler(float xDeg, float yDeg, float zDeg);
   static Quaternion Euler(Vector3 e) { return Euler(e.x, e.y, e.z); }
-  // deg degrees about axis (any length; a zero axis gives the identity), right-handed.
+  /// deg degrees about axis (any length; a zero axis gives the identity), right-handed.
   static Quaternion AngleAxis(float deg, Vector3 axis);
-  // Euler angles in degrees, each in [0, 360). x comes back in [-90, 90] (as [270, 360) and
-  // [0, 90]) with y and z turned by 180 past it, and is held at 90 within a quarter degree of it.
+  /// Euler angles in degrees, each in [0, 360). x comes back in [-90, 90] (as [270, 360) and
+  /// [0, 90]) with y and z turned by 180 past it, and is held at 90 within a quarter degree of it
+  /// (z then reads 0 and y carries the whole turn).
   Vector3 EulerAngles() const;
+  /// o first, then this. Not renormalised: see Normalized.
   Quaternion operator*(const Quaternion& o) const;
-  Vector3 operator*(Vector3 v) const;  // rotates v
+  /// Rotates v; exact only for a unit quaternion.
+  Vector3 operator*(Vector3 v) const;
+  /// The conjugate: the inverse of a unit quaternion (of others, not).
   Quaternion Inverse() const { return {-x, -y, -z, w}; }
-  // Back to length 1 (float drift after many products); a zero quaternion gives the identity.
+  /// Back to length 1 (float drift after many products); a zero quaternion gives the identity.
   Quaternion Normalized() const;
   static float Dot(Quaternion a, Quaternion b) { return a.x * b.x + a.y * b.y + a.z * b.z + a.w * b.w; }
-  // The angle in degrees, in [0, 180], of the rotation taking a to b (q and -q are one rotation).
+  /// The angle in degrees, in [0, 180], of the rotation taking a to b (q and -q are one rotation).
   static float Angle(Quaternion a, Quaternion b);
   bool operator==(const Quaternion&) const = default;
 };
@@ -74,6 +79,7 @@ struct Color {
   static constexpr Color White() { return {1, 1, 1, 1}; }
   static constexpr Color Black() { return {0, 0, 0, 1}; }
   static constexpr Color Clear() { return {0, 0, 0, 0}; }
+  /// From 0xRRGGBB (higher bits ignored); a is taken as given.
   static Color Rgb(unsigned hex, float a = 1) {
     return {((hex >> 16) & 255) / 255.f, ((hex >> 8) & 255) / 255.f, (hex & 255) / 255.f, a};
   }

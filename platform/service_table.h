@@ -18,7 +18,8 @@ class ServiceTable {
   ServiceTable(const ServiceTable&) = delete;
   ServiceTable& operator=(const ServiceTable&) = delete;
 
-  /// The table's T, default-constructed on first use; the same object until Clear.
+  /// The table's T, default-constructed (allocated) on first use; the same object, owned by the
+  /// table, until Clear. O(1) after that.
   template <class T>
   T& Get() {
     const size_t i = IndexOf<T>();

@@ -12,7 +12,8 @@ class GameObject;
 enum class Space : uint8_t { Self, World };
 
 /// Position, rotation and scale of a scene object, local to its parent. Held inside its GameObject
-/// (never allocated on its own). World-space reads walk the parents: O(depth) each.
+/// (never allocated on its own). World-space reads walk the parents: Rotation and LossyScale
+/// are O(depth); Position, SetPosition and the point conversions O(depth^2). Main thread only.
 class Transform {
  public:
   Vector3 localPosition{};
@@ -35,6 +36,7 @@ class Transform {
   Vector3 LossyScale() const;
   /// A point from this object's local space to world space, and back.
   Vector3 TransformPoint(Vector3 local) const;
+  /// An axis scaled to 0 maps back to 0.
   Vector3 InverseTransformPoint(Vector3 world) const;
   /// Moves the local position by delta (in the parent's space).
   void Translate(Vector3 delta) { localPosition += delta; }

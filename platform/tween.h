@@ -7,7 +7,8 @@
 // start of each frame's updates, before the game's components; a tween started during frame N
 // first moves in frame N+1 and is complete in the frame in which its time is used up. A tween
 // whose object is destroyed ends silently. Several tweens may drive one object; the latest
-// write wins.
+// write wins. A tween captures its start value at its first step (after any delay), not when
+// started. Main thread only.
 //
 // The feedback player shakes an object (the camera) for a moment and puts it back.
 #include <cstdint>
@@ -22,19 +23,26 @@ enum class Ease : uint8_t { Linear, InQuad, OutQuad, InOutQuad, OutCubic, InOutC
 
 class TweenRunner;
 
-// A handle to a running tween of one world's runner; harmless once the tween (or its world) has ended.
+/// A handle to a running tween of one world's runner; harmless once the tween (or its world) has
+/// ended: every call then does nothing. Cheap to copy; O(1) per call.
 class TweenHandle {
  public:
   TweenHandle() = default;
   bool IsActive() const;
-  // Ends it now; complete = jump to the end value and run the completion callback first.
+  /// Ends it now; complete = jump to the end value and run the completion callback, inside
+  /// this call.
   void Kill(bool complete = false);
+  /// Replaces the completion callback: run from the runner's Update when the tween completes
+  /// (or from Kill(true)), never when it is killed plainly or its object dies.
   TweenHandle& OnComplete(std::function<void()> fn);
+  /// A tween starts with Ease::OutQuad.
   TweenHandle& SetEase(Ease e);
+  /// Seconds before it starts (negative: none), in the tween's own time (scaled unless unscaled).
   TweenHandle& SetDelay(float seconds);
-  // Rounds positions to whole units.
+  /// Rounds positions to whole units (moves only).
   TweenHandle& SetSnapping(bool on);
-  TweenHandle& SetUnscaled(bool on);  // ignore Time::timeScale
+  /// Ignore Time::timeScale (for the delay too).
+  TweenHandle& SetUnscaled(bool on);
 
  private:
   friend class TweenRunner;
@@ -44,24 +52,32 @@ class TweenHandle {
   uint32_t slot_ = 0, gen_ = 0;
 };
 
+/// Starting calls run on the runner of go's world (made there on first use, on a persistent
+/// object); a null go gives an empty handle. seconds <= 0 (or not finite) jumps to the end at
+/// the first step.
 namespace Tween {
 TweenHandle MoveTo(GameObject* go, Vector3 worldPosition, float seconds);
 TweenHandle MoveLocalTo(GameObject* go, Vector3 localPosition, float seconds);
-// To world euler angles (degrees), the short way round.
+/// To world euler angles (degrees), the short way round.
 TweenHandle RotateTo(GameObject* go, Vector3 eulerDegrees, float seconds);
 TweenHandle RotateLocalTo(GameObject* go, Vector3 eulerDegrees, float seconds);
 TweenHandle ScaleTo(GameObject* go, Vector3 localScale, float seconds);
-// A float from a to b, handed to set every step (bound to go's lifetime when go is given).
+/// A float from a to b, handed to set every step (bound to go's lifetime when go is given).
+/// Without go it runs on the current world's runner; outside any world, an empty handle.
 TweenHandle Float(float from, float to, float seconds, std::function<void(float)> set, GameObject* go = nullptr);
-// Ends every tween on go; returns how many.
+/// Ends every tween bound to go (Float ones given go too); returns how many. O(pool).
 int Kill(GameObject* go, bool complete = false);
+/// Running tweens of the current world (0 outside any). O(pool).
 int ActiveCount();
 }  // namespace Tween
 
 class TweenRunner : public Component {
  public:
   static constexpr int kOrder = -1900;
+  /// The current world's runner, or nullptr.
   static TweenRunner* current();
+  /// The current world's runner, made on a persistent object when missing; null only outside
+  /// any world.
   static TweenRunner* Ensure();
 
   int ExecutionOrder() const override { return kOrder; }
@@ -87,7 +103,8 @@ class TweenRunner : public Component {
   std::vector<Slot*> slots_;
 };
 
-// Shakes target (default: its own object) about its local position, fading out over duration.
+/// Shakes target (default: its own object) about its local position, fading out over duration,
+/// in game time from its LateUpdate.
 class FeedbackPlayer : public Component {
  public:
   Ref<GameObject> target;
@@ -95,8 +112,10 @@ class FeedbackPlayer : public Component {
   float amplitude = 0.4f;   // local units
   float frequency = 28;     // shakes per second
 
-  void PlayFeedbacks();     // (re)starts the shake; keeps the rest position of a shake in progress
-  void StopFeedbacks();     // puts the target back at once
+  /// (Re)starts the shake; keeps the rest position of a shake in progress.
+  void PlayFeedbacks();
+  /// Puts the target back at once (also on OnDisable); nothing if not playing.
+  void StopFeedbacks();
   bool IsPlaying() const { return playing_; }
 
   void LateUpdate() override;

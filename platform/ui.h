@@ -39,6 +39,10 @@
 //   release: OnPointerUp (to the pressed object), OnPointerClick (only when released over the
 //            pressed object and no drag began), OnDrop (to the object under the pointer, during
 //            a drag), OnEndDrag (to the dragged object)
+//
+// Main thread only, like every component. ScreenRect, ScreenPosition and SetScreenPosition lay
+// out the chain of parents first: O(depth^2) (depth: the objects above); the other layout
+// calls are O(depth). None allocates.
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -58,21 +62,29 @@ class RectTransform : public Component {
   Vector2 pivot{0.5f, 0.5f};
   Vector2 sizeDelta{100, 100};
 
+  /// Takes over a direct move of the transform first.
   Vector2 anchoredPosition() const;
+  /// Writes the transform's local position at once (x and y; z is kept).
   void SetAnchoredPosition(Vector2 p);
-  // Anchor both corners at a and take this size: the common fixed-size element.
+  /// Anchor both corners at a and take this size: the common fixed-size element. Laid out at once.
   void Place(Vector2 anchor, Vector2 anchoredPos, Vector2 size, Vector2 pivotAt = {0.5f, 0.5f});
-  // Stretch over the parent, inset by the given margins (left, top, right, bottom).
+  /// Stretch over the parent, inset by the given margins (left, top, right, bottom), pivot at the
+  /// centre. Laid out at once.
   void Stretch(float left = 0, float top = 0, float right = 0, float bottom = 0);
 
-  Vector2 Size() const;           // unscaled, in the parent's units
-  Rect LocalRect() const;         // about the pivot, in own units
-  Rect ScreenRect() const;        // on screen, scaled, axis-aligned
-  Vector2 ScreenPosition() const;  // where the pivot is on the screen
+  /// Unscaled, in the parent's units (without a parent RectTransform: the whole screen).
+  Vector2 Size() const;
+  /// About the pivot, in own units.
+  Rect LocalRect() const;
+  /// On screen, scaled; the axis-aligned box around it when rotated.
+  Rect ScreenRect() const;
+  /// Where the pivot is on the screen.
+  Vector2 ScreenPosition() const;
+  /// Moves the pivot there (z kept) and takes it as the new anchored position.
   void SetScreenPosition(Vector2 screen);
 
-  // Brings the transform's local position in line with the layout (the painter calls it every
-  // frame, parents first; queries above do it on their own).
+  /// Brings the transform's local position in line with the layout (the painter calls it every
+  /// frame, parents first; queries above do it on their own). Writes the transform though const.
   void Layout() const;
 
   void Awake() override;
@@ -86,7 +98,7 @@ class RectTransform : public Component {
   mutable bool placed_ = false;
 };
 
-// Adds the RectTransform if the object has none.
+/// go's RectTransform, added if it has none (waking as AddComponent does); nullptr for a null go.
 RectTransform* UiRect(GameObject* go);
 
 class Canvas : public Component {
@@ -94,14 +106,18 @@ class Canvas : public Component {
   int sortOrder = 0;
   bool overrideSorting = false;  // a nested canvas painted in its own sortOrder
 
+  /// No Canvas on any ancestor. O(depth).
   bool IsRoot() const;
-  // A root object with a full-screen RectTransform and a Canvas.
+  /// An object with a RectTransform and a Canvas, in parent's world (or the current one) at the
+  /// root or under parent; full screen once awake when it is a root canvas. The world owns it;
+  /// nullptr outside any world.
   static Canvas* Create(std::string name, int sortOrder = 0, GameObject* parent = nullptr);
 
+  /// Makes a root canvas cover the screen and ensures its world has an EventSystem.
   void Awake() override;
 };
 
-// Fades and gates a subtree: alpha multiplies, interactable and blocksRaycasts are and-ed.
+/// Fades and gates a subtree: alpha multiplies, interactable and blocksRaycasts are and-ed.
 class CanvasGroup : public Component {
  public:
   float alpha = 1;
@@ -109,8 +125,9 @@ class CanvasGroup : public Component {
   bool blocksRaycasts = true;
 };
 
-// Clips the painting and the pointer hits of its object and subtree to the object's screen
-// rectangle (axis-aligned). Needs a RectTransform on the same object.
+/// Clips the painting and the pointer hits of its object and subtree to the object's screen
+/// rectangle (axis-aligned). Needs a RectTransform on the same object (without one it clips
+/// nothing).
 class RectMask : public Component {};
 
 class Graphic : public Component {
@@ -187,8 +204,11 @@ class Button : public Component,
 
   void AddListener(std::function<void()> fn) { onClick.push_back(std::move(fn)); }
   void RemoveAllListeners() { onClick.clear(); }
-  bool IsInteractable() const;  // own flag and every CanvasGroup above
-  // Runs the click as if tapped (if interactable).
+  /// Own flag and every enabled CanvasGroup on it and above. O(depth).
+  bool IsInteractable() const;
+  /// Runs the click as if tapped (if interactable), inside this call: the actions in order
+  /// (stopping if one destroys the button), then gameEvent to the view system of the button's
+  /// world (made there when missing).
   void Click();
 
   void Awake() override;
@@ -204,20 +224,30 @@ class Button : public Component,
   bool pressed_ = false;
 };
 
-// Turns the frame's pointer samples (platform/input.h) into UI events. One per world; made by
-// the first Canvas when none exists. Runs before the game's components in each frame.
+/// Turns the frame's pointer samples (platform/input.h) into UI events. One per world (a second
+/// one disables itself); made by the first Canvas when none exists. Runs before the game's
+/// components in each frame; the handlers run inside its Update.
 class EventSystem : public Component {
  public:
   static constexpr int kOrder = -2000;
   float dragThreshold = 16;  // px the pressed pointer must move before a drag begins
 
-  static EventSystem* current();  // of the current world, or nullptr
-  static EventSystem* Ensure();   // current(), made on a persistent object if missing
+  /// Of the current world, or nullptr.
+  static EventSystem* current();
+  /// current(), made on a persistent object if missing; null only outside any world.
+  static EventSystem* Ensure();
 
-  // The object under a screen point (see above), or nullptr.
+  /// The object under a screen point (see above), or nullptr; a modal Popup not hidden catches
+  /// every point (what paints above it still wins). Walks every active canvas object: O(UI objects), no allocation
+  /// once warm. Any time on the main thread.
   GameObject* Raycast(Vector2 screen) const;
+  /// A Raycast at the last pointer position; false before any position was fed.
   bool IsPointerOverUI() const;
+  /// The state of the current (or last) press, updated by each pointer event; valid while the
+  /// event system lives.
   const PointerEventData& pointer() const { return data_; }
+  /// The object that gets the drag events of the press in progress: set at the press, before
+  /// the drag threshold is crossed too; nullptr when no press is held or nothing under it drags.
   GameObject* dragging() const { return drag_.Get(); }
   /// The press in progress (if any) will not click when released; O(1), any time. A scroll view
   /// calls it when a press stops a fling.
@@ -228,7 +258,8 @@ class EventSystem : public Component {
   void OnDestroy() override;
   void Update() override;
 
-  // Processes one sample at once (Update does it for the frame's samples).
+  /// Processes one sample at once, handlers included (Update does it for the frame's samples).
+  /// kind is an Input::PointerEventKind; any other value is ignored.
   void Process(int kind, Vector2 position);
 
  private:

@@ -40,11 +40,12 @@ class GridLayout : public Component {
   VAlign childVAlign = VAlign::Top;
   bool fitHeight = false;  // keep its own height at what the rows need (a scroll view's content)
 
-  /// Columns a grid of count cells uses at the current width (at least 1); O(1), any time.
+  /// Columns a grid of count cells uses at the current width (at least 1); O(depth), any time.
   int ColumnCount(int count) const;
-  /// Width and height that hold count cells with the padding; O(1), any time.
+  /// Width and height that hold count cells with the padding; O(depth), any time.
   Vector2 ContentSize(int count) const;
-  /// Cell index of count, in the grid's own units from its rectangle's top-left; O(1), any time.
+  /// Cell index of count, in the grid's own units from its rectangle's top-left; O(depth), any
+  /// time.
   Rect CellRect(int index, int count) const;
   /// Children that take a cell now; O(children), any time.
   int CellCount() const;
@@ -90,17 +91,17 @@ class ScrollView : public Component, public IBeginDragHandler, public IDragHandl
 
   /// How far the content is scrolled, in the view's units: 0 at the top, MaxScroll() at the end; O(1).
   float ScrollOffset() const { return offset_; }
-  /// Content height minus viewport height, at least 0; O(1).
+  /// Content height minus viewport height, at least 0; O(depth).
   float MaxScroll() const;
   /// Current fling speed in the view's units per second (positive: towards the end); O(1).
   float Velocity() const { return velocity_; }
   /// True while a finger is scrolling it (from the drag's start to its release); O(1).
   bool IsDragging() const { return dragging_; }
-  /// Scrolls to offset (clamped) at once and stops a fling; any time, O(1).
+  /// Scrolls to offset (clamped) at once and stops a fling; any time, O(depth).
   void ScrollTo(float offset);
-  /// ScrollTo(0): the first row at the top; any time, O(1).
+  /// ScrollTo(0): the first row at the top.
   void ScrollToTop() { ScrollTo(0); }
-  /// ScrollTo(MaxScroll()): the last row at the bottom; any time, O(1).
+  /// ScrollTo(MaxScroll()): the last row at the bottom.
   void ScrollToBottom() { ScrollTo(MaxScroll()); }
   /// The least scroll that shows row (in the content) whole, its top when it is taller than the
   /// view; nothing for an object outside the content. O(depth); lays out a content grid first.

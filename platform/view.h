@@ -26,6 +26,8 @@
 // popup layer (a canvas above every view), authored hidden as above: awake, not enabled until
 // Show(); Hide() disables and then destroys it once its animation ends. A modal popup dims the
 // screen behind it and catches every press outside its own controls.
+//
+// Animations run in unscaled time, stepped by the ViewSystem's Update. Main thread only.
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -55,11 +57,19 @@ class View : public Component {
   std::vector<std::function<void()>> onShown;
   std::vector<std::function<void()>> onHidden;
 
+  /// Activates the object first (OnEnable under it runs inside this call when it is then
+  /// active in the hierarchy), then animates in; with instant, no animation or
+  /// showSeconds <= 0 it is shown, and onShown has run, on return.
+  /// Nothing while already shown (or showing, unless instant).
   void Show(bool instant = false);
+  /// Animates out, then deactivates the object and runs onHidden; at once (inside this call)
+  /// when instant, without animation, hideSeconds <= 0 or not active in the hierarchy.
+  /// Nothing while already hidden (or hiding, unless instant).
   void Hide(bool instant = false);
   bool IsShown() const { return state_ == State::Showing || state_ == State::Shown; }
   bool IsAnimating() const { return state_ == State::Showing || state_ == State::Hiding; }
   State state() const { return state_; }
+  /// Its CanvasGroup's alpha; 1 before Awake.
   float alpha() const;
 
   int ExecutionOrder() const override { return -1400; }
@@ -68,7 +78,7 @@ class View : public Component {
   void Start() override;
   void OnDestroy() override;
 
-  // Advanced by the ViewSystem, in unscaled time.
+  /// Advanced by the ViewSystem, in unscaled time; callbacks of an ending animation run inside.
   void Step(float dt);
 
  protected:
@@ -87,6 +97,8 @@ class View : public Component {
   bool touched_ = false;  // shown or hidden by code: startHidden no longer applies
 };
 
+/// A popup fetched by ViewSystem::GetPopup. With destroyOnHide, the end of its hide destroys it
+/// (at the end of that frame): hold it through a Ref.
 class Popup : public View {
  public:
   std::string popupName;       // the name it was fetched by
@@ -104,38 +116,55 @@ class ViewSystem : public Component {
   static constexpr int kOrder = -1500;
   static constexpr int kPopupSortOrder = 1000;
 
-  // The current world's, made on a persistent object when missing.
+  /// The current world's, made on a persistent object when missing. Outside any world it logs
+  /// and aborts the process: call it only where a world runs.
   static ViewSystem* Instance();
-  static ViewSystem* current();  // nullptr when missing
+  /// The current world's, or nullptr when missing (or outside any world).
+  static ViewSystem* current();
 
-  // Views (they call these themselves).
+  /// Views call these themselves (Awake and OnDestroy); O(views).
   void RegisterView(View* v);
   void UnregisterView(View* v);
-  View* GetView(std::string_view name) const;  // first registered view of that name
+  /// The first registered view of that name, or nullptr; O(views). Valid until that view is
+  /// destroyed: hold it through a Ref.
+  View* GetView(std::string_view name) const;
+  /// False, and an info log line, for an unknown name.
   bool ShowView(std::string_view name, bool instant = false);
   bool HideView(std::string_view name, bool instant = false);
 
-  // Popups.
+  /// The same name again replaces the template; an empty template is logged and ignored.
   void RegisterPopup(std::string name, Template popupTemplate);
   bool HasPopup(std::string_view name) const;
-  // A fresh clone, hidden, on the popup layer; nullptr (and a log line) for an unknown name.
+  /// A fresh clone (a new tree each call: allocates), hidden, on the popup layer, owned by the
+  /// world; nullptr (and a log line) for an unknown name, nullptr outside any world.
   Popup* GetPopup(std::string_view name);
+  /// A canvas above every view (sortOrder kPopupSortOrder) under this object, made on first use.
   GameObject* popupLayer();
+  /// Popups on the layer shown or showing, not being destroyed. O(popups).
   int ShownPopupCount() const;
 
-  // Game events.
+  /// On event, hide the views named in hide, then show those in show (unknown names logged
+  /// when the event comes). Reactions add up; nothing replaces one.
   void AddEventReaction(std::string event, std::vector<std::string> show, std::vector<std::string> hide);
-  int AddListener(std::string event, std::function<void(std::string_view)> fn);  // "" = every event
+  /// fn gets every broadcast of event ("" = every event) from inside Broadcast; returns an id > 0.
+  int AddListener(std::string event, std::function<void(std::string_view)> fn);
+  /// An unknown id does nothing; safe inside a broadcast (the listener gets no further call).
   void RemoveListener(int id);
+  /// Runs everything the event triggers inside this call: the views (each hides, then shows,
+  /// in registration order), the reactions, then the listeners in the order added (one added
+  /// meanwhile waits for the next event). Nested broadcasts are fine but copy the view list
+  /// (allocating). O(views + reactions + listeners).
   void Broadcast(std::string_view event);
 
-  // Toasts: short messages over everything, one at a time, queued.
+  /// Toasts: short messages over everything, one at a time, queued (one showing and three
+  /// waiting; a fifth drops the oldest waiting one). Shown at least 0.3 s, in unscaled time.
   void Toast(std::string text, float seconds = 2);
   struct ToastState {
     std::string_view text;
     float alpha = 0;
     bool visible = false;
   };
+  /// The toast showing now; its text is valid until the next Toast or frame.
   ToastState CurrentToast() const;
 
   int ExecutionOrder() const override { return kOrder; }

@@ -81,14 +81,18 @@ class World {
   void BeginBatch();
   void EndBatch();
 
-  /// Runs one frame (see platform/scene.h). Not re-entrant: never call it from a hook.
+  /// Runs one frame (see platform/scene.h); a negative delta counts as 0, one above
+  /// maximumDeltaTime as that. Not re-entrant: never call it from a hook.
   void Frame(float rawDeltaSeconds);
-  /// Orderly quit: OnApplicationQuit of every live component.
+  /// Orderly quit: OnApplicationQuit of every woken, live component (inactive ones too), then
+  /// quitRequested() reads true. Tearing the world down is the caller's (the destructor).
   void Quit();
   bool quitRequested() const { return quitRequested_; }
+  /// Only raises the flag: the host sees it after the frame and quits (calling Quit).
   void RequestQuit() { quitRequested_ = true; }
 
   /// Scenes are recipes registered by name; registering a name again replaces its recipe.
+  /// loadFrames: frames LoadSceneAsync takes before activation (below 1: 1).
   void RegisterScene(std::string name, std::function<void(World&)> build, int loadFrames = 3);
   /// Outside a frame the scene is built at once; inside one, at the next frame's integration
   /// point. An unknown name is logged and ignored.
@@ -98,11 +102,12 @@ class World {
   std::shared_ptr<SceneLoad> LoadSceneAsync(std::string_view name);
   const std::string& activeScene() const { return activeScene_; }
 
+  /// Changes as objects are created, reparented and destroyed: iterate by index in a hook.
   const std::vector<GameObject*>& roots() const { return roots_; }
   /// First active object with this name, or a path "A/B/C" where each is a descendant of the
   /// one before. Walks the tree: O(objects), keep the result rather than find every frame.
   GameObject* FindObject(std::string_view nameOrPath) const;
-  /// First active object with this tag, depth first. O(objects).
+  /// First active object with this tag, depth first. O(objects), and allocates a walk stack.
   GameObject* FindWithTag(std::string_view tag) const;
   /// First enabled-or-not T on an active object, depth first. O(components).
   template <class T>
@@ -112,15 +117,19 @@ class World {
     return nullptr;
   }
 
+  /// Valid as long as the world; platform/time.h reads the current world's.
   TimeState& time() { return time_; }
   const TimeState& time() const { return time_; }
 
-  // Called once per physics step after FixedUpdate (the physics world plugs in here).
+  /// Called once per physics step after FixedUpdate (the physics world plugs in here); one step
+  /// function per world, a new one replaces it.
   void SetPhysicsStep(std::function<void(float)> step) { physicsStep_ = std::move(step); }
-  // Called every frame right after time advances (the clock, tweens, input plug in here).
+  /// Called every frame right after time advances, with the scaled delta, in the order added
+  /// (the clock plugs in here). No way to remove one: add them at set-up.
   void AddFrameHook(std::function<void(float)> hook) { frameHooks_.push_back(std::move(hook)); }
 
-  // Runs when the world is torn down, after its objects are destroyed (engine services).
+  /// Runs when the world is torn down, after its objects are destroyed and before its services
+  /// are (engine services), in the order added.
   void OnTeardown(std::function<void()> fn) { teardown_.push_back(std::move(fn)); }
   /// This world's engine service of type T (platform/service_table.h), made on first use and
   /// destroyed with the world after its objects, newest first. The world owns it.
@@ -137,7 +146,8 @@ class World {
     CurrentClaim* above = nullptr;
   };
 
-  /// Components and objects alive now (those destroyed at once no longer count). O(n).
+  /// Components and objects alive now (those destroyed at once no longer count). O(n); the
+  /// object count allocates a walk stack.
   size_t liveComponentCount() const;
   size_t liveObjectCount() const;
 
