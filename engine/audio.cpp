@@ -29,7 +29,8 @@ void Audio::Play(std::string_view name) {
 }
 void Audio::PlayLoop(std::string_view name) {
   Record(name);
-  if (g_backend && !g_muted) g_backend->Play(name, true);
+  // Started even while muted: the backend keeps it silent, and an unmute must bring it back.
+  if (g_backend) g_backend->Play(name, true);
 }
 void Audio::StopAll() {
   if (g_backend) g_backend->StopAll();

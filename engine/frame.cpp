@@ -190,7 +190,7 @@ void World::Frame(float rawDelta) {
   StepSceneLoads();
   Integrate();
 
-  float dt = rawDelta < 0 ? 0 : rawDelta;
+  float dt = rawDelta > 0 ? rawDelta : 0;  // a negative or NaN delta is no time at all
   if (dt > time_.maximumDeltaTime) dt = time_.maximumDeltaTime;
   time_.unscaledDeltaTime = dt;
   time_.unscaledTime += dt;

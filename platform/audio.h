@@ -23,8 +23,8 @@ class Audio {
   /// Recorded in the history, then played once by the backend unless muted; an unknown name
   /// is the backend's to report. No sound at all without a backend.
   static void Play(std::string_view name);
-  /// As Play, looping until StopAll; a new loop replaces the one playing. Like Play, a loop
-  /// asked for while muted never reaches the backend, so it stays silent after unmuting.
+  /// As Play, looping until StopAll; a new loop replaces the one playing. Unlike Play it
+  /// reaches the backend while muted (the backend plays it silent), so it is heard on unmute.
   static void PlayLoop(std::string_view name);
   /// Stops every sound the backend plays; the history is kept.
   static void StopAll();
