@@ -77,7 +77,8 @@ class Animator : public Component {
   /// Transitions name states already added (else logged and ignored) and are tried in the order
   /// added at the start of each Update; the first that holds is taken, and the new state starts
   /// that frame without advancing.
-  /// from "" = from any state (never into the state it is already in).
+  /// from "" = from any state; its trigger also restarts the state it is already in (a replayed
+  /// pop), whereas float transitions from any state never re-enter theirs.
   void AddTriggerTransition(std::string from, std::string to, std::string trigger);
   /// Taken when the float compares: greater ? value > threshold : value < threshold.
   void AddFloatTransition(std::string from, std::string to, std::string param, bool greater, float threshold);

@@ -4,8 +4,10 @@
 // Tweens live in a pool owned by their object's world's TweenRunner (made on first use); starting
 // one reuses a finished slot, so a steady game starts tweens without allocating (a callback that
 // captures more than two pointers may still allocate inside std::function). Tweens advance at the
-// start of each frame's updates, before the game's components; a tween started during frame N
-// first moves in frame N+1 and is complete in the frame in which its time is used up. A tween
+// start of each frame's updates, before the game's components (the runner's Update runs first):
+// a tween started in a Start, a FixedUpdate or an earlier hook of the frame takes its first step
+// in that frame's Update pass, one started later in the frame (an Update, a timer, LateUpdate)
+// in the next frame's; it is complete in the frame in which its time is used up. A tween
 // whose object is destroyed ends silently. Several tweens may drive one object; the latest
 // write wins. A tween captures its start value at its first step (after any delay), not when
 // started. Main thread only.
