@@ -716,6 +716,14 @@ void World::Quit() {
   quitRequested_ = true;
 }
 
+void World::ApplicationPause(bool paused) {
+  if (!inFrame_) Integrate();
+  for (size_t i = 0; i < live_.size(); ++i) {
+    Component* c = live_[i];
+    if (c && c->awoken_ && !c->destroyed_) c->OnApplicationPause(paused);
+  }
+}
+
 size_t World::liveComponentCount() const {
   size_t n = 0;
   for (auto* c : live_)

@@ -13,6 +13,8 @@
 //   Update      every frame.
 //   LateUpdate  every frame, after every component's Update.
 //   OnTriggerEnter / OnTriggerExit   from the physics step, after that step's FixedUpdates.
+//   OnApplicationPause at every pause (true: the window lost focus or was minimised, the app went
+//               to the background) and resume (false), between two frames.
 //   OnApplicationQuit  at an orderly quit, before the scene is torn down.
 //   OnDisable   when disabled, deactivated, or before being destroyed.
 //   OnDestroy   once, when destroyed.
@@ -189,6 +191,7 @@ class Component : public Object {
   virtual void LateUpdate() {}
   virtual void OnTriggerEnter(Collider& /*other*/) {}
   virtual void OnTriggerExit(Collider& /*other*/) {}
+  virtual void OnApplicationPause(bool /*paused*/) {}
   virtual void OnApplicationQuit() {}
   virtual void OnDestroy() {}
 
@@ -364,6 +367,9 @@ class World {
   void Frame(float rawDeltaSeconds);
   // Orderly quit: OnApplicationQuit of every live component.
   void Quit();
+  // The host paused (true) or resumed (false) the game: OnApplicationPause of every live
+  // component. Call it between frames.
+  void ApplicationPause(bool paused);
   bool quitRequested() const { return quitRequested_; }
   void RequestQuit() { quitRequested_ = true; }
 
