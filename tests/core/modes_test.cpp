@@ -99,6 +99,19 @@ TEST_F(ModeTest, TheRushHudRegistersItsViewAtCreationEvenWhenAuthoredHidden) {
   EXPECT_EQ(ui_->mergeUI.Get(), modeHud_);
 }
 
+TEST_F(ModeTest, TheViewManagerLoadsTheGameStateAtCreation) {
+  SaveManager::Save(42, "Gem");
+  SaveManager::Save(std::string("777"), "Money");
+  world_->BeginBatch();
+  gm_ = world_->CreateObject("GameManager")->AddComponent<GameManager>();
+  gm_->ApplyContent(*content_);
+  world_->CreateObject("UIManager")->AddComponent<UIManager>();
+  world_->EndBatch();
+  EXPECT_EQ(GameManager::Gem, 42);
+  EXPECT_EQ(GameManager::Money, 777);
+  EXPECT_TRUE(gm_->allCellType);
+}
+
 TEST_F(ModeTest, TheOpeningModeIsAnEditorValue) {
   auto content = std::make_shared<SceneContent>();
   content->currentType = UIType::rush;
