@@ -37,7 +37,7 @@ void SceneController::Update() {
   if (loadCount < loadTime) {
     loadCount += ff::Time::deltaTime();
     loadProgress = static_cast<float>(static_cast<int>(loadCount / loadTime * 100.f));
-    if (ff::UIImage* bar = img.Get()) bar->fillAmount = loadProgress * 0.01f;
+    if (ff::UIImage* bar = img.Get()) bar->fillAmount = std::min(1.f, loadProgress * 0.01f);
   } else if (operation->progress == 0.9f) {
     if (ff::UIImage* bar = img.Get()) bar->fillAmount = 1;
     operation->allowSceneActivation = true;
