@@ -120,6 +120,24 @@ TEST_F(ModeTest, TheOpeningModeIsAnEditorValue) {
   EXPECT_EQ(ui->currentType, UIType::rush);
 }
 
+TEST_F(ModeTest, TheTurntableAndTheFadeTakeTheInstalledSceneContent) {
+  auto content = std::make_shared<SceneContent>();
+  content->shipRenderSpeed = 45;
+  content->fadeShowSeconds = 0.5f;
+  content->fadeHideSeconds = 0.4f;
+  InstallSceneContent(content);
+  world_->BeginBatch();
+  world_->CreateObject("GameManager")->AddComponent<GameManager>()->ApplyContent(*content_);
+  auto* ctrl = world_->CreateObject("GameController")->AddComponent<GameController>();
+  world_->EndBatch();
+  EXPECT_EQ(ctrl->shipRenderSpeed, 45.f);
+  FadeUI* fade = BuildFadeView(*world_);
+  auto* view = fade->gameObject()->GetComponent<ff::View>();
+  EXPECT_EQ(view->viewName, "StartUI");
+  EXPECT_EQ(view->showSeconds, 0.5f);
+  EXPECT_EQ(view->hideSeconds, 0.4f);
+}
+
 // ---- the fade ----
 
 TEST_F(ModeTest, FadeTakesThePendingMessageEachTimeItShows) {
