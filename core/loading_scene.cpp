@@ -18,22 +18,27 @@ namespace {
 
 constexpr const char* kBackdrop = "loading_backdrop";
 
-// A night sky from deep blue at the top to near black at the bottom, with a few stars.
+// A night sky from deep blue at the top to near black at the bottom, with small stars of
+// varied brightness; a quarter of the screen's size, so each star is a soft dot of a few pixels.
 ff::Sprite Backdrop() {
   if (ff::TextureId id = ff::FindTexture(kBackdrop)) return {id, {}};
-  constexpr int w = 64, h = 128;
-  std::vector<uint8_t> px(w * h * 4);
+  constexpr int w = 270, h = 480;
+  std::vector<uint8_t> px(static_cast<size_t>(w * h * 4));
   uint32_t seed = 0x9e3779b9u;  // fixed: the backdrop is the same at every start
   for (int y = 0; y < h; ++y)
     for (int x = 0; x < w; ++x) {
       const float t = static_cast<float>(y) / (h - 1);
       uint8_t* p = &px[static_cast<size_t>((y * w + x) * 4)];
-      p[0] = static_cast<uint8_t>(22 - 16 * t);
-      p[1] = static_cast<uint8_t>(36 - 26 * t);
-      p[2] = static_cast<uint8_t>(72 - 54 * t);
+      p[0] = static_cast<uint8_t>(24 - 18 * t);
+      p[1] = static_cast<uint8_t>(38 - 28 * t);
+      p[2] = static_cast<uint8_t>(78 - 60 * t);
       p[3] = 255;
       seed = seed * 1664525u + 1013904223u;
-      if ((seed >> 24) < 3) p[0] = p[1] = p[2] = static_cast<uint8_t>(150 + (seed >> 16 & 63));
+      if ((seed >> 22) < 3) {
+        const auto v = static_cast<uint8_t>(110 + ((seed >> 12) & 127));
+        p[0] = p[1] = v;
+        p[2] = static_cast<uint8_t>(std::min(255, v + 30));
+      }
     }
   return {ff::CreateTexture(kBackdrop, w, h, px.data()), {}};
 }
