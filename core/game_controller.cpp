@@ -17,6 +17,7 @@ constexpr const char* kQuitDate = "QuitDate";
 }
 
 void GameController::Awake() {
+  BindOperation("InitGame", [this] { InitGame(); });
   if (!contentApplied_)
     if (const auto* content = InstalledSceneContent()) ApplyContent(*content);
   GameManager::startTime = ff::Clock::Now();

@@ -139,6 +139,20 @@ TEST_F(ModeTest, TheTurntableAndTheFadeTakeTheInstalledSceneContent) {
   EXPECT_EQ(view->hideSeconds, 0.4f);
 }
 
+TEST_F(ModeTest, ASecondCameraRigRemovesItsOwnObject) {
+  auto* first = world_->CreateObject("CameraRig")->AddComponent<CameraRig>();
+  ff::GameObject* second = world_->CreateObject("CameraRig (2)");
+  world_->CreateObject("Camera", second);
+  second->AddComponent<CameraRig>();
+  EXPECT_EQ(CameraRig::Instance(), first);
+  world_->Frame(0);
+  EXPECT_FALSE(world_->FindObject("CameraRig (2)"));
+  EXPECT_FALSE(world_->FindObject("Camera"));
+  EXPECT_EQ(CameraRig::Instance(), first);
+  world_->DestroyImmediate(first->gameObject());
+  EXPECT_EQ(CameraRig::Instance(), nullptr) << "a destroyed rig leaves the slot empty";
+}
+
 // ---- the fade ----
 
 TEST_F(ModeTest, FadeTakesThePendingMessageEachTimeItShows) {
