@@ -320,7 +320,7 @@ TEST_F(ModeTest, MergeStartRushStartMergeWithMoneyAndTurntableOnlyInMerge) {
   EXPECT_FALSE(display_->activeSelf());
   EXPECT_EQ(GameManager::Money, money);
   EXPECT_EQ(TurntableY(), angle);
-  ff::GameObject* run = rush_->rushGame.Get();
+  ff::Ref<ff::GameObject> run = rush_->rushGame;
   ASSERT_TRUE(run);
 
   // Game over: back through the fade.
@@ -336,7 +336,7 @@ TEST_F(ModeTest, MergeStartRushStartMergeWithMoneyAndTurntableOnlyInMerge) {
   EXPECT_TRUE(mergeView_->IsShown());
   EXPECT_FALSE(rushView_->IsShown());
   EXPECT_TRUE(display_->activeSelf());
-  EXPECT_FALSE(ff::Object::IsAlive(run->Id()));
+  EXPECT_FALSE(run) << "the run's clone is gone";
   const int64_t back = GameManager::Money;
   Seconds(2);
   EXPECT_EQ(GameManager::Money - back, 100) << "money resumes in merge";
