@@ -1,8 +1,16 @@
 #pragma once
-// Opens the game's named popups. Only the unlock popup is reached from the economy so far; the
-// other popups and the view-system fetch come with the HUD.
+// Opens the game's named popups (a fresh copy from the view system each time), shows them with
+// their normal show and fills in what they display. A name the view system does not know opens
+// nothing.
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <string_view>
+
 #include "core/order.h"
 #include "core/singleton.h"
+#include "platform/ui.h"
+#include "platform/view.h"
 
 namespace Script {
 
@@ -10,8 +18,52 @@ class PopupManager : public Singleton<PopupManager> {
  public:
   int ExecutionOrder() const override { return Script::order::PopupManager; }
 
-  // The popup "NewLock"; it fills itself in.
-  virtual void OpenMergeNew() {}
+  // "OfflineReward", with the money the return reward pays.
+  void OpenReturnRewardPopup(int64_t reward);
+  // "NewLock"; it fills itself in.
+  virtual void OpenMergeNew();
+  // "WeaponShop".
+  void OpenShopPopup();
+  // "RushFinish", after an endless run.
+  void OpenRushFinishPopup(int32_t passRow);
+  // "StageOver", after a stage run.
+  void OpenRushStageFinishPopup(int32_t passRow, bool isClear);
+
+  // The money of a run: rows x AllItemReward x 2 as a 64-bit integer, in single precision times
+  // 0.2, truncated (30 rows at 50 give 600).
+  static int64_t RushReward(int32_t passRow);
+
+  // The return-reward popup's component type, which carries `reward` (64-bit) and `moneyText`
+  // (a text). It lives with the merge popups; the scene that registers "OfflineReward" names it
+  // here. Until then the popup opens unfilled (with a log line).
+  template <class T>
+  static void UseReturnRewardPopup() {
+    fillReturnReward = [](ff::GameObject& popup, int64_t reward) {
+      T* p = popup.GetComponent<T>();
+      if (!p) p = popup.GetComponentInChildren<T>(true);
+      if (!p) return false;
+      p->reward = reward;
+      SetText(p->moneyText, MoneyText(reward));
+      return true;
+    };
+  }
+  static void ResetForTests() {
+    fillReturnReward = nullptr;
+    ClearSlot();
+  }
+
+ private:
+  // Fetches and shows the named popup; null when there is none of that name.
+  static ff::Popup* Open(std::string_view name);
+  static std::string MoneyText(int64_t amount);
+  static void SetText(const ff::Ref<ff::UIText>& text, std::string value) {
+    if (ff::UIText* t = text.Get()) t->text = std::move(value);
+  }
+  static void SetText(ff::UIText* text, std::string value) {
+    if (text) text->text = std::move(value);
+  }
+
+  inline static bool (*fillReturnReward)(ff::GameObject& popup, int64_t reward) = nullptr;
 };
 
 }  // namespace Script

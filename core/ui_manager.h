@@ -1,27 +1,45 @@
 #pragma once
-// The view manager: the mode in force and the refresh of the current mode's HUD.
-// Only what the economy calls is here; the views, RegisteUI and the rush HUD come with the HUD.
+// The view manager: the mode in force, the merge and rush views with their HUDs, and the refresh
+// of the current mode's HUD. Each HUD registers its own view here when it is created.
 #include "core/order.h"
 #include "core/singleton.h"
+#include "platform/view.h"
 
 namespace Script::Merge::UI {
 class MergeUI;
 }
+namespace Rush {
+class RushUI;
+}
 
 namespace Script {
 
+struct SceneContent;
+
+// start: no mode in force (a fade is running).
 enum class UIType { start = 0, merge = 1, rush = 2 };
 
 class UIManager : public Singleton<UIManager> {
  public:
-  int ExecutionOrder() const override { return Script::order::UIManager; }
-
+  ff::Ref<ff::View> mergeView;
   ff::Ref<Merge::UI::MergeUI> mergeUI;
-  UIType currentType = UIType::merge;
+  ff::Ref<ff::View> rushView;
+  ff::Ref<::Rush::RushUI> rushUI;
+  UIType currentType = UIType::merge;  // editor: the mode the game scene opens in
 
-  // Refreshes the merge HUD while the merge mode is in force.
+  int ExecutionOrder() const override { return Script::order::UIManager; }
+  // Loads the game state again (the second of the scene's three loads).
+  void Awake() override;
+  void ApplyContent(const SceneContent& content);
+
+  // A HUD's view for its mode (start changes nothing); then the current HUD is refreshed.
+  void RegisteUI(UIType type, ff::View* ui);
+  // Refreshes the HUD of the mode in force; during a fade neither.
   void UpdateUI();
   void ChangeGameType(UIType type) { currentType = type; }
+
+ private:
+  bool contentApplied_ = false;
 };
 
 }  // namespace Script

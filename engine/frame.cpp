@@ -240,4 +240,13 @@ void World::Quit() {
   quitRequested_ = true;
 }
 
+void World::ApplicationPause(bool paused) {
+  current_world::RunningScope running(this);
+  if (!inFrame_) Integrate();
+  for (size_t i = 0; i < live_.size(); ++i) {
+    Component* c = live_[i];
+    if (c && c->awoken_ && !c->destroyed_) c->OnApplicationPause(paused);
+  }
+}
+
 }  // namespace ff

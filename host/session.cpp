@@ -100,8 +100,13 @@ void Session::Quit() {
 bool Session::QuitRequested() const { return quitDone_ || (world_ && world_->quitRequested()); }
 
 void Session::FocusLost() {
-  // The player may never come back: make what is saved durable now.
+  // The player may never come back: the game saves, and what is saved is made durable now.
+  if (world_ && !quitDone_) world_->ApplicationPause(true);
   if (prefsOpen_) Prefs().Checkpoint();
+}
+
+void Session::FocusGained() {
+  if (world_ && !quitDone_) world_->ApplicationPause(false);
 }
 
 bool Session::HostKey(std::string_view key) {

@@ -44,8 +44,10 @@ class Session {
   // The game asked to quit, or Quit ran.
   bool QuitRequested() const;
   bool QuitDone() const { return quitDone_; }
-  // The window lost focus: saved values are synced to disk.
+  // The window lost focus: the game's pause hooks run, then saved values are synced to disk.
   void FocusLost();
+  // The window has focus again: the game's resume hooks run.
+  void FocusGained();
 
   World& world() { return *world_; }
   const Options& options() const { return options_; }

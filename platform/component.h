@@ -50,6 +50,9 @@ class Component : public Object {
   virtual void LateUpdate() {}
   virtual void OnTriggerEnter(Collider& /*other*/) {}
   virtual void OnTriggerExit(Collider& /*other*/) {}
+  /// The host paused (true: focus lost, minimised, sent to the background) or resumed (false)
+  /// the game; between two frames, for every woken live component, inactive ones too.
+  virtual void OnApplicationPause(bool /*paused*/) {}
   virtual void OnApplicationQuit() {}
   virtual void OnDestroy() {}
 

@@ -20,6 +20,8 @@
 //   Update      every frame.
 //   LateUpdate  every frame, after every component's Update.
 //   OnTriggerEnter / OnTriggerExit   from the physics step, after that step's FixedUpdates.
+//   OnApplicationPause at every pause (true: the window lost focus or was minimised, the app went
+//               to the background) and resume (false), between two frames.
 //   OnApplicationQuit  at an orderly quit, before the scene is torn down.
 //   OnDisable   when disabled, deactivated, or before being destroyed.
 //   OnDestroy   once, when destroyed.

@@ -87,6 +87,9 @@ class World {
   /// Orderly quit: OnApplicationQuit of every woken, live component (inactive ones too), then
   /// quitRequested() reads true. Tearing the world down is the caller's (the destructor).
   void Quit();
+  /// The host paused (true) or resumed (false) the game: OnApplicationPause of every woken, live
+  /// component in pass order. Call it between frames, on the main thread.
+  void ApplicationPause(bool paused);
   bool quitRequested() const { return quitRequested_; }
   /// Only raises the flag: the host sees it after the frame and quits (calling Quit).
   void RequestQuit() { quitRequested_ = true; }

@@ -175,6 +175,7 @@ void WindowHost::HandleEvent(const SDL_Event& e, Session& session) {
         default: break;
       }
       if (!paused_ && (focusLost_ || minimized_)) session.FocusLost();
+      if (paused_ && !focusLost_ && !minimized_) session.FocusGained();
       SetPaused(focusLost_ || minimized_);
       break;
     case SDL_KEYDOWN:

@@ -140,6 +140,34 @@ TEST_F(WindowHostTest, LosingFocusSyncsTheSaveIntoTheDatabaseFile) {
   EXPECT_EQ(Prefs().GetInt("Gem"), 30);
 }
 
+// Saves in the game's pause hook, and notes each pause and resume.
+class PauseSaver : public Component {
+ public:
+  void OnApplicationPause(bool paused) override {
+    seen += paused ? "pause;" : "resume;";
+    if (paused) {
+      Prefs().SetInt("Gem", 31);
+      Prefs().Save();
+    }
+  }
+  std::string seen;
+};
+
+TEST_F(WindowHostTest, TheGameHearsEachPauseAndResumeAndItsPauseSaveIsSynced) {
+  auto* saver = session.world().CreateObject("saver")->AddComponent<PauseSaver>();
+  Window(SDL_WINDOWEVENT_FOCUS_LOST);
+  EXPECT_EQ(saver->seen, "pause;");
+  EXPECT_EQ(std::filesystem::file_size(dir.File("prefs.db-wal")), 0u) << "what the game saved is checkpointed";
+  EXPECT_EQ(Prefs().GetInt("Gem"), 31);
+  Window(SDL_WINDOWEVENT_MINIMIZED);  // still paused: no second pause
+  Window(SDL_WINDOWEVENT_FOCUS_GAINED);
+  EXPECT_EQ(saver->seen, "pause;") << "minimised: still paused";
+  Window(SDL_WINDOWEVENT_RESTORED);
+  EXPECT_EQ(saver->seen, "pause;resume;");
+  Window(SDL_WINDOWEVENT_RESTORED);  // already running
+  EXPECT_EQ(saver->seen, "pause;resume;");
+}
+
 TEST_F(WindowHostTest, MMutesAndSavesTheChoiceOtherKeysNeedDebug) {
   Key(SDLK_m, true);
   Key(SDLK_m, false);

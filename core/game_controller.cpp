@@ -1,0 +1,167 @@
+#include "core/game_controller.h"
+
+#include "core/game_manager.h"
+#include "core/popup_manager.h"
+#include "core/save_manager.h"
+#include "core/scene_content.h"
+#include "core/ui_manager.h"
+#include "merge/inventory_manager.h"
+#include "platform/clock.h"
+#include "platform/log.h"
+#include "platform/time.h"
+
+namespace Script {
+
+namespace {
+constexpr const char* kQuitDate = "QuitDate";
+}
+
+void GameController::Awake() {
+  BindOperation("InitGame", [this] { InitGame(); });
+  if (!contentApplied_)
+    if (const auto* content = InstalledSceneContent()) ApplyContent(*content);
+  GameManager::startTime = ff::Clock::Now();
+  GameManager* gm = GameManager::Instance();
+  if (!gm) {
+    ff::Log::Error("GameController: no GameManager in the scene; the merge scene cannot start");
+    return;
+  }
+  gm->LoadData();
+  gm->gameCtrl = ff::Ref<GameController>(this);
+  InitPlayerData();
+}
+
+void GameController::ApplyContent(const SceneContent& content) {
+  shipRenderSpeed = content.shipRenderSpeed;
+  contentApplied_ = true;
+}
+
+void GameController::InitPlayerData() {
+  GameManager* gm = GameManager::Instance();
+  if (!gm || !GameManager::FirstPlay()) return;
+  GameManager::Money = 200;
+  gm->SaveResources();
+  gm->SaveBuyCount();
+}
+
+void GameController::Start() {
+  if (auto* inv = Merge::InventoryManager::Instance()) currentBagData = inv->tempbag;
+  GameManager* gm = GameManager::Instance();
+  if (!gm) return;
+  const Merge::ShipRef ship = gm->PlayerData();
+  isShowShip = true;
+  onShowShipNum = ship ? ship->shipLv - 1 : 0;
+  // One model is shown, whatever the display was authored with.
+  if (ff::GameObject* display = shipRender.Get())
+    for (ff::GameObject* model : display->children()) model->SetActive(false);
+  GetReturnReward();
+  // From here the game is known to be running: a kill measures its time away from now, and
+  // the reward just offered is not offered again.
+  SaveQuitDate();
+  if (ship) ChangePlayerShip(ship);
+}
+
+void GameController::GetReturnReward() {
+  GameManager* gm = GameManager::Instance();
+  if (!gm || GameManager::FirstPlay()) return;
+  ff::DateTime quit = ff::Clock::Now();
+  if (SaveManager::HasKey(kQuitDate)) {
+    const std::string text = SaveManager::GetString(kQuitDate);
+    if (auto parsed = ff::Locale::ParseDateTime(text))
+      quit = *parsed;
+    else
+      ff::Log::Info(std::string(kQuitDate) + ": saved value \"" + text + "\" is not a date and time of locale " +
+                    ff::Locale::Name() + "; no time away is counted");
+  }
+  const auto hours = static_cast<float>(ff::HoursBetween(quit, GameManager::startTime));
+  if (!(gm->rrHour <= hours)) return;
+  const int64_t reward = gm->GetReturnRward(hours);
+  if (auto* popups = PopupManager::Instance()) popups->OpenReturnRewardPopup(reward);
+}
+
+void GameController::ChangePlayerShip(const Merge::ShipRef& ship) {
+  if (!ship) return;
+  if (GameManager* gm = GameManager::Instance()) gm->SetPlayerData(ship);
+  if (auto* ui = UIManager::Instance()) ui->UpdateUI();
+  ShowShip(ship);
+}
+
+ff::GameObject* GameController::Model(int32_t index) const {
+  ff::GameObject* display = shipRender.Get();
+  if (!display || index < 0) return nullptr;
+  return display->GetChild(static_cast<size_t>(index));
+}
+
+void GameController::ShowShip(const Merge::ShipRef& ship) {
+  if (!ship) return;
+  const int32_t n = ship->shipLv - 1;
+  if (onShowShipNum != n) HideShip();
+  onShowShipNum = n;
+  ff::GameObject* model = Model(n);
+  if (!model) {
+    const size_t models = shipRender ? shipRender->ChildCount() : 0;
+    ff::Log::Info("ShowShip: the ship display has no model for ship level " + std::to_string(ship->shipLv) + " (" +
+                  std::to_string(models) + " models); none is shown");
+    return;
+  }
+  model->SetActive(true);
+  ff::GameObject* points = model->Find("BoostPoint");
+  if (!points || !boostPrefab) return;
+  // One boost per anchor: showing the shown ship again (another tap on it) adds none.
+  for (ff::GameObject* anchor : points->children()) {
+    bool boosted = false;
+    for (const auto& b : boosts_)
+      if (ff::GameObject* g = b.Get(); g && !g->destroyPending() && g->parent() == anchor) boosted = true;
+    if (boosted) continue;
+    if (ff::GameObject* boost = boostPrefab.CloneUnder(anchor)) boosts_.emplace_back(boost);
+  }
+}
+
+void GameController::HideShip() {
+  ff::GameObject* model = Model(onShowShipNum);
+  if (!model) return;
+  model->SetActive(false);
+  for (const auto& b : boosts_)
+    if (ff::GameObject* g = b.Get()) ff::Destroy(g);
+  boosts_.clear();
+}
+
+void GameController::Update() {
+  const UIManager* ui = UIManager::Instance();
+  if (!ui || ui->currentType != UIType::merge) return;
+  const GameManager* gm = GameManager::Instance();
+  if (currentBagData && gm && gm->playMode == UIType::merge) currentBagData->GenerateResources();
+  ff::GameObject* display = shipRender.Get();
+  if (isShowShip && display && display->ChildCount() > 0) {
+    ff::Transform& t = display->transform;
+    t.SetEulerAngles(t.EulerAngles() + ff::Vector3{0, ff::Time::deltaTime() * shipRenderSpeed, 0});
+  }
+}
+
+void GameController::SaveQuitDate() { SaveManager::Save(ff::Locale::FormatDateTime(ff::Clock::Now()), kQuitDate); }
+
+void GameController::SaveAll() {
+  SaveQuitDate();
+  if (GameManager* gm = GameManager::Instance()) {
+    gm->SaveResources();
+    gm->SaveBuyCount();
+  }
+  if (auto* inv = Merge::InventoryManager::Instance()) inv->SaveData();
+}
+
+void GameController::OnApplicationPause(bool paused) {
+  // Before the first frame the time away has not been measured yet: "QuitDate" must stay.
+  if (!started()) return;
+  // Resuming: the game is running again, so a kill from here counts its time away from now.
+  if (!paused) {
+    SaveQuitDate();
+    return;
+  }
+  SaveAll();
+}
+
+void GameController::OnApplicationQuit() {
+  if (started()) SaveAll();
+}
+
+}  // namespace Script

@@ -1,0 +1,169 @@
+#include "core/scene_content.h"
+
+#include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <initializer_list>
+#include <nlohmann/json.hpp>
+#include <sstream>
+
+#include "platform/app.h"
+#include "platform/log.h"
+
+namespace Script {
+
+namespace {
+
+using nlohmann::json;
+
+constexpr const char* kFile = "scene.json";
+
+// Stops at the first problem with "<file>: <field>: <what>".
+class Reader {
+ public:
+  Reader(std::string path, std::string* error) : path_(std::move(path)), error_(error) {}
+
+  bool Parse(json* out) {
+    std::ifstream in(path_, std::ios::binary);
+    if (!in) return Fail("", "cannot be read");
+    std::stringstream text;
+    text << in.rdbuf();
+    // The parser reports where the text breaks only through its exception.
+    try {
+      *out = json::parse(text.str());
+    } catch (const json::parse_error& e) {
+      std::string what = e.what();
+      if (auto p = what.find("] "); p != std::string::npos) what = what.substr(p + 2);
+      return Fail("", "not valid JSON: " + what);
+    }
+    return true;
+  }
+
+  bool Fail(const std::string& field, const std::string& what) {
+    if (error_ && error_->empty()) *error_ = path_ + ": " + (field.empty() ? "" : field + ": ") + what;
+    return false;
+  }
+
+  // obj must be an object holding exactly the fields named (each one is required).
+  bool Object(const json& obj, const std::string& field, std::initializer_list<const char*> fields) {
+    if (!obj.is_object()) return Fail(field.empty() ? "(top level)" : field, "expected an object");
+    for (auto it = obj.begin(); it != obj.end(); ++it) {
+      bool known = false;
+      for (const char* f : fields) known = known || it.key() == f;
+      if (!known) return Fail(Join(field, it.key()), "unknown field");
+    }
+    for (const char* f : fields)
+      if (!obj.contains(f)) return Fail(Join(field, f), "missing");
+    return true;
+  }
+
+  bool Number(const json& obj, const std::string& field, const char* name, double lo, double hi, float* out) {
+    const json& v = obj.at(name);
+    if (!v.is_number()) return Fail(Join(field, name), "expected a number, got " + Kind(v));
+    const double d = v.get<double>();
+    if (!std::isfinite(d) || d < lo || d > hi)
+      return Fail(Join(field, name), Format(d) + " is outside " + Format(lo) + ".." + Format(hi));
+    *out = static_cast<float>(d);
+    return true;
+  }
+
+  bool Text(const json& obj, const std::string& field, const char* name, std::string* out) {
+    const json& v = obj.at(name);
+    if (!v.is_string()) return Fail(Join(field, name), "expected a text, got " + Kind(v));
+    if (v.get_ref<const std::string&>().empty()) return Fail(Join(field, name), "must not be empty");
+    *out = v.get<std::string>();
+    return true;
+  }
+
+  bool Mode(const json& obj, const std::string& field, const char* name, UIType* out) {
+    std::string text;
+    if (!Text(obj, field, name, &text)) return false;
+    if (text == "merge")
+      *out = UIType::merge;
+    else if (text == "rush")
+      *out = UIType::rush;
+    else if (text == "start")
+      *out = UIType::start;
+    else
+      return Fail(Join(field, name), "\"" + text + "\" is not a mode: merge, rush or start");
+    return true;
+  }
+
+  static std::string Join(const std::string& field, const std::string& name) {
+    return field.empty() ? name : field + "." + name;
+  }
+
+ private:
+  static std::string Kind(const json& v) {
+    switch (v.type()) {
+      case json::value_t::null: return "null";
+      case json::value_t::boolean: return "true/false";
+      case json::value_t::string: return "a text";
+      case json::value_t::array: return "a list";
+      case json::value_t::object: return "an object";
+      default: return "a number";
+    }
+  }
+  static std::string Format(double d) {
+    std::ostringstream s;
+    s << d;
+    return s.str();
+  }
+
+  std::string path_;
+  std::string* error_;
+};
+
+std::shared_ptr<const SceneContent>& Installed() {
+  static std::shared_ptr<const SceneContent> content;
+  return content;
+}
+
+}  // namespace
+
+bool LoadSceneContent(const std::string& dir, SceneContent* out, std::string* error) {
+  std::string local;
+  std::string* err = error ? error : &local;
+  err->clear();
+  Reader r((std::filesystem::path(dir) / kFile).string(), err);
+  json doc;
+  if (!r.Parse(&doc) || !r.Object(doc, "", {"SceneController", "UIManager", "GameController", "FadeView"}))
+    return false;
+  SceneContent c;
+  const json& sc = doc.at("SceneController");
+  const json& ui = doc.at("UIManager");
+  const json& gc = doc.at("GameController");
+  const json& fade = doc.at("FadeView");
+  // The bar must take some time to fill: with none the text would never leave 0%.
+  const bool ok = r.Object(sc, "SceneController", {"gameScene", "loadTime"}) &&
+                  r.Text(sc, "SceneController", "gameScene", &c.gameScene) &&
+                  r.Number(sc, "SceneController", "loadTime", 0.1, 30, &c.loadTime) &&
+                  r.Object(ui, "UIManager", {"currentType"}) && r.Mode(ui, "UIManager", "currentType", &c.currentType) &&
+                  r.Object(gc, "GameController", {"shipRenderSpeed"}) &&
+                  r.Number(gc, "GameController", "shipRenderSpeed", -720, 720, &c.shipRenderSpeed) &&
+                  r.Object(fade, "FadeView", {"showSeconds", "hideSeconds"}) &&
+                  r.Number(fade, "FadeView", "showSeconds", 0.05, 3, &c.fadeShowSeconds) &&
+                  r.Number(fade, "FadeView", "hideSeconds", 0.05, 3, &c.fadeHideSeconds);
+  if (!ok) return false;
+  if (out) *out = std::move(c);
+  return true;
+}
+
+bool CheckSceneContent(const std::string& dir, std::string* error) { return LoadSceneContent(dir, nullptr, error); }
+
+void InstallSceneContent(std::shared_ptr<const SceneContent> content) { Installed() = std::move(content); }
+
+const SceneContent* InstalledSceneContent() { return Installed().get(); }
+
+bool LoadAndInstallSceneContent() {
+  auto content = std::make_shared<SceneContent>();
+  std::string error;
+  if (!LoadSceneContent(ff::App::ContentDir(), content.get(), &error)) {
+    ff::Log::Error(error);
+    return false;
+  }
+  InstallSceneContent(std::move(content));
+  return true;
+}
+
+}  // namespace Script
