@@ -32,6 +32,19 @@ bool InsideScreen(ff::Vector2 screen) {
   return vp.x >= 0 && vp.x <= 1 && vp.y >= 0 && vp.y <= 1;
 }
 
+// OnDisable of an object being destroyed: every object up the chain is still active, yet the
+// object no longer counts as active in the hierarchy.
+bool BeingDestroyed(const ff::GameObject* go) {
+  for (const ff::GameObject* g = go; g; g = g->parent())
+    if (!g->activeSelf()) return false;
+  return !go->ActiveInHierarchy();
+}
+
+void HideHighlightUnder(ff::GameObject* under) {
+  if (ItemSlot* slot = under ? under->GetComponentInParent<ItemSlot>() : nullptr)
+    if (auto* hl = slot->dragOver.Get()) hl->SetActive(false);
+}
+
 bool IsTrash(const ff::GameObject* go) {
   for (; go; go = go->parent())
     if (go->tag == "Trash") return true;
@@ -135,6 +148,8 @@ void ItemSlot::OnEndDrag(ff::PointerEventData& e) {
     SwitchItem();
   }
   PutViewBack();
+  // The hint on the slot it landed on: an empty slot is not among the same-level hints.
+  HideHighlightUnder(under);
   if (inv) inv->ClearDragInfor();
   dragItem.Reset();
 }
@@ -214,6 +229,7 @@ void ItemSlot::EndDragState(bool keepViewAway) {
   if (ItemUI* view = dragItem.Get()) view->gameObject()->transform.localScale = oriScale;
   InventoryManager* inv = InventoryManager::Instance();
   if (inv) inv->HideSameLvEffect();
+  HideHighlightUnder(target.Get());
   if (!keepViewAway) PutViewBack();
   if (inv && inv->dragInfo.originSlot.Get() == this) inv->ClearDragInfor();
   target.Reset();
@@ -236,10 +252,9 @@ void ItemSlot::Update() {
 void ItemSlot::OnDisable() {
   scroll_.Reset();
   if (!beginDrag) return;
-  // Still active and enabled while disabled: the slot is being destroyed. Its view must not be
-  // put back under it then (it would go with nothing to free it); OnDestroy removes it.
-  const bool destroying = gameObject()->ActiveInHierarchy() && enabled();
-  EndDragState(destroying);
+  // A slot being destroyed must not take its view back (it would stay with nothing to free it);
+  // OnDestroy removes the view instead.
+  EndDragState(BeingDestroyed(gameObject()));
 }
 
 void ItemSlot::OnDestroy() {
