@@ -50,10 +50,10 @@ const MergeUiContent& UiContent() {
   return content ? content->ui : defaults;
 }
 
-// An element at r, measured from the parent's top-left.
+// An element at r, measured from the parent's top-left; it scales about its centre.
 GameObject* Box(GameObject* parent, std::string name, Rect r) {
   GameObject* go = parent->world().CreateObject(std::move(name), parent);
-  go->AddComponent<ff::RectTransform>()->Place({0, 0}, {r.x, r.y}, {r.w, r.h}, {0, 0});
+  go->AddComponent<ff::RectTransform>()->Place({0, 0}, {r.x + r.w * 0.5f, r.y + r.h * 0.5f}, {r.w, r.h});
   return go;
 }
 
@@ -308,7 +308,7 @@ ff::Template ShopPopupTemplate() {
     Label(close, "label", "X", 72);
 
     ff::ScrollView* list = ff::ScrollView::Create(panel, "list");
-    list->gameObject()->GetComponent<ff::RectTransform>()->Place({0, 0}, {20, 180}, {1000, 1600}, {0, 0});
+    list->gameObject()->GetComponent<ff::RectTransform>()->Place({0, 0}, {520, 980}, {1000, 1600});
     GameObject* content = list->content->gameObject();
     auto* grid = content->AddComponent<ff::GridLayout>();
     grid->cellSize = kRowSize;

@@ -31,7 +31,7 @@ void SetText(ff::UIText* text, std::string_view value) {
 ff::Vector3 WorldPos(ff::GameObject* go) {
   if (!go) return {};
   if (auto* rt = go->GetComponent<ff::RectTransform>()) {
-    const ff::Vector2 p = rt->ScreenPosition();
+    const ff::Vector2 p = rt->ScreenRect().Centre();
     return {p.x, p.y, go->transform.Position().z};
   }
   return go->transform.Position();
@@ -40,7 +40,8 @@ ff::Vector3 WorldPos(ff::GameObject* go) {
 void PlaceAt(ff::GameObject* go, ff::Vector3 world) {
   if (!go) return;
   if (auto* rt = go->GetComponent<ff::RectTransform>()) {
-    rt->SetScreenPosition({world.x, world.y});
+    const ff::Vector2 offset = rt->ScreenRect().Centre() - rt->ScreenPosition();  // pivot to centre
+    rt->SetScreenPosition({world.x - offset.x, world.y - offset.y});
     return;
   }
   go->transform.SetPosition(world);
@@ -52,8 +53,11 @@ bool BagIsFull() {
 }
 
 void ShowBagFull() {
-  if (ff::ViewSystem* views = ff::ViewSystem::current())
-    views->Toast(std::string(kBagFullText));
+  if (ff::ViewSystem* views = ff::ViewSystem::current()) {
+    // Repeated presses do not stack the same message.
+    const ff::ViewSystem::ToastState shown = views->CurrentToast();
+    if (!shown.visible || shown.text != kBagFullText) views->Toast(std::string(kBagFullText));
+  }
   else
     ff::Log::Info(kBagFullText);
 }

@@ -14,9 +14,9 @@ namespace Script::Merge::UI {
 void SetText(ff::UIText* text, std::string_view prefix, int64_t value);
 void SetText(ff::UIText* text, std::string_view value);
 
-// Where an object is in the world; for a screen element, where its pivot is on the screen.
+// Where an object is in the world; for a screen element, the centre of its rectangle.
 ff::Vector3 WorldPos(ff::GameObject* go);
-// Puts an object (a screen element: its pivot) at a world position.
+// Puts an object at a world position (a screen element: the centre of its rectangle).
 void PlaceAt(ff::GameObject* go, ff::Vector3 world);
 
 // True when the live merge bag has no free cell.

@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "merge/ui/feedback.h"
 #include "platform/ui.h"
 #include "platform/ui_layout.h"
 
@@ -49,11 +50,7 @@ ff::Vector3 ItemContainer::GetItemslotPos(int index) const {
   if (index < 0 || static_cast<size_t>(index) >= slots.size()) return {};
   ItemSlot* slot = slots[static_cast<size_t>(index)].Get();
   if (!slot) return {};
-  if (auto* rt = slot->gameObject()->GetComponent<ff::RectTransform>()) {
-    const ff::Vector2 p = rt->ScreenPosition();
-    return {p.x, p.y, slot->transform().Position().z};
-  }
-  return slot->transform().Position();
+  return WorldPos(slot->gameObject());
 }
 
 }  // namespace Script::Merge::UI
