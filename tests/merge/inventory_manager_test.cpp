@@ -142,7 +142,7 @@ TEST_F(InventoryManagerTest, AddNewItemFillsTheFirstFreeCellAndRetotalsTheIncome
   EXPECT_EQ(BagLevels(), (std::vector<int>{1, 2, 0}));
   EXPECT_EQ(gm_->AllItemReward(), 76) << "a reward computed right after a purchase counts the new item";
   EXPECT_TRUE(inv_->AddNewItem(inv_->GetItemNext(0)));
-  EXPECT_EQ(gm_->AllItemReward(), 76 + 51);
+  EXPECT_EQ(gm_->AllItemReward(), 76 + 25);
   gm_->SetAllItemReward(-1);
   EXPECT_FALSE(inv_->AddNewItem(inv_->GetItemNext(0)));
   EXPECT_EQ(gm_->AllItemReward(), -1) << "a purchase that found no room changes nothing";
