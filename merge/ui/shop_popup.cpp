@@ -90,7 +90,8 @@ void ShopItemUI::InitItem() {
 
 bool ShopItemUI::CanBuy() const { return setUp_ && !locked_ && item && Level() < top_ && Shown(buyButton); }
 
-bool ShopItemUI::CanBuyWithVideo() const { return setUp_ && !locked_ && item && Shown(rvBtn); }
+// The highest level reached (T + 1) is never sold, whatever buttons the row was authored with.
+bool ShopItemUI::CanBuyWithVideo() const { return setUp_ && !locked_ && item && Level() <= top_ && Shown(rvBtn); }
 
 void ShopItemUI::BuyItem() {
   if (!CanBuy()) return;

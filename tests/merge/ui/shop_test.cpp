@@ -151,11 +151,14 @@ TEST_F(ShopTest, AGemRowWithTooFewGemsTakesNothingAndStillCountsTheAttempt) {
 
 TEST_F(ShopTest, ALockedRowBuysNothingWhateverIsPressed) {
   videos_.Install();
+  content_->ui.rowRvButtonShown = true;  // even with a video button under the cover
   OpenShop(0);
   GameManager::Money = 10'000'000;
   GameManager::Gem = 1000;
   UIx::ShopItemUI* row = Row(3);  // level 4, locked
   ASSERT_TRUE(row->locked());
+  ASSERT_TRUE(Active(row->rvBtn));
+  Tap(RowPart(3, "rvBtn"));
   Tap(RowPart(3, "buyButton"));  // under the cover
   Tap(RowPart(3, "unLock"));
   row->BuyItem();

@@ -116,6 +116,24 @@ TEST_F(SlotsTest, SlotsAreNamedAndPlacedInCellOrderByTheGrid) {
   }
 }
 
+TEST_F(SlotsTest, AnItemLetGoBeyondTheScreensEdgeIsNotSoldEvenOverTheTrash) {
+  BuildScreen();
+  ShowBag({2, 0});
+  GameManager::Money = 0;
+  // The trash reaching past the left edge, as a wider layout could place it.
+  ff::GameObject* trash = Find("Trash");
+  UIx::PlaceAt(trash, {10, 1624, 0});
+  Frame();
+  ASSERT_TRUE(ff::EventSystem::current()->Raycast({-30, 1624})) << "the trash is under the pointer there";
+  Drag(SlotCentre(0), {-30, 1624});
+  EXPECT_EQ(BagLevels()[0], 2);
+  EXPECT_EQ(GameManager::Money, 0);
+  // Just inside the edge it sells.
+  Drag(SlotCentre(0), {2, 1624});
+  EXPECT_EQ(BagLevels()[0], 0);
+  EXPECT_EQ(GameManager::Money, 1882);
+}
+
 TEST_F(SlotsTest, ViewsShowTheLevelBadgeAndTheIconTablePicture) {
   const uint8_t px[4] = {255, 255, 255, 255};
   const ff::TextureId three = ff::CreateTexture("icon-3", 1, 1, px);
