@@ -145,7 +145,7 @@ TEST_F(HudTest, AnEmptyPoolGrowsByOneAndThatPayoutShowsNothing) {
   for (int i = 0; i < made; ++i) hudUi_->CreateGetMoneyEffect({100, 100, 0}, 25);
   ASSERT_TRUE(hudUi_->moneyEffPool.empty());
   hudUi_->CreateGetMoneyEffect({100, 100, 0}, 25);
-  EXPECT_EQ(hudUi_->moneyEffPool.size(), 1u);
+  ASSERT_EQ(hudUi_->moneyEffPool.size(), 1u);
   EXPECT_EQ(LabelsShowing(effects), made);
   EXPECT_FALSE(hudUi_->moneyEffPool.front()->activeSelf());
   hudUi_->CreateGetMoneyEffect({100, 100, 0}, 25);

@@ -141,6 +141,7 @@ TEST_F(PopupsTest, TheReturnRewardPaysOnceSavesAndCloses) {
   auto* claim = In("OfflineReward", "claimBtn")->GetComponent<ff::Button>();
   claim->Click();
   claim->Click();
+  p->Claim();  // bound elsewhere too
   EXPECT_EQ(GameManager::Money, 5300);
   EXPECT_EQ(SaveManager::GetString("Money"), "5300");
   EXPECT_EQ(SaveManager::GetString("MergeBag"), "1,0,0,0,0,0,0,0,0,0,0,0,");

@@ -114,6 +114,11 @@ TEST_F(SlotsTest, SlotsAreNamedAndPlacedInCellOrderByTheGrid) {
     EXPECT_NEAR(at.x, r.x + r.w / 2, 0.01f);
     EXPECT_NEAR(at.y, r.y + r.h / 2, 0.01f);
   }
+  // A grid built anew is in place at once: a payout in the same frame finds its slot.
+  parts_.bagGrid->SetItemListData(inv_->tempbag);
+  const ff::Vector3 last = inv_->GetItemslotPos(11);
+  EXPECT_NEAR(last.x, 40.5f + 3 * 255.f + 117.f, 0.01f);
+  EXPECT_NEAR(last.y, 740.f + 2 * 255.f + 117.f, 0.01f);
 }
 
 TEST_F(SlotsTest, AnItemLetGoBeyondTheScreensEdgeIsNotSoldEvenOverTheTrash) {
