@@ -99,6 +99,24 @@ class FileReader {
     return true;
   }
 
+  // Four numbers from 0 to 1: red, green, blue, alpha.
+  bool Colour(const json& obj, const std::string& field, const char* name, ff::Color* out) {
+    const json* v = Required(obj, field, name);
+    if (!v) return false;
+    const std::string at = Join(field, name);
+    if (!v->is_array() || v->size() != 4) return Fail(at, "expected a list of four numbers (red, green, blue, alpha)");
+    float c[4];
+    for (size_t i = 0; i < 4; ++i) {
+      const json& e = (*v)[i];
+      if (!e.is_number()) return Fail(Index(at, i), "expected a number, got " + Kind(e));
+      const double d = e.get<double>();
+      if (!std::isfinite(d) || d < 0 || d > 1) return Fail(Index(at, i), Format(d) + " is outside 0..1");
+      c[i] = static_cast<float>(d);
+    }
+    *out = {c[0], c[1], c[2], c[3]};
+    return true;
+  }
+
   // Absent optional strings keep *out.
   bool String(const json& obj, const std::string& field, const char* name, bool required, bool nonEmpty,
               std::string* out) {
@@ -264,6 +282,52 @@ bool ReadEconomy(const std::string& dir, GameContent* c, std::string* error) {
          r.Int(doc, "", "minEasyBuyLv", 0, levels, &c->minEasyBuyLv) && r.Bool(doc, "", "canGenerate", &c->canGenerate);
 }
 
+bool ReadMergeUi(const std::string& dir, GameContent* c, std::string* error) {
+  FileReader r(PathOf(dir, "merge_ui.json"), error);
+  json doc;
+  if (!r.Parse(&doc) || !r.Object(doc, "", {"trash", "hud", "slots", "newLock", "sign", "shopRow"})) return false;
+  MergeUiContent& u = c->ui;
+  const auto levels = static_cast<int64_t>(c->levelTable->itemList.size());
+
+  const json* trash = r.Required(doc, "", "trash");
+  if (!trash || !r.Object(*trash, "trash", {"sizeAmp"}) || !r.Number(*trash, "trash", "sizeAmp", 1, 3, &u.trashSizeAmp))
+    return false;
+
+  const json* hud = r.Required(doc, "", "hud");
+  if (!hud ||
+      !r.Object(*hud, "hud", {"checkInterval", "effMinCount", "buyMinLv", "buyCheapLv", "buyMoneyLv", "buyGemLv"}) ||
+      !r.Number(*hud, "hud", "checkInterval", 0.1, 3600, &u.checkInterval) ||
+      !r.Int(*hud, "hud", "effMinCount", 0, 256, &u.effMinCount) ||
+      !r.Int(*hud, "hud", "buyMinLv", 0, levels, &u.buyMinLv) ||
+      !r.Int(*hud, "hud", "buyCheapLv", 0, levels, &u.buyCheapLv) ||
+      !r.Int(*hud, "hud", "buyMoneyLv", 0, levels, &u.buyMoneyLv) ||
+      !r.Int(*hud, "hud", "buyGemLv", 0, levels, &u.buyGemLv))
+    return false;
+
+  const json* slots = r.Required(doc, "", "slots");
+  if (!slots || !r.Object(*slots, "slots", {"bagCanDrag", "shopCanDrag"}) ||
+      !r.Bool(*slots, "slots", "bagCanDrag", &u.bagCanDrag) || !r.Bool(*slots, "slots", "shopCanDrag", &u.shopCanDrag))
+    return false;
+
+  const json* lock = r.Required(doc, "", "newLock");
+  if (!lock || !r.Object(*lock, "newLock", {"gem"}) || !r.Int(*lock, "newLock", "gem", 0, 1'000'000, &u.newLockGem))
+    return false;
+
+  const json* sign = r.Required(doc, "", "sign");
+  if (!sign || !r.Object(*sign, "sign", {"reward"}) || !r.Int(*sign, "sign", "reward", 0, 1'000'000, &u.signReward))
+    return false;
+
+  const json* row = r.Required(doc, "", "shopRow");
+  return row &&
+         r.Object(*row, "shopRow",
+                  {"isNeedGem", "needGem", "gemColor", "coinColor", "buyButtonShown", "rvButtonShown"}) &&
+         r.Bool(*row, "shopRow", "isNeedGem", &u.rowIsNeedGem) &&
+         r.Int(*row, "shopRow", "needGem", 1, 1'000'000, &u.rowNeedGem) &&
+         r.Colour(*row, "shopRow", "gemColor", &u.gemColor) && r.Colour(*row, "shopRow", "coinColor", &u.coinColor) &&
+         r.Bool(*row, "shopRow", "buyButtonShown", &u.rowBuyButtonShown) &&
+         r.Bool(*row, "shopRow", "rvButtonShown", &u.rowRvButtonShown);
+}
+
 std::shared_ptr<const GameContent>& Installed() {
   static std::shared_ptr<const GameContent> content;
   return content;
@@ -276,7 +340,8 @@ bool LoadContent(const std::string& dir, GameContent* out, std::string* error) {
   std::string* err = error ? error : &local;
   err->clear();
   GameContent c;
-  if (!ReadLevels(dir, &c, err) || !ReadBags(dir, &c, err) || !ReadEconomy(dir, &c, err)) return false;
+  if (!ReadLevels(dir, &c, err) || !ReadBags(dir, &c, err) || !ReadEconomy(dir, &c, err) || !ReadMergeUi(dir, &c, err))
+    return false;
   if (out) *out = std::move(c);
   return true;
 }

@@ -4,6 +4,8 @@
 //   bags.json     the merge bag (a new player's bag, its cell count is the grid size), the shop
 //                 list and the icon list
 //   economy.json  interval, rrHour, canEasyBuyLv, minEasyBuyLv, canGenerate
+//   merge_ui.json the editor values of the merge screen: trash, HUD label pool, slots, popups,
+//                 shop rows
 // Every file is validated whole: a wrong type, a missing or unknown field, or a value out of
 // range refuses the content with one line naming the file and the field.
 #include <memory>
@@ -13,6 +15,27 @@
 #include "merge/inventory_data.h"
 
 namespace Script::Merge {
+
+// The editor values of the merge screen's components (merge_ui.json).
+struct MergeUiContent {
+  float trashSizeAmp = 1.25f;   // the trash's scale while an item is dragged over it
+  float checkInterval = 10.f;   // seconds between two trims of the money label pool
+  int32_t effMinCount = 13;     // money labels made at start; a trim keeps one more
+  int32_t buyMinLv = 0;         // HUD levels no rule reads
+  int32_t buyCheapLv = 0;
+  int32_t buyMoneyLv = 0;
+  int32_t buyGemLv = 0;
+  bool bagCanDrag = true;       // canDrag of the bag's slot template
+  bool shopCanDrag = false;     // canDrag of the shop's row template
+  int32_t newLockGem = 10;      // gems of the unlock popup's plain claim
+  int32_t signReward = 0;       // the sign-in popup's reward; nothing pays it
+  bool rowIsNeedGem = false;    // a shop row's currency before its set-up decides
+  int32_t rowNeedGem = 10;      // a shop row's gem price before its set-up decides
+  ff::Color gemColor{0.55f, 0.85f, 1.f, 1.f};
+  ff::Color coinColor{1.f, 0.82f, 0.25f, 1.f};
+  bool rowBuyButtonShown = true;   // a shop row's buy button before its set-up decides
+  bool rowRvButtonShown = false;   // a shop row's video button before its set-up decides
+};
 
 struct GameContent {
   BagRef levelTable;  // cell k holds level k+1
@@ -26,6 +49,7 @@ struct GameContent {
   int32_t canEasyBuyLv = 2;
   int32_t minEasyBuyLv = 5;
   bool canGenerate = false;
+  MergeUiContent ui;
 };
 
 // The highest level the table may hold: sale values are 32-bit and hold the base price only up

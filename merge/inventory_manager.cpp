@@ -97,6 +97,9 @@ void InventoryManager::RefreshBag() {
 bool InventoryManager::AddNewItem(const ItemRef& item) {
   const bool added = tempbag && tempbag->AddItem(item);
   if (auto* grid = bagContainer.Get()) grid->RefreshContainer();
+  // A purchase changes the bag's income as much as a merge does: rewards read the total.
+  if (added)
+    if (auto* gm = GameManager::Instance()) gm->SetAllItemReward(GetAllItemGenerate());
   return added;
 }
 

@@ -10,6 +10,10 @@
 #include "merge/inventory_data.h"
 #include "platform/math.h"
 
+namespace ff {
+class Camera;
+}
+
 namespace Script::Merge {
 
 struct GameContent;
@@ -38,6 +42,7 @@ class InventoryManager : public Singleton<InventoryManager> {
   std::vector<std::string> itemIcons;  // entry L-1: the picture of level L
   DragInfo dragInfo;
   ff::Ref<ff::GameObject> dragCanvas;
+  ff::Ref<ff::Camera> uiCam;  // screen to world for a dragged view; none: canvas space is screen space
   std::string mergeBag;  // save buffer
 
   int ExecutionOrder() const override { return Script::order::InventoryManager; }

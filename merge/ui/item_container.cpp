@@ -1,24 +1,38 @@
 #include "merge/ui/item_container.h"
 
+#include <string>
+
+#include "merge/ui/feedback.h"
+#include "platform/ui.h"
+#include "platform/ui_layout.h"
+
 namespace Script::Merge::UI {
 
 void ItemContainer::Init() {
   ff::GameObject* self = gameObject();
+  // A drag in progress on a slot about to go ends first.
+  for (const auto& ref : slots)
+    if (ItemSlot* slot = ref.Get()) slot->CancelDrag();
   while (self->ChildCount() > 0) ff::DestroyImmediate(self->GetChild(self->ChildCount() - 1));
   slots.clear();
   if (!slotPrefab || !data) return;
+  const char* prefix = type == BagType::Shop ? "Row" : "Slot";
   for (size_t i = 0; i < data->itemList.size(); ++i) {
     ff::GameObject* go = slotPrefab.CloneUnder(self);
     auto* slot = go ? go->GetComponent<ItemSlot>() : nullptr;
     if (!slot) continue;
-    if (auto* view = slot->itemUI.Get()) {
+    go->name = prefix + std::to_string(i);
+    ItemUI* view = slot->itemUI.Get();
+    if (view) {
       view->bag = data;
       view->Index = static_cast<int32_t>(i);
       view->item = data->itemList[i].item;
     }
     slot->bagtype = type;
     slots.emplace_back(slot);
+    if (view) view->InitItem();
   }
+  if (auto* grid = self->GetComponent<ff::GridLayout>()) grid->Relayout();
 }
 
 void ItemContainer::RefreshContainer() {
@@ -35,7 +49,8 @@ void ItemContainer::RefreshContainer() {
 ff::Vector3 ItemContainer::GetItemslotPos(int index) const {
   if (index < 0 || static_cast<size_t>(index) >= slots.size()) return {};
   ItemSlot* slot = slots[static_cast<size_t>(index)].Get();
-  return slot ? slot->transform().Position() : ff::Vector3{};
+  if (!slot) return {};
+  return WorldPos(slot->gameObject());
 }
 
 }  // namespace Script::Merge::UI

@@ -1,6 +1,7 @@
 #pragma once
-// A grid of slots showing one bag, slot i showing cell i. Building and redrawing are here; the
-// slot layout and the drag and drop come with the grid.
+// A grid of slots showing one bag, slot i showing cell i ("Slot0", "Slot1"... for the merge bag,
+// "Row0", "Row1"... for the shop list, so scripts can name them). A GridLayout on the same object
+// places them.
 #include <vector>
 
 #include "merge/inventory_data.h"

@@ -1,12 +1,238 @@
 #include "merge/ui/merge_ui.h"
 
+#include <string>
+
+#include "ads/tracking_proxy.h"
+#include "core/game_manager.h"
+#include "core/ui_manager.h"
+#include "merge/content.h"
 #include "merge/inventory_manager.h"
+#include "merge/merge_controller.h"
+#include "merge/merge_manager.h"
+#include "merge/ui/core_calls.h"
+#include "merge/ui/feedback.h"
+#include "merge/ui/item_slot.h"
+#include "platform/draw.h"
+#include "platform/time.h"
+#include "platform/view.h"
 
 namespace Script::Merge::UI {
 
+namespace {
+
+bool IsMoneyLabel(const ff::GameObject* go) {
+  const ff::GameObject* text = go ? go->GetChild(0) : nullptr;
+  return text && text->GetComponent<MoneyEffect>();
+}
+
+}  // namespace
+
+void MergeUI::ApplyContent(const GameContent& content) {
+  checkInterval = content.ui.checkInterval;
+  effMinCount = content.ui.effMinCount;
+  buyMinLv = content.ui.buyMinLv;
+  buyCheapLv = content.ui.buyCheapLv;
+  buyMoneyLv = content.ui.buyMoneyLv;
+  buyGemLv = content.ui.buyGemLv;
+  contentApplied_ = true;
+}
+
+void MergeUI::Awake() {
+  if (!contentApplied_)
+    if (const auto* content = InstalledContent()) ApplyContent(*content);
+  core::RegisterMergeView(UIManager::Instance(), this);
+
+  const ff::Ref<MergeUI> self(this);
+  if (auto* b = buyButton.Get()) b->AddListener([self] {
+      if (auto* h = self.Get()) h->BuyItemEasy();
+    });
+  if (auto* b = startRushBtn.Get()) b->AddListener([self] {
+      if (auto* h = self.Get()) h->StartRushInf();
+    });
+  if (auto* b = startRushStage.Get()) b->AddListener([self] {
+      if (auto* h = self.Get()) h->StartRushStage();
+    });
+  BindOperation("BuyItemEasy", [this] { BuyItemEasy(); });
+  BindOperation("StartRushInf", [this] { StartRushInf(); });
+  BindOperation("StartRushStage", [this] { StartRushStage(); });
+  BindOperation("HideUIAds", [this] { HideUIAds(); });
+
+  // Room for every label a full bag and a sale can have in flight, twice over.
+  moneyEffPool.reserve(static_cast<size_t>(effMinCount) * 2 + 8);
+  for (int32_t i = 0; i < effMinCount; ++i)
+    if (ff::GameObject* label = NewMoneyLabel()) moneyEffPool.push_back(ff::Ref<ff::GameObject>(label));
+}
+
+ff::GameObject* MergeUI::NewMoneyLabel() {
+  ff::GameObject* parent = effectTransform.Get();
+  if (!moneyPrefab || !parent) return nullptr;
+  ff::GameObject* label = moneyPrefab.CloneUnder(parent);
+  if (!label) return nullptr;
+  label->transform.localScale = {1, 1, 1};
+  label->SetActive(false);
+  if (ff::GameObject* text = label->GetChild(0))
+    if (auto* effect = text->GetComponent<MoneyEffect>()) effect->hud = ff::Ref<MergeUI>(this);
+  return label;
+}
+
+void MergeUI::OnEnable() {
+  GameManager* gm = GameManager::Instance();
+  if (gm) gm->playMode = UIType::merge;
+  if (auto* ui = UIManager::Instance()) ui->currentType = UIType::merge;
+  if (gm) SetText(stageText.Get(), "Start Game Lv", gm->GameLV());
+  ReclaimEffects();
+  UpdateUI();
+}
+
+void MergeUI::OnDisable() {
+  // Leaving the merge screen (a rush, a hidden view) ends a drag with the item back in place.
+  ItemSlot::CancelActiveDrag();
+}
+
+// Labels and failure effects cut off by the view's hide never reached their clip's end: the
+// labels go back to the pool, the effects away.
+void MergeUI::ReclaimEffects() {
+  ff::GameObject* parent = effectTransform.Get();
+  if (!parent) return;
+  for (size_t i = parent->ChildCount(); i-- > 0;) {
+    ff::GameObject* child = parent->GetChild(i);
+    if (!child->activeSelf() || child->destroyPending()) continue;
+    if (IsMoneyLabel(child))
+      ReturnMoneyLabel(child);
+    else if (child->GetComponentInChildren<EasyBuyEffect>(true))
+      ff::Destroy(child);
+  }
+}
+
+void MergeUI::Update() {
+  checkTimer -= ff::Time::deltaTime();
+  if (checkTimer > 0) return;
+  checkTimer = checkInterval;
+  const auto n = static_cast<int64_t>(moneyEffPool.size());
+  if (n <= effMinCount) return;
+  for (int64_t k = 0; k < n - effMinCount - 1; ++k) ff::Destroy(moneyEffPool.pop_front().Get());
+}
+
+void MergeUI::UpdateUI() {
+  GameManager* gm = GameManager::Instance();
+  if (!gm) return;
+  if (const ShipRef ship = gm->PlayerData()) {
+    SetText(forceText.Get(), "Power: ", ship->force);
+    SetText(shieldText.Get(), "Shield: ", ship->shield);
+    SetText(shipName.Get(), ship->name);
+    SetText(lvText.Get(), {}, ship->shipLv);
+  }
+  SetText(moneyText.Get(), GameManager::NumFormat(GameManager::Money));
+  SetText(gemText.Get(), {}, GameManager::Gem);
+}
+
+void MergeUI::UpdateNormalCellUI() {
+  const MergeManager* mm = MergeManager::Instance();
+  const ItemRef cell = mm ? mm->normalCell : nullptr;
+  if (!cell) return;
+  if (auto* icon = buyButtonIcon.Get()) icon->sprite = ff::TextureRegistry::Instance().SpriteOf(cell->icon);
+  const GameManager* gm = GameManager::Instance();
+  const InventoryData_SO* table = gm && gm->allCellType ? gm->allCellType.get() : nullptr;
+  if (table && cell->itemLv >= 1 && static_cast<size_t>(cell->itemLv) <= table->itemList.size())
+    SetText(buyMoneyText.Get(), GameManager::NumFormat(table->ItemNeedMoney(cell->itemLv - 1)));
+}
+
+void MergeUI::BuyItemEasy() {
+  MergeController* mc = MergeController::Instance();
+  if (!mc) return;
+  const bool full = BagIsFull();
+  if (!mc->BuyItem()) {
+    PlaySound("BuyFail");
+    if (easyBuyEffect) {
+      ff::GameObject* at = buyButton ? buyButton->gameObject() : nullptr;
+      const ff::Vector3 where = WorldPos(at);
+      ff::GameObject* effect =
+          effectTransform ? easyBuyEffect.CloneUnder(effectTransform.Get()) : easyBuyEffect.Clone(where);
+      PlaceAt(effect, where);
+    }
+    return;
+  }
+  // Room was the problem, not money: the purchase took nothing, and the player is told why.
+  if (full) ShowBagFull();
+}
+
+void MergeUI::CreateGetMoneyEffect(ff::Vector3 position, int32_t money) {
+  const UIManager* ui = UIManager::Instance();
+  if (!ui || ui->currentType != UIType::merge) return;
+  if (moneyEffPool.empty()) {
+    if (ff::GameObject* label = NewMoneyLabel()) moneyEffPool.push_back(ff::Ref<ff::GameObject>(label));
+    return;
+  }
+  ff::GameObject* label = moneyEffPool.pop_front().Get();
+  if (!label) return;
+  PlaceAt(label, position);
+  if (ff::GameObject* child = label->GetChild(0))
+    if (auto* text = child->GetComponent<ff::UIText>()) {
+      text->text.assign(1, '+');
+      text->text += GameManager::NumFormat(money);
+    }
+  label->SetActive(true);
+}
+
+void MergeUI::ReturnMoneyLabel(ff::GameObject* label) {
+  if (!label || !label->activeSelf()) return;  // already idle
+  label->SetActive(false);
+  moneyEffPool.push_back(ff::Ref<ff::GameObject>(label));
+}
+
 void MergeUI::RecoverItem(int32_t money) {
-  CreateGetMoneyEffect(trashPosition, money);
+  CreateGetMoneyEffect(WorldPos(trashImage ? trashImage->gameObject() : nullptr), money);
+  // A sale is saved whole, so a killed game neither loses the money nor sells the item twice.
+  if (auto* gm = GameManager::Instance()) gm->SaveResources();
   if (auto* inv = InventoryManager::Instance()) inv->SaveData();
 }
 
+void MergeUI::StartRushInf() { StartRush(false); }
+void MergeUI::StartRushStage() { StartRush(true); }
+
+void MergeUI::StartRush(bool stage) {
+  GameManager* gm = GameManager::Instance();
+  UIManager* ui = UIManager::Instance();
+  // One switch per press: a second button in the same frame finds the fade under way.
+  if (!gm || (ui && ui->currentType != UIType::merge)) return;
+  ItemSlot::CancelActiveDrag();
+  gm->isRushStage = stage;
+  PlaySound("Start Game");
+  gm->gameMsg = "StartRush";
+  if (ui) ui->currentType = UIType::start;
+  gm->SendGameMessage("Fade");
+  const ShipRef ship = gm->PlayerData();
+  if (auto* view = gameObject()->GetComponent<ff::View>())
+    view->Hide();
+  else
+    gameObject()->SetActive(false);
+  Tracking::TrackingProxy::Track("Level Start",
+                                 "number : Count   rank : " + std::to_string(ship ? ship->shipLv : 0));
+}
+
+void MoneyEffect::Awake() {
+  BindOperation("AnimEnd", [this] { AnimEnd(); });
+}
+
+void MoneyEffect::AnimEnd() {
+  ff::GameObject* label = gameObject()->parent();
+  if (!label) return;
+  MergeUI* owner = hud.Get();
+  if (!owner)
+    if (const UIManager* ui = UIManager::Instance()) owner = ui->mergeUI.Get();
+  if (owner)
+    owner->ReturnMoneyLabel(label);
+  else
+    label->SetActive(false);
+}
+
 }  // namespace Script::Merge::UI
+
+void EasyBuyEffect::Awake() {
+  BindOperation("AnimEnd", [this] { AnimEnd(); });
+}
+
+void EasyBuyEffect::AnimEnd() {
+  ff::GameObject* self = gameObject();
+  ff::Destroy(self->parent() ? self->parent() : self);
+}

@@ -1,26 +1,103 @@
 #pragma once
-// The merge HUD, as far as the economy talks to it. Texts, buttons, the label pool and the rush
-// buttons come with the HUD.
+// The merge mode's heads-up display: money and gems, the player's ship (name, level, power,
+// shield), the buy button with the normal cell's picture and price, the two rush buttons, the
+// rising "+money" labels of paying cells and sales (pooled), and the failure effect of a buy
+// with too little money. It only shows and forwards: purchases go to the merge controller, the
+// mode switch to the game state and the views.
 #include <cstdint>
 
 #include "core/order.h"
+#include "merge/ui/ring_queue.h"
 #include "platform/math.h"
 #include "platform/scene.h"
+#include "platform/ui.h"
+
+namespace Script::Merge {
+struct GameContent;
+}
 
 namespace Script::Merge::UI {
 
 class MergeUI : public ff::Component {
  public:
+  ff::Ref<ff::UIText> moneyText;
+  ff::Ref<ff::UIText> gemText;
+  ff::Ref<ff::UIText> forceText;       // "Power: " and the ship's force
+  ff::Ref<ff::UIText> shieldText;      // "Shield: " and the ship's shield
+  ff::Ref<ff::UIText> lvText;          // the ship's level
+  ff::Ref<ff::UIText> shipName;
+  ff::Ref<ff::UIImage> trashImage;     // sale labels start here
+  ff::Ref<ff::Button> startRushStage;  // a stage run
+  ff::Ref<ff::UIText> stageText;       // "Start Game Lv" and the stage number
+  ff::Ref<ff::Button> startRushBtn;    // an endless run
+  ff::Ref<ff::Button> buyButton;
+  ff::Ref<ff::UIImage> buyButtonIcon;  // the normal cell's picture
+  ff::Ref<ff::UIText> buyMoneyText;    // the normal cell's price
+  ff::Ref<ff::Button> shopButton;      // bound by the scene to the shop popup
+  int32_t buyMinLv = 0;                // authored; no rule reads these
+  int32_t buyCheapLv = 0;
+  int32_t buyMoneyLv = 0;
+  ff::Ref<ff::GameObject> effectTransform;  // parent of the money labels and failure effects
+  ff::Template easyBuyEffect;               // the buy button's failure effect
+  ff::Template moneyPrefab;                 // one money label; its first child has the text
+  RingQueue<ff::Ref<ff::GameObject>> moneyEffPool;  // the idle labels
+  float checkInterval = 10;  // authored: seconds between two trims of the pool
+  float checkTimer = 0;      // seconds to the next trim
+  int32_t effMinCount = 13;  // authored: labels made at creation; a trim keeps one more
+  int32_t buyGemLv = 0;      // authored; not read
+
+  int32_t BuyMoneyLv() const { return buyMinLv + buyMoneyLv; }
+  int32_t BuyGemLv() const { return buyMinLv + buyGemLv; }
+
   int ExecutionOrder() const override { return Script::order::Hud; }
+  void ApplyContent(const GameContent& content);
+  // Registers the view as the merge view, binds the buttons, fills the label pool.
+  void Awake() override;
+  // The merge mode is in force from here: the stage button's text and the HUD refreshed.
+  void OnEnable() override;
+  void OnDisable() override;
+  // The pool trim.
+  void Update() override;
 
-  virtual void UpdateUI() {}
-  virtual void UpdateNormalCellUI() {}
-  // A rising "+amount" label at a world position.
-  virtual void CreateGetMoneyEffect(ff::Vector3 /*position*/, int32_t /*money*/) {}
-  // The HUD's part of a sale: the label at the trash, then the bag is saved.
+  // Money, gems and the ship's texts.
+  virtual void UpdateUI();
+  // The buy button's picture and price, from the merge manager's normal cell.
+  virtual void UpdateNormalCellUI();
+  // A rising "+amount" label at a world position, while the merge mode is in force.
+  virtual void CreateGetMoneyEffect(ff::Vector3 position, int32_t money);
+  // The HUD's part of a sale: the label at the trash, then money and bag are saved.
   virtual void RecoverItem(int32_t money);
+  // Hides the cross-promotion panel (none in this build).
+  void HideUIAds() {}
 
-  ff::Vector3 trashPosition{};
+  // The buttons.
+  void BuyItemEasy();
+  void StartRushInf();
+  void StartRushStage();
+
+  // A label whose animation ended: back at the end of the pool, hidden.
+  void ReturnMoneyLabel(ff::GameObject* label);
+
+ private:
+  ff::GameObject* NewMoneyLabel();
+  void StartRush(bool stage);
+  void ReclaimEffects();
+  bool contentApplied_ = false;
+};
+
+// On the text child of a money label: its clip's end hands the label back to the pool.
+class MoneyEffect : public ff::Component {
+ public:
+  ff::Ref<MergeUI> hud;
+  void Awake() override;
+  void AnimEnd();
 };
 
 }  // namespace Script::Merge::UI
+
+// On a child of the failure effect: its clip's end removes the whole effect.
+class EasyBuyEffect : public ff::Component {
+ public:
+  void Awake() override;
+  void AnimEnd();
+};

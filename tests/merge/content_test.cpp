@@ -43,6 +43,22 @@ TEST(ShippedContent, FitsThePhoneAndStaysWithinThirtyTwoBits) {
   }
 }
 
+TEST(ShippedContent, TheScreensValuesServeAFullBag) {
+  GameContent c;
+  std::string error;
+  ASSERT_TRUE(LoadContent(kShipped, &c, &error)) << error;
+  // Every cell of a full bag can pay in one frame, and a sale shows its label too: the pool
+  // made at start covers that without growing.
+  EXPECT_GE(c.ui.effMinCount, static_cast<int32_t>(c.bag->itemList.size()) + 1);
+  EXPECT_GT(c.ui.checkInterval, c.interval) << "a trim never takes labels a payout round is about to use";
+  EXPECT_TRUE(c.ui.bagCanDrag);
+  EXPECT_FALSE(c.ui.shopCanDrag) << "a shop row's drag scrolls the list";
+  EXPECT_FALSE(c.ui.rowRvButtonShown) << "only the row one below the top offers a video";
+  EXPECT_TRUE(c.ui.rowBuyButtonShown);
+  EXPECT_LT(c.ui.newLockGem, 30) << "the video claim is worth watching";
+  EXPECT_NE(c.ui.gemColor, c.ui.coinColor);
+}
+
 TEST(ShippedContent, EveryShipIsGranderThanTheOneBefore) {
   GameContent c;
   ASSERT_TRUE(LoadContent(kShipped, &c, nullptr));
@@ -74,7 +90,7 @@ class BrokenContent : public ::testing::TestWithParam<BrokenCase> {};
 TEST_P(BrokenContent, IsRefusedNamingTheFileAndTheField) {
   const BrokenCase& c = GetParam();
   ff::test::TempDir dir;
-  for (const char* f : {"levels.json", "bags.json", "economy.json"})
+  for (const char* f : {"levels.json", "bags.json", "economy.json", "merge_ui.json"})
     std::filesystem::copy_file(kShipped + "/" + f, dir.File(f));
   if (c.edit) {
     std::ifstream in(dir.File(c.file));
@@ -128,7 +144,24 @@ INSTANTIATE_TEST_SUITE_P(
         BrokenCase{"icons_out_of_order", "bags.json", [](json& d) { d["icons"][3] = 5; }, nullptr,
                    "bags.json: icons[3]: must be level 4"},
         BrokenCase{"flag_not_bool", "economy.json", [](json& d) { d["canGenerate"] = 1; }, nullptr,
-                   "economy.json: canGenerate: expected true or false"}),
+                   "economy.json: canGenerate: expected true or false"},
+        BrokenCase{"screen_missing", "merge_ui.json", nullptr, nullptr, "merge_ui.json: cannot be read"},
+        BrokenCase{"pool_not_a_count", "merge_ui.json", [](json& d) { d["hud"]["effMinCount"] = "many"; }, nullptr,
+                   "merge_ui.json: hud.effMinCount: expected an integer"},
+        BrokenCase{"trash_shrinks", "merge_ui.json", [](json& d) { d["trash"]["sizeAmp"] = 0.5; }, nullptr,
+                   "merge_ui.json: trash.sizeAmp: 0.5 is outside 1..3"},
+        BrokenCase{"colour_short", "merge_ui.json", [](json& d) { d["shopRow"]["gemColor"] = {1, 1, 1}; }, nullptr,
+                   "merge_ui.json: shopRow.gemColor: expected a list of four numbers"},
+        BrokenCase{"colour_channel", "merge_ui.json", [](json& d) { d["shopRow"]["coinColor"][2] = 1.5; }, nullptr,
+                   "merge_ui.json: shopRow.coinColor[2]: 1.5 is outside 0..1"},
+        BrokenCase{"screen_unknown_field", "merge_ui.json", [](json& d) { d["newLock"]["gems"] = 10; }, nullptr,
+                   "merge_ui.json: newLock.gems: unknown field"},
+        BrokenCase{"screen_missing_part", "merge_ui.json", [](json& d) { d.erase("sign"); }, nullptr,
+                   "merge_ui.json: sign: missing"},
+        BrokenCase{"drag_flag", "merge_ui.json", [](json& d) { d["slots"]["bagCanDrag"] = "yes"; }, nullptr,
+                   "merge_ui.json: slots.bagCanDrag: expected true or false"},
+        BrokenCase{"negative_unlock_gems", "merge_ui.json", [](json& d) { d["newLock"]["gem"] = -5; }, nullptr,
+                   "merge_ui.json: newLock.gem: -5 is outside 0..1000000"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

@@ -29,6 +29,8 @@ namespace fftest {
 
 using namespace Script;
 using namespace Script::Merge;
+// The bag's views; Script::UI holds the game's popups.
+namespace UI = Script::Merge::UI;
 
 // A level table of n levels with plain ships, a bag of `cells` cells (the first ones filled as
 // given) and the shop offering every level.

@@ -135,16 +135,17 @@ TEST_F(InventoryManagerTest, ExtraEntriesAndNegativeLevelsAreNotErrors) {
   for (const auto& l : lines) EXPECT_EQ(l.find("MergeBag"), std::string::npos) << l;
 }
 
-TEST_F(InventoryManagerTest, AddNewItemFillsTheFirstFreeCellWithoutRetotallingTheIncome) {
+TEST_F(InventoryManagerTest, AddNewItemFillsTheFirstFreeCellAndRetotalsTheIncome) {
   Start(3, {1}, nullptr);
   ASSERT_EQ(gm_->AllItemReward(), 25);
   EXPECT_TRUE(inv_->AddNewItem(inv_->GetItemNext(1)));
   EXPECT_EQ(BagLevels(), (std::vector<int>{1, 2, 0}));
-  EXPECT_EQ(gm_->AllItemReward(), 25) << "the total follows at the next RefreshBag";
-  inv_->RefreshBag();
-  EXPECT_EQ(gm_->AllItemReward(), 76);
+  EXPECT_EQ(gm_->AllItemReward(), 76) << "a reward computed right after a purchase counts the new item";
   EXPECT_TRUE(inv_->AddNewItem(inv_->GetItemNext(0)));
+  EXPECT_EQ(gm_->AllItemReward(), 76 + 25);
+  gm_->SetAllItemReward(-1);
   EXPECT_FALSE(inv_->AddNewItem(inv_->GetItemNext(0)));
+  EXPECT_EQ(gm_->AllItemReward(), -1) << "a purchase that found no room changes nothing";
 }
 
 TEST_F(InventoryManagerTest, EndingADragAlwaysClearsTheRecord) {

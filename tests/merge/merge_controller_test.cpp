@@ -244,7 +244,7 @@ TEST_F(MergeControllerTest, MergeToANewTopLevelChoosesTheBuyButtonAnew) {
   EXPECT_EQ(NormalLv(), 2);
 }
 
-TEST_F(MergeControllerTest, SalePaysTheBasePriceAndSavesTheBagNotTheMoney) {
+TEST_F(MergeControllerTest, SalePaysTheBasePriceAndSavesTheBagWithTheMoney) {
   Table().itemList[0].buyCount = 2;  // buying level 1 costs 124 now
   SetBag({1, 2, 0, 0});
   GameManager::Money = 10;
@@ -255,7 +255,7 @@ TEST_F(MergeControllerTest, SalePaysTheBasePriceAndSavesTheBagNotTheMoney) {
   EXPECT_TRUE(Played("trash"));
   EXPECT_EQ(hud_->effects, std::vector<int32_t>{100});
   EXPECT_EQ(SaveManager::GetString("MergeBag"), "0,2,0,0,");
-  EXPECT_EQ(SaveManager::GetString("Money"), "10") << "money reaches the store with the next save";
+  EXPECT_EQ(SaveManager::GetString("Money"), "110") << "saved with the bag: a kill cannot lose the sale's money";
 }
 
 TEST_F(MergeControllerTest, SecondGeneratorPaysWhenSwitchedOn) {

@@ -1,0 +1,433 @@
+#include "merge/ui/authoring.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "merge/content.h"
+#include "merge/ui/core_calls.h"
+#include "merge/ui/item_container.h"
+#include "merge/ui/merge_popups.h"
+#include "merge/ui/merge_ui.h"
+#include "merge/ui/ship_render_ui.h"
+#include "merge/ui/shop_popup.h"
+#include "merge/ui/trash.h"
+#include "platform/animator.h"
+#include "platform/ui.h"
+#include "platform/ui_layout.h"
+#include "platform/view.h"
+
+namespace Script::Merge::UI::authoring {
+
+namespace {
+
+using ff::Color;
+using ff::GameObject;
+using ff::Rect;
+using ff::Vector2;
+
+// The screen's palette: light text on deep blue panels, one colour per kind of control.
+const Color kPanel = Color::Rgb(0x16213a);
+const Color kCellColour = Color::Rgb(0x23324f);
+const Color kRowColour = Color::Rgb(0x22304a);
+const Color kText = Color::Rgb(0xf4f6fb);
+const Color kGold = Color::Rgb(0xffd23f);
+const Color kGemBlue = Color::Rgb(0x73d9ff);
+const Color kBuy = Color::Rgb(0x1f9d55);
+const Color kVideo = Color::Rgb(0xe67e22);
+const Color kShop = Color::Rgb(0x7b4fd6);
+const Color kRush = Color::Rgb(0xd63a4f);
+const Color kTrash = Color::Rgb(0x5a2330);
+const Color kHighlight = Color::Rgb(0xffe066);
+const Color kBadge = Color::Rgb(0x0b1020);
+
+const MergeUiContent& UiContent() {
+  static const MergeUiContent defaults;
+  const GameContent* content = InstalledContent();
+  return content ? content->ui : defaults;
+}
+
+// An element at r, measured from the parent's top-left; it scales about its centre.
+GameObject* Box(GameObject* parent, std::string name, Rect r) {
+  GameObject* go = parent->world().CreateObject(std::move(name), parent);
+  go->AddComponent<ff::RectTransform>()->Place({0, 0}, {r.x + r.w * 0.5f, r.y + r.h * 0.5f}, {r.w, r.h});
+  return go;
+}
+
+// An element of a size centred on an anchor of the parent, moved by offset.
+GameObject* Anchored(GameObject* parent, std::string name, Vector2 anchor, Vector2 offset, Vector2 size) {
+  GameObject* go = parent->world().CreateObject(std::move(name), parent);
+  go->AddComponent<ff::RectTransform>()->Place(anchor, offset, size);
+  return go;
+}
+
+GameObject* Stretched(GameObject* parent, std::string name, float inset = 0) {
+  GameObject* go = parent->world().CreateObject(std::move(name), parent);
+  go->AddComponent<ff::RectTransform>()->Stretch(inset, inset, inset, inset);
+  return go;
+}
+
+ff::UIImage* Image(GameObject* go, Color colour, bool raycast = true) {
+  auto* img = go->AddComponent<ff::UIImage>();
+  img->color = colour;
+  img->raycastTarget = raycast;
+  return img;
+}
+
+ff::UIText* Text(GameObject* go, std::string text, float size, Color colour = kText,
+                 ff::HAlign h = ff::HAlign::Centre) {
+  auto* t = go->AddComponent<ff::UIText>();
+  t->text = std::move(text);
+  t->fontSize = size;
+  t->minFontSize = std::max(32.f, size * 0.75f);  // long names shrink, never below a small label
+  t->color = colour;
+  t->hAlign = h;
+  t->outline = 2;
+  t->outlineColor = Color{0, 0, 0, 0.8f};
+  return t;
+}
+
+ff::UIText* Label(GameObject* parent, std::string name, std::string text, float size) {
+  return Text(Stretched(parent, std::move(name)), std::move(text), size);
+}
+
+ff::Button* MakeButton(GameObject* go, Color colour) {
+  Image(go, colour);
+  return go->AddComponent<ff::Button>();
+}
+
+// The level number on a dark disc.
+ff::UIText* Badge(GameObject* parent, std::string badgeName, std::string textName, Vector2 anchor, Vector2 offset,
+                  float size) {
+  GameObject* badge = Anchored(parent, std::move(badgeName), anchor, offset, {size, size});
+  Image(badge, kBadge, false)->sprite = UiSprite("ui-disc");
+  return Text(Stretched(badge, std::move(textName)), "", std::max(32.f, size * 0.55f), kText);
+}
+
+// A popup's panel, centred on the screen.
+GameObject* Panel(GameObject& root, Vector2 size) {
+  root.AddComponent<ff::RectTransform>()->Stretch();
+  GameObject* panel = Anchored(&root, "panel", {0.5f, 0.5f}, {0, 0}, size);
+  Image(panel, kPanel);
+  return panel;
+}
+
+ff::ClipPtr Clip(ff::AnimationClip clip) { return std::make_shared<const ff::AnimationClip>(std::move(clip)); }
+
+// Antialiased disc or ring, white, tinted by the image's colour.
+void MakeRoundTexture(std::string_view name, bool ring) {
+  constexpr int n = 96;
+  std::vector<uint8_t> px(static_cast<size_t>(n * n * 4), 255);
+  const float r = n * 0.5f;
+  for (int y = 0; y < n; ++y)
+    for (int x = 0; x < n; ++x) {
+      const float d = std::hypot(x + 0.5f - r, y + 0.5f - r);
+      float a = std::clamp(r - d, 0.f, 1.f);
+      if (ring) a = std::min(a, std::clamp(d - (r - 12), 0.f, 1.f));
+      px[static_cast<size_t>((y * n + x) * 4 + 3)] = static_cast<uint8_t>(std::lround(a * 255));
+    }
+  ff::CreateTexture(name, n, n, px.data());
+}
+
+}  // namespace
+
+ff::Sprite UiSprite(std::string_view name) {
+  ff::TextureRegistry& reg = ff::TextureRegistry::Instance();
+  if (reg.Find(name) == ff::kNoTexture) {
+    if (name == "ui-disc")
+      MakeRoundTexture(name, false);
+    else if (name == "ui-ring")
+      MakeRoundTexture(name, true);
+  }
+  return reg.SpriteOf(name);
+}
+
+// ---- templates ----
+
+ff::Template SlotTemplate(Vector2 cell) {
+  return ff::Template("Slot", [cell](GameObject& root) {
+    root.AddComponent<ff::RectTransform>()->Place({0, 0}, {0, 0}, cell);
+    Image(&root, kCellColour);
+    auto* slot = root.AddComponent<ItemSlot>();
+    slot->canDrag = UiContent().bagCanDrag;
+
+    GameObject* hl = Stretched(&root, "dragOver", -6);
+    Image(hl, kHighlight, false)->sprite = UiSprite("ui-ring");
+    hl->SetActive(false);
+    slot->dragOver = ff::Ref<GameObject>(hl);
+
+    const float side = cell.x - 24;
+    GameObject* view = Anchored(&root, "itemUI", {0.5f, 0.5f}, {0, 0}, {side, side});
+    auto* picture = Image(view, Color::White());
+    picture->preserveAspect = true;
+    view->AddComponent<ff::CanvasGroup>();
+    auto* ui = view->AddComponent<ItemUI>();
+    ui->img = ff::Ref<ff::UIImage>(picture);
+    ui->lvText = ff::Ref<ff::UIText>(Badge(view, "badge", "lvText", {0, 0}, {34, 34}, 64));
+    slot->itemUI = ff::Ref<ItemUI>(ui);
+  });
+}
+
+ff::Template ShopRowTemplate(Vector2 size) {
+  return ff::Template("Row", [size](GameObject& root) {
+    const MergeUiContent& u = UiContent();
+    root.AddComponent<ff::RectTransform>()->Place({0, 0}, {0, 0}, size);
+    Image(&root, kRowColour);
+    auto* slot = root.AddComponent<ItemSlot>();
+    slot->canDrag = u.shopCanDrag;
+
+    GameObject* view = Stretched(&root, "itemUI");
+    auto* row = view->AddComponent<ShopItemUI>();
+    const float pic = size.y - 30;
+    GameObject* img = Box(view, "img", {15, 15, pic, pic});
+    auto* picture = Image(img, Color::White(), false);
+    picture->preserveAspect = true;
+    row->img = ff::Ref<ff::UIImage>(picture);
+    row->lvText = ff::Ref<ff::UIText>(Badge(img, "badge", "lvText", {0, 0}, {30, 30}, 60));
+
+    const float textX = pic + 40;
+    const float buttonW = 290;
+    const float textW = size.x - textX - buttonW - 40;
+    row->itemNameText = ff::Ref<ff::UIText>(
+        Text(Box(view, "itemNameText", {textX, 20, textW, 86}), "", 50, kText, ff::HAlign::Left));
+    row->needResource = ff::Ref<ff::UIText>(
+        Text(Box(view, "needResource", {textX, 110, textW, 80}), "", 46, kGold, ff::HAlign::Left));
+
+    const Rect button{size.x - buttonW - 20, (size.y - 140) * 0.5f, buttonW, 140};
+    GameObject* buy = Box(view, "buyButton", button);
+    row->buyButton = ff::Ref<ff::Button>(MakeButton(buy, kBuy));
+    Label(buy, "label", "Buy", 50);
+    buy->SetActive(u.rowBuyButtonShown);
+    GameObject* rv = Box(view, "rvBtn", button);
+    row->rvBtn = ff::Ref<ff::Button>(MakeButton(rv, kVideo));
+    Label(rv, "label", "Free: video", 44);
+    rv->SetActive(u.rowRvButtonShown);
+
+    // The cover takes every press meant for the row beneath it.
+    GameObject* cover = Stretched(view, "unLock");
+    Image(cover, Color{0.02f, 0.03f, 0.08f, 0.78f});
+    Label(cover, "label", "Locked: merge to reach it", 46);
+    row->unLock = ff::Ref<GameObject>(cover);
+    slot->itemUI = ff::Ref<ItemUI>(row);
+  });
+}
+
+ff::Template MoneyLabelTemplate() {
+  static const ff::ClipPtr rise = [] {
+    ff::AnimationClip c;
+    c.name = "Rise";
+    c.length = 0.9f;
+    c.Track(ff::AnimProperty::PositionY, {{0, 0}, {0.9f, -150}});
+    c.Track(ff::AnimProperty::Scale, {{0, 0.7f}, {0.12f, 1.1f}, {0.25f, 1}});
+    c.Track(ff::AnimProperty::Alpha, {{0, 1}, {0.6f, 1}, {0.9f, 0}});
+    c.Event(0.9f, "AnimEnd");
+    return Clip(std::move(c));
+  }();
+  return ff::Template("MoneyLabel", [](GameObject& root) {
+    root.AddComponent<ff::RectTransform>()->Place({0, 0}, {0, 0}, {360, 80});
+    GameObject* text = Stretched(&root, "Text");
+    Text(text, "", 56, kGold)->outline = 3;
+    text->AddComponent<ff::Animator>()->AddState(rise);
+    text->AddComponent<MoneyEffect>();
+  });
+}
+
+ff::Template EasyBuyEffectTemplate() {
+  static const ff::ClipPtr fail = [] {
+    ff::AnimationClip c;
+    c.name = "Fail";
+    c.length = 0.6f;
+    c.Track(ff::AnimProperty::Scale, {{0, 1}, {0.6f, 1.15f}});
+    c.Track(ff::AnimProperty::Alpha, {{0, 0.85f}, {0.6f, 0}});
+    c.Track(ff::AnimProperty::RotationZ, {{0, 0}, {0.08f, -4}, {0.16f, 4}, {0.24f, 0}});
+    c.Event(0.6f, "AnimEnd");
+    return Clip(std::move(c));
+  }();
+  return ff::Template("EasyBuyEffect", [](GameObject& root) {
+    root.AddComponent<ff::RectTransform>()->Place({0, 0}, {0, 0}, {520, 260});
+    GameObject* flash = Stretched(&root, "flash");
+    Image(flash, Color::Rgb(0xff3b30, 0.85f), false);
+    flash->AddComponent<ff::Animator>()->AddState(fail);
+    flash->AddComponent<EasyBuyEffect>();
+    Label(&root, "label", "Not enough coins", 48);
+  });
+}
+
+// ---- popups ----
+
+ff::Template NewLockPopupTemplate() {
+  return ff::Template("NewLock", [](GameObject& root) {
+    GameObject* panel = Panel(root, {940, 1280});
+    auto* p = root.AddComponent<Script::UI::Popup::NewLockPopup>();
+    Text(Box(panel, "title", {40, 40, 860, 100}), "New ship unlocked!", 64, kGold);
+    GameObject* img = Box(panel, "img", {270, 160, 400, 400});
+    auto* picture = Image(img, Color::White(), false);
+    picture->preserveAspect = true;
+    p->img = ff::Ref<ff::UIImage>(picture);
+    p->itemLv = ff::Ref<ff::UIText>(Badge(img, "badge", "itemLv", {0, 0}, {50, 50}, 100));
+    p->name = ff::Ref<ff::UIText>(Text(Box(panel, "name", {40, 580, 860, 40}), "", 42));
+    p->exploerText = ff::Ref<ff::UIText>(Text(Box(panel, "exploerText", {40, 620, 860, 100}), "", 64));
+    p->impactText = ff::Ref<ff::UIText>(Text(Box(panel, "impactText", {40, 740, 860, 70}), "", 48));
+    p->ctrlAbliText = ff::Ref<ff::UIText>(Text(Box(panel, "ctrlAbliText", {40, 820, 860, 70}), "", 48));
+
+    const int32_t gems = UiContent().newLockGem;
+    GameObject* claim = Box(panel, "claimBtn", {40, 1040, 410, 170});
+    p->claimBtn = ff::Ref<ff::Button>(MakeButton(claim, kBuy));
+    p->rewardText = ff::Ref<ff::UIText>(Label(claim, "rewardText", "Claim " + std::to_string(gems) + " gems", 48));
+    GameObject* rv = Box(panel, "rvClaim", {490, 1040, 410, 170});
+    p->rvClaim = ff::Ref<ff::Button>(MakeButton(rv, kVideo));
+    p->rewardXText = ff::Ref<ff::UIText>(Label(
+        rv, "rewardXText", "Video: " + std::to_string(Script::UI::Popup::NewLockPopup::kVideoGems) + " gems", 48));
+  });
+}
+
+ff::Template OfflineRewardPopupTemplate() {
+  return ff::Template("OfflineReward", [](GameObject& root) {
+    GameObject* panel = Panel(root, {920, 920});
+    auto* p = root.AddComponent<Script::UI::Popup::OfflineRewardPopup>();
+    Text(Box(panel, "title", {40, 50, 840, 110}), "Welcome back!", 68, kGold);
+    auto* info = Text(Box(panel, "info", {60, 190, 800, 160}), "Your fleet kept earning while you were away", 46);
+    info->wrap = true;
+    p->moneyText = ff::Ref<ff::UIText>(Text(Box(panel, "moneyText", {40, 380, 840, 160}), "0", 96, kGold));
+    GameObject* claim = Box(panel, "claimBtn", {200, 640, 520, 180});
+    p->claimBtn = ff::Ref<ff::Button>(MakeButton(claim, kBuy));
+    Label(claim, "label", "Collect", 60);
+  });
+}
+
+ff::Template ShopPopupTemplate() {
+  return ff::Template("WeaponShop", [](GameObject& root) {
+    GameObject* panel = Panel(root, {1040, 1800});
+    auto* p = root.AddComponent<Script::UI::Popup::ShopPopup>();
+    Text(Box(panel, "title", {40, 30, 800, 120}), "Shop", 72, kGold, ff::HAlign::Left);
+    GameObject* close = Box(panel, "closeBtn", {880, 20, 140, 140});
+    p->closeBtn = ff::Ref<ff::Button>(MakeButton(close, kRush));
+    Label(close, "label", "X", 72);
+
+    ff::ScrollView* list = ff::ScrollView::Create(panel, "list");
+    list->gameObject()->GetComponent<ff::RectTransform>()->Place({0, 0}, {520, 980}, {1000, 1600});
+    GameObject* content = list->content->gameObject();
+    auto* grid = content->AddComponent<ff::GridLayout>();
+    grid->cellSize = kRowSize;
+    grid->spacing = {0, kGap};
+    grid->padding = {20, 20, 20, 20};
+    grid->columns = 1;
+    grid->fitHeight = true;
+    auto* rows = content->AddComponent<ItemContainer>();
+    rows->type = BagType::Shop;
+    rows->slotPrefab = ShopRowTemplate();
+    p->shopBag = ff::Ref<ItemContainer>(rows);
+  });
+}
+
+ff::Template SignPopupTemplate() {
+  return ff::Template("SignPopup", [](GameObject& root) {
+    GameObject* panel = Panel(root, {920, 800});
+    auto* p = root.AddComponent<Script::UI::Popup::SignPopup>();
+    Text(Box(panel, "title", {40, 60, 840, 120}), "Daily bonus", 68, kGold);
+    GameObject* claim = Box(panel, "claimBtn", {40, 560, 400, 170});
+    p->claimBtn = ff::Ref<ff::Button>(MakeButton(claim, kBuy));
+    Label(claim, "label", "Close", 56);
+    GameObject* rv = Box(panel, "rvClaim", {480, 560, 400, 170});
+    p->rvClaim = ff::Ref<ff::Button>(MakeButton(rv, kVideo));
+    Label(rv, "label", "Watch video", 52);
+  });
+}
+
+void RegisterMergePopups(ff::ViewSystem& views) {
+  views.RegisterPopup("NewLock", NewLockPopupTemplate());
+  views.RegisterPopup("OfflineReward", OfflineRewardPopupTemplate());
+  views.RegisterPopup("WeaponShop", ShopPopupTemplate());
+  views.RegisterPopup("SignPopup", SignPopupTemplate());
+}
+
+// ---- the HUD ----
+
+MergeHudParts BuildMergeHud(GameObject* canvas) {
+  MergeHudParts parts;
+  if (!canvas) return parts;
+  ff::World& world = canvas->world();
+  world.BeginBatch();
+  GameObject* root = Stretched(canvas, "MergeUI");
+  parts.root = root;
+  auto* view = root->AddComponent<ff::View>();
+  view->viewName = "MergeUI";
+  view->showOnEvents = {"StartMerge"};
+  parts.view = view;
+  auto* hud = root->AddComponent<MergeUI>();
+  parts.hud = hud;
+
+  // Status bar: money and gems, readable at a glance.
+  GameObject* top = Box(root, "topBar", {0, 0, 1080, 150});
+  Image(top, Color{0.03f, 0.05f, 0.12f, 0.85f}, false);
+  Image(Box(top, "moneyIcon", {40, 43, 64, 64}), kGold, false)->sprite = UiSprite("ui-disc");
+  hud->moneyText = ff::Ref<ff::UIText>(Text(Box(top, "moneyText", {120, 30, 420, 90}), "0", 64, kGold, ff::HAlign::Left));
+  Image(Box(top, "gemIcon", {600, 43, 64, 64}), kGemBlue, false)->sprite = UiSprite("ui-disc");
+  hud->gemText = ff::Ref<ff::UIText>(Text(Box(top, "gemText", {680, 30, 360, 90}), "0", 64, kGemBlue, ff::HAlign::Left));
+
+  // The ship display shows through here; a finger on it turns the ship.
+  GameObject* touch = Box(root, "shipTouch", {0, 150, 1080, 570});
+  Image(touch, Color::Clear());
+  parts.shipTouch = touch->AddComponent<ShipRenderUI>();
+  hud->shipName = ff::Ref<ff::UIText>(Text(Box(root, "shipName", {40, 170, 800, 80}), "", 60, kText, ff::HAlign::Left));
+  GameObject* lvBadge = Box(root, "lvBadge", {930, 160, 110, 110});
+  Image(lvBadge, kBadge, false)->sprite = UiSprite("ui-disc");
+  hud->lvText = ff::Ref<ff::UIText>(Text(Stretched(lvBadge, "lvText"), "1", 56));
+  hud->forceText = ff::Ref<ff::UIText>(Text(Box(root, "forceText", {40, 640, 480, 70}), "", 46, kText, ff::HAlign::Left));
+  hud->shieldText =
+      ff::Ref<ff::UIText>(Text(Box(root, "shieldText", {560, 640, 480, 70}), "", 46, kText, ff::HAlign::Right));
+
+  // The bag.
+  GameObject* bagObject = Box(root, "bagGrid", kBagArea);
+  auto* layout = bagObject->AddComponent<ff::GridLayout>();
+  layout->cellSize = {kCell, kCell};
+  layout->spacing = {kGap, kGap};
+  layout->columns = 4;
+  auto* bag = bagObject->AddComponent<ItemContainer>();
+  bag->type = BagType::Item;
+  bag->slotPrefab = SlotTemplate();
+  parts.bagGrid = bag;
+
+  // The buy row: trash, buy button (the largest control), shop.
+  GameObject* trash = Box(root, "Trash", {40, 1514, 220, 220});
+  trash->tag = "Trash";
+  hud->trashImage = ff::Ref<ff::UIImage>(Image(trash, kTrash));
+  Label(trash, "label", "Sell", 50);
+  parts.trash = trash->AddComponent<Trash>();
+
+  GameObject* buy = Box(root, "buyButton", {290, 1504, 500, 240});
+  hud->buyButton = ff::Ref<ff::Button>(MakeButton(buy, kBuy));
+  auto* icon = Image(Box(buy, "buyButtonIcon", {20, 30, 180, 180}), Color::White(), false);
+  icon->preserveAspect = true;
+  hud->buyButtonIcon = ff::Ref<ff::UIImage>(icon);
+  Text(Box(buy, "buyLabel", {210, 30, 270, 80}), "Buy", 56);
+  hud->buyMoneyText = ff::Ref<ff::UIText>(Text(Box(buy, "buyMoneyText", {210, 120, 270, 90}), "", 56, kGold));
+
+  GameObject* shop = Box(root, "shopButton", {820, 1514, 220, 220});
+  auto* shopButton = MakeButton(shop, kShop);
+  shopButton->AddListener([] { core::OpenShopPopup(); });
+  hud->shopButton = ff::Ref<ff::Button>(shopButton);
+  Label(shop, "label", "Shop", 52);
+
+  // The two runs.
+  GameObject* stage = Box(root, "startRushStage", {40, 1764, 485, 136});
+  hud->startRushStage = ff::Ref<ff::Button>(MakeButton(stage, kRush));
+  hud->stageText = ff::Ref<ff::UIText>(Label(stage, "stageText", "Start Game Lv1", 50));
+  GameObject* endless = Box(root, "startRushBtn", {555, 1764, 485, 136});
+  hud->startRushBtn = ff::Ref<ff::Button>(MakeButton(endless, kRush));
+  Label(endless, "label", "Endless Rush", 50);
+
+  // Effects above the HUD, and the dragged item above everything.
+  GameObject* effects = Stretched(root, "effectTransform");
+  hud->effectTransform = ff::Ref<GameObject>(effects);
+  hud->moneyPrefab = MoneyLabelTemplate();
+  hud->easyBuyEffect = EasyBuyEffectTemplate();
+  parts.dragCanvas = Stretched(root, "dragCanvas");
+  world.EndBatch();
+  return parts;
+}
+
+}  // namespace Script::Merge::UI::authoring

@@ -1,0 +1,90 @@
+#pragma once
+// The merge screen as authored: the templates the components clone (bag slot, shop row, money
+// label, buy failure effect), the popups' object trees and the merge HUD's view. Objects are
+// named after the fields that hold them, so scripts and the scene can address them:
+//
+//   SlotTemplate      "Slot" (ItemSlot, background) > "dragOver" (highlight, hidden),
+//                     "itemUI" (ItemUI, picture, CanvasGroup) > "badge" > "lvText"
+//   ShopRowTemplate   "Row" (ItemSlot that cannot drag, background) > "itemUI" (ShopItemUI) >
+//                     "img", "badge" > "lvText", "itemNameText", "needResource",
+//                     "buyButton" > "label", "rvBtn" > "label", "unLock" > "label"
+//   MoneyLabelTemplate "MoneyLabel" > "Text" (UIText, Animator "Rise" ending in AnimEnd, MoneyEffect)
+//   EasyBuyEffectTemplate "EasyBuyEffect" > "flash" (Animator "Fail" ending in AnimEnd,
+//                     EasyBuyEffect), "label"
+//   popups            "NewLock" (NewLockPopup) > "panel" > "title", "img", "badge" > "itemLv",
+//                     "name", "exploerText", "impactText", "ctrlAbliText",
+//                     "claimBtn" > "rewardText", "rvClaim" > "rewardXText"
+//                     "OfflineReward" (OfflineRewardPopup) > "panel" > "title", "info",
+//                     "moneyText", "claimBtn" > "label"
+//                     "WeaponShop" (ShopPopup) > "panel" > "title", "closeBtn" > "label",
+//                     "list" (ScrollView) > "Content" (ItemContainer of rows "Row0".., GridLayout)
+//                     "SignPopup" (SignPopup) > "panel" > "title", "claimBtn" > "label",
+//                     "rvClaim" > "label"
+//   BuildMergeHud     "MergeUI" (View "MergeUI", MergeUI) > "topBar" > "moneyIcon", "moneyText",
+//                     "gemIcon", "gemText"; "shipTouch" (ShipRenderUI); "shipName",
+//                     "lvBadge" > "lvText"; "forceText"; "shieldText"; "bagGrid" (ItemContainer,
+//                     GridLayout; slots "Slot0".."Slot11"); "Trash" (Trash, tag "Trash") > "label";
+//                     "buyButton" > "buyButtonIcon", "buyLabel", "buyMoneyText"; "shopButton" >
+//                     "label"; "startRushStage" > "stageText"; "startRushBtn" > "label";
+//                     "effectTransform"; "dragCanvas"
+//
+// Sizes are for the 1080x1920 portrait screen and one thumb: every control at least 126 px,
+// body text at least 42 px, level badges 32 px and up, the counters 64 px.
+#include <string_view>
+
+#include "platform/draw.h"
+#include "platform/math.h"
+#include "platform/scene.h"
+
+namespace ff {
+class View;
+class ViewSystem;
+}  // namespace ff
+
+namespace Script::Merge::UI {
+
+class ItemContainer;
+class MergeUI;
+class ShipRenderUI;
+class Trash;
+
+namespace authoring {
+
+// The bag grid: 4 columns of 234 px cells with 21 px gaps, 40 px from the screen's sides.
+inline constexpr float kCell = 234;
+inline constexpr float kGap = 21;
+inline constexpr ff::Rect kBagArea{40.5f, 740, 4 * kCell + 3 * kGap, 3 * kCell + 2 * kGap};
+inline constexpr ff::Vector2 kRowSize{960, 210};
+
+ff::Template SlotTemplate(ff::Vector2 cell = {kCell, kCell});
+ff::Template ShopRowTemplate(ff::Vector2 size = kRowSize);
+ff::Template MoneyLabelTemplate();
+ff::Template EasyBuyEffectTemplate();
+
+ff::Template NewLockPopupTemplate();
+ff::Template OfflineRewardPopupTemplate();
+ff::Template ShopPopupTemplate();
+ff::Template SignPopupTemplate();
+// "NewLock", "OfflineReward", "WeaponShop" and "SignPopup".
+void RegisterMergePopups(ff::ViewSystem& views);
+
+// The parts of the merge HUD the scene wires to its managers: the grid to the inventory
+// manager (bagContainer, dragCanvas), the ship touch area to the ship display.
+struct MergeHudParts {
+  ff::GameObject* root = nullptr;
+  ff::View* view = nullptr;
+  MergeUI* hud = nullptr;
+  ItemContainer* bagGrid = nullptr;
+  Trash* trash = nullptr;
+  ShipRenderUI* shipTouch = nullptr;
+  ff::GameObject* dragCanvas = nullptr;
+};
+// Builds the merge HUD's view under a canvas, as one batch (the HUD wakes with every field set).
+// The shop button opens "WeaponShop"; the view shows on "StartMerge".
+MergeHudParts BuildMergeHud(ff::GameObject* canvas);
+
+// A generated picture of the screen's small shapes ("ui-disc", "ui-ring"), made on first use.
+ff::Sprite UiSprite(std::string_view name);
+
+}  // namespace authoring
+}  // namespace Script::Merge::UI

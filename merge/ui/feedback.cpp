@@ -1,0 +1,80 @@
+#include "merge/ui/feedback.h"
+
+#include <charconv>
+#include <string>
+
+#include "core/game_manager.h"
+#include "merge/inventory_manager.h"
+#include "platform/audio.h"
+#include "platform/log.h"
+#include "platform/view.h"
+
+namespace Script::Merge::UI {
+
+void SetText(ff::UIText* text, std::string_view prefix, int64_t value) {
+  if (!text) return;
+  char digits[24];
+  auto [end, ec] = std::to_chars(digits, digits + sizeof digits, value);
+  const std::string_view number(digits, ec == std::errc{} ? static_cast<size_t>(end - digits) : 0);
+  std::string& s = text->text;
+  if (s.size() == prefix.size() + number.size() && s.compare(0, prefix.size(), prefix) == 0 &&
+      s.compare(prefix.size(), number.size(), number) == 0)
+    return;
+  s.assign(prefix);
+  s.append(number);
+}
+
+void SetText(ff::UIText* text, std::string_view value) {
+  if (text && text->text != value) text->text.assign(value);
+}
+
+ff::Vector3 WorldPos(ff::GameObject* go) {
+  if (!go) return {};
+  if (auto* rt = go->GetComponent<ff::RectTransform>()) {
+    const ff::Vector2 p = rt->ScreenRect().Centre();
+    return {p.x, p.y, go->transform.Position().z};
+  }
+  return go->transform.Position();
+}
+
+void PlaceAt(ff::GameObject* go, ff::Vector3 world) {
+  if (!go) return;
+  if (auto* rt = go->GetComponent<ff::RectTransform>()) {
+    const ff::Vector2 offset = rt->ScreenRect().Centre() - rt->ScreenPosition();  // pivot to centre
+    rt->SetScreenPosition({world.x - offset.x, world.y - offset.y});
+    return;
+  }
+  go->transform.SetPosition(world);
+}
+
+bool BagIsFull() {
+  const InventoryManager* inv = InventoryManager::Instance();
+  return inv && inv->tempbag && inv->tempbag->CheckItemSlot() < 0;
+}
+
+void ShowBagFull() {
+  if (ff::ViewSystem* views = ff::ViewSystem::current()) {
+    // Repeated presses do not stack the same message.
+    const ff::ViewSystem::ToastState shown = views->CurrentToast();
+    if (!shown.visible || shown.text != kBagFullText) views->Toast(std::string(kBagFullText));
+  }
+  else
+    ff::Log::Info(kBagFullText);
+}
+
+void PlaySound(std::string_view sound) {
+  if (auto* gm = GameManager::Instance())
+    gm->PlaySound(sound);
+  else
+    ff::Audio::Play(sound);
+}
+
+void ClosePopupOf(ff::Component* component) {
+  if (!component) return;
+  if (auto* popup = component->gameObject()->GetComponentInParent<ff::Popup>())
+    popup->Hide();
+  else
+    component->gameObject()->SetActive(false);
+}
+
+}  // namespace Script::Merge::UI

@@ -1,0 +1,35 @@
+#pragma once
+// Small helpers the merge screen's components share: text writes that reuse the text's buffer,
+// the answer to a purchase that finds the bag full, and closing the popup a component sits in.
+#include <cstdint>
+#include <string_view>
+
+#include "platform/scene.h"
+#include "platform/ui.h"
+
+namespace Script::Merge::UI {
+
+// text = prefix + the decimal value, written into the text's own buffer (no allocation once it
+// has held a text as long); nothing happens for a missing text.
+void SetText(ff::UIText* text, std::string_view prefix, int64_t value);
+void SetText(ff::UIText* text, std::string_view value);
+
+// Where an object is in the world; for a screen element, the centre of its rectangle.
+ff::Vector3 WorldPos(ff::GameObject* go);
+// Puts an object at a world position (a screen element: the centre of its rectangle).
+void PlaceAt(ff::GameObject* go, ff::Vector3 world);
+
+// True when the live merge bag has no free cell.
+bool BagIsFull();
+// What a player sees when a purchase finds no free cell: a short message over the screen.
+void ShowBagFull();
+inline constexpr std::string_view kBagFullText = "The bag is full: merge or sell a ship first";
+
+// A named sound of the game, through the game state when it exists.
+void PlaySound(std::string_view sound);
+
+// Hides the popup the component belongs to (the view system destroys it once hidden); a
+// component outside any popup deactivates its object instead.
+void ClosePopupOf(ff::Component* component);
+
+}  // namespace Script::Merge::UI

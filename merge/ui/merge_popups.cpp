@@ -1,0 +1,173 @@
+#include "merge/ui/merge_popups.h"
+
+#include <string>
+
+#include "ads/ad_manager.h"
+#include "ads/tracking_proxy.h"
+#include "core/game_manager.h"
+#include "core/ui_manager.h"
+#include "merge/content.h"
+#include "merge/inventory_manager.h"
+#include "merge/ui/feedback.h"
+#include "platform/draw.h"
+#include "platform/log.h"
+
+namespace Script::UI::Popup {
+
+namespace {
+
+using Merge::UI::SetText;
+
+void RefreshHud() {
+  if (auto* ui = UIManager::Instance()) ui->UpdateUI();
+}
+
+// Money, gems, the top level, the purchase counts and the bag, together.
+void SaveAll() {
+  if (auto* gm = GameManager::Instance()) {
+    gm->SaveResources();
+    gm->SaveBuyCount();
+  }
+  if (auto* inv = Merge::InventoryManager::Instance()) inv->SaveData();
+}
+
+void Disable(const ff::Ref<ff::Button>& b) {
+  if (ff::Button* button = b.Get()) button->interactable = false;
+}
+
+template <class T, class Fn>
+void OnClick(const ff::Ref<ff::Button>& b, T* owner, Fn fn) {
+  ff::Button* button = b.Get();
+  if (!button) return;
+  const ff::Ref<T> self(owner);
+  button->AddListener([self, fn] {
+    if (T* p = self.Get()) (p->*fn)();
+  });
+}
+
+}  // namespace
+
+// ---- unlock ----
+
+void NewLockPopup::ApplyContent(const Merge::GameContent& content) {
+  gem = content.ui.newLockGem;
+  contentApplied_ = true;
+}
+
+void NewLockPopup::Awake() {
+  if (!contentApplied_)
+    if (const auto* content = Merge::InstalledContent()) ApplyContent(*content);
+  OnClick(claimBtn, this, &NewLockPopup::Claim);
+  OnClick(rvClaim, this, &NewLockPopup::ClaimRV);
+  BindOperation("Claim", [this] { Claim(); });
+  BindOperation("ClaimRV", [this] { ClaimRV(); });
+
+  GameManager* gm = GameManager::Instance();
+  const Merge::ItemRef entry = gm ? gm->GetNewShip() : nullptr;
+  if (entry) {
+    if (auto* picture = img.Get()) picture->sprite = ff::TextureRegistry::Instance().SpriteOf(entry->icon);
+    SetText(itemLv.Get(), {}, entry->itemLv);
+    if (const Merge::ShipRef& ship = entry->shipData) {
+      SetText(exploerText.Get(), ship->name);
+      SetText(impactText.Get(), "Power: ", ship->force);
+      SetText(ctrlAbliText.Get(), "Shield: ", ship->shield);
+    }
+  }
+  Tracking::TrackingProxy::Track("Merge Unlock", "rank:" + std::to_string(GameManager::TopShipLv()));
+}
+
+void NewLockPopup::Claim() {
+  if (claimed_) return;
+  claimed_ = true;
+  Disable(claimBtn);
+  Disable(rvClaim);
+  GameManager::Gem += gem;
+  SaveAll();
+  RefreshHud();
+  ff::Log::Info("RV :" + std::to_string(GameManager::Gem));
+  Merge::UI::ClosePopupOf(this);
+}
+
+void NewLockPopup::ClaimRV() {
+  if (claimed_ || rvPending_) return;
+  rvPending_ = true;
+  Disable(rvClaim);
+  const ff::Ref<NewLockPopup> self(this);
+  Monetize::AdManager::ShowRv(
+      [self] {
+        if (auto* p = self.Get()) p->ClaimRVReward();
+      },
+      [self] {
+        if (auto* p = self.Get()) p->ClaimRVFail();
+      });
+  GameManager* gm = GameManager::Instance();
+  Tracking::TrackingProxy::Track("Show Ad Rv", "number:" + std::to_string(gm ? gm->RushPlayTime() : 0));
+}
+
+void NewLockPopup::ClaimRVReward() {
+  if (claimed_) return;
+  gem = kVideoGems;
+  Claim();
+}
+
+void NewLockPopup::ClaimRVFail() {
+  if (claimed_) return;
+  gem = 0;
+  Claim();
+  ff::Log::Info("RV Fail:" + std::to_string(GameManager::Gem));
+}
+
+// ---- return reward ----
+
+void OfflineRewardPopup::Awake() {
+  OnClick(claimBtn, this, &OfflineRewardPopup::Claim);
+  BindOperation("Claim", [this] { Claim(); });
+}
+
+void OfflineRewardPopup::Claim() {
+  if (claimed_) return;
+  claimed_ = true;
+  Disable(claimBtn);
+  GameManager::Money += reward;
+  SaveAll();
+  RefreshHud();
+  Merge::UI::ClosePopupOf(this);
+}
+
+// ---- sign-in ----
+
+void SignPopup::ApplyContent(const Merge::GameContent& content) {
+  reward = content.ui.signReward;
+  contentApplied_ = true;
+}
+
+void SignPopup::Awake() {
+  if (!contentApplied_)
+    if (const auto* content = Merge::InstalledContent()) ApplyContent(*content);
+  OnClick(claimBtn, this, &SignPopup::Claim);
+  OnClick(rvClaim, this, &SignPopup::RvClaim);
+}
+
+void SignPopup::Claim() {
+  if (closed_) return;
+  closed_ = true;
+  Disable(claimBtn);
+  Disable(rvClaim);
+  Merge::UI::ClosePopupOf(this);
+}
+
+void SignPopup::RvClaim() {
+  if (closed_ || rvPending_) return;
+  rvPending_ = true;
+  const ff::Ref<SignPopup> self(this);
+  Monetize::AdManager::ShowRv(
+      [self] {
+        if (auto* p = self.Get()) p->Claim();
+      },
+      [self] {
+        if (auto* p = self.Get()) p->rvPending_ = false;  // none ready: the popup stays
+      });
+  if (!Monetize::AdManager::IsInitialized) rvPending_ = false;
+}
+
+}  // namespace Script::UI::Popup

@@ -1,0 +1,35 @@
+#include "merge/ui/trash.h"
+
+#include "merge/content.h"
+#include "merge/inventory_manager.h"
+
+namespace Script::Merge::UI {
+
+void Trash::ApplyContent(const GameContent& content) {
+  sizeAmp = content.ui.trashSizeAmp;
+  contentApplied_ = true;
+}
+
+void Trash::Awake() {
+  if (!contentApplied_)
+    if (const auto* content = InstalledContent()) ApplyContent(*content);
+  oriScale = gameObject()->transform.localScale;
+  if (gameObject()->tag.empty()) gameObject()->tag = "Trash";
+}
+
+void Trash::Update() {
+  const InventoryManager* inv = InventoryManager::Instance();
+  ff::Vector3& scale = gameObject()->transform.localScale;
+  if (!(scale == oriScale) && !(inv && inv->onDragItem)) scale = oriScale;
+}
+
+void Trash::OnDisable() { gameObject()->transform.localScale = oriScale; }
+
+void Trash::OnPointerEnter(ff::PointerEventData&) {
+  const InventoryManager* inv = InventoryManager::Instance();
+  gameObject()->transform.localScale = inv && inv->onDragItem ? oriScale * sizeAmp : oriScale;
+}
+
+void Trash::OnPointerExit(ff::PointerEventData&) { gameObject()->transform.localScale = oriScale; }
+
+}  // namespace Script::Merge::UI
