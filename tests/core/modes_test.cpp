@@ -36,16 +36,18 @@ class ViewManagerTest : public ModesTest {
 };
 
 TEST_F(ViewManagerTest, RegisteringAViewTakesTheHudOnItAndRefreshesTheCurrentMode) {
+  // The HUDs may already have refreshed themselves at their creation: count from here.
+  const int merge = mergeHud->updates, rush = rushHud->updates;
   ui_->RegisteUI(UIType::merge, mergeView);
   EXPECT_EQ(ui_->mergeView.Get(), mergeView);
   EXPECT_EQ(ui_->mergeUI.Get(), mergeHud);
-  EXPECT_EQ(mergeHud->updates, 1) << "registering refreshes the HUD of the mode in force (merge)";
+  EXPECT_EQ(mergeHud->updates, merge + 1) << "registering refreshes the HUD of the mode in force (merge)";
 
   ui_->RegisteUI(UIType::rush, rushView);
   EXPECT_EQ(ui_->rushView.Get(), rushView);
   EXPECT_EQ(ui_->rushUI.Get(), rushHud) << "the HUD one level under the view";
-  EXPECT_EQ(mergeHud->updates, 2);
-  EXPECT_EQ(rushHud->updates, 0) << "the rush is not the mode in force";
+  EXPECT_EQ(mergeHud->updates, merge + 2);
+  EXPECT_EQ(rushHud->updates, rush) << "the rush is not the mode in force";
   EXPECT_EQ(ui_->mergeView.Get(), mergeView);
 }
 
