@@ -12,9 +12,6 @@ namespace {
 
 using ShipRenderTest = ScreenTest;
 
-template <class C>
-constexpr bool kHasTurntableSwitch = requires(C* c) { c->isShowShip; };
-
 // Angles compared on the circle.
 void ExpectAngles(ff::Vector3 got, ff::Vector3 want, float tolerance = 0.05f) {
   auto diff = [](float a, float b) {
@@ -100,11 +97,9 @@ TEST_F(ShipRenderTest, TheTurntableWaitsWhileTheFingerTurnsTheSceneControllersDi
   auto begin = At(100, 100);
   touch->OnBeginDrag(begin);
   EXPECT_EQ(touch->ship.Get(), display) << "the scene controller's display";
-  if constexpr (!kHasTurntableSwitch<GameController>)
-    GTEST_SKIP() << "this scene controller has no turntable switch";
-  EXPECT_FALSE(UIx::core::ShowShipFlag(ctrl, true));
+  EXPECT_FALSE(ctrl->isShowShip);
   touch->OnEndDrag(begin);
-  EXPECT_TRUE(UIx::core::ShowShipFlag(ctrl, false));
+  EXPECT_TRUE(ctrl->isShowShip);
 }
 
 }  // namespace
