@@ -5,9 +5,9 @@
 #include "host/demo_scene.h"
 #include "host/main.h"
 #include "merge/content.h"
-#include "rush/course/rush_content.h"
 #include "platform/app.h"
 #include "platform/log.h"
+#include "rush/course/rush_content.h"
 
 namespace {
 

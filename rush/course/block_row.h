@@ -17,8 +17,8 @@ class BlockRow : public ff::Component {
   bool isPass = false;                     // the ship has passed it; cleared when it is queued
   EBlockRow type = EBlockRow::Empty;       // kept through every refill
   std::vector<ff::Ref<BlockCell>> cells;   // in the order the spawner placed them
-  // Cells of this row switched off and kept for its next growth: the cell a refilled five-cell
-  // random row no longer lists. Never shown, never touched, reused before a new one is cloned.
+  // Cells of this row switched off for good: the one a refilled five-cell random row no longer
+  // lists (it is refilled with four and never grows again). Never shown, never touched.
   std::vector<ff::Ref<BlockCell>> spareCells;
 
   void Awake() override;

@@ -197,13 +197,7 @@ void BlockSpawner::GenerateRandomRow(BlockRow* row) {
     } else if (i >= n && add >= 1) {
       const int r = ff::Random::Range(0, colCount - add + 1);
       if (r <= i) {
-        BlockCell* cell = nullptr;
-        while (!cell && !row->spareCells.empty()) {
-          cell = row->spareCells.back().Get();
-          row->spareCells.pop_back();
-        }
-        if (!cell) cell = NewCell(row, c);
-        if (cell) {
+        if (BlockCell* cell = NewCell(row, c)) {
           cell->Index = c;
           const ff::Vector3 at = SpawnPoint(c);
           cell->transform().SetPosition({at.x, rowY, at.z});
@@ -214,7 +208,8 @@ void BlockSpawner::GenerateRandomRow(BlockRow* row) {
     }
   }
   rOnLeft = !rOnLeft;
-  // A five-cell row reuses four: the fifth is switched off and kept for the row's next growth.
+  // A five-cell row reuses four: the fifth is switched off for good (a row of four never grows
+  // again), so it is neither seen nor touched.
   for (int i = std::min(4, n); i < n; ++i) {
     if (BlockCell* cell = row->cells[static_cast<size_t>(i)].Get()) {
       cell->gameObject()->SetActive(false);

@@ -7,9 +7,10 @@
 // seed replays the same course.
 //
 // Rows are built once and recycled: a full row that left goes into a pool and comes back as
-// the next full row, and a cell that a refilled random row no longer lists is switched off and
-// kept on its row for the row's next growth. So a long run holds a bounded number of row and
-// cell objects, none of them invisible and touchable, and steady refills allocate nothing.
+// the next full row, and the cell that a refilled five-cell random row no longer lists is
+// switched off on its row. So a long run holds a bounded number of row and cell objects (a
+// random row at most five cells), none of them invisible and touchable, and steady refills
+// allocate nothing.
 #include <cstdint>
 #include <memory>
 #include <vector>
