@@ -162,24 +162,28 @@ ff::Template MakeCellTemplate(const CellSettings& settings, std::vector<ff::Mate
     count->outline = 0;
     energy->SetActive(false);
 
-    // Pieces hang below the cell's sides, towards the ship: even positions on the right, odd on
-    // the left, the later pairs further down.
+    // Pieces stand in the gaps beside the cell and reach down from it towards the ship, one
+    // wall per side: even positions on the right, odd on the left. The later a pair, the nearer
+    // the cell (later pieces show more often), so a barrier grows out of its box.
     ff::GameObject* holder = Child(root, "Barriers");
-    const float pieceLength = s * 0.55f;
-    const float gap = settings.size * 0.06f + 1.2f;
+    const int pairs = (settings.barrierPieces + 1) / 2;
+    const float pieceLength = s * 0.8f;
+    const float wallX = s * 0.5f + s * 0.055f;  // the middle of the gap between two columns
+    const float wallWidth = s * 0.11f;
     for (int i = 0; i < settings.barrierPieces; ++i) {
       const float side = i % 2 == 0 ? 1.f : -1.f;
-      const float y = -s * 0.5f - pieceLength * (0.5f + static_cast<float>(i / 2));
-      ff::GameObject* piece = Child(*holder, "Piece", {side * (s * 0.5f + gap), y, 0});
+      const int fromCell = pairs - 1 - i / 2;
+      const float y = s * 0.5f - pieceLength * (0.5f + static_cast<float>(fromCell));
+      ff::GameObject* piece = Child(*holder, "Piece", {side * wallX, y, 0});
       piece->tag = "Barrier";
       auto* bar = piece->AddComponent<ff::SpriteRenderer>();
       bar->sprite = {barTex, {}};
-      bar->size = {gap * 1.6f, pieceLength};
+      bar->size = {wallWidth * 1.4f, pieceLength};
       bar->color = ff::Color::Rgb(0xffd23f);
       bar->sortingOrder = kOrderBarrier;
       auto* wall = piece->AddComponent<ff::BoxCollider>();
       wall->isTrigger = true;
-      wall->size = {gap * 1.6f, pieceLength};
+      wall->size = {wallWidth, pieceLength};
       piece->SetActive(false);
       cell->barriers.emplace_back(piece);
     }
