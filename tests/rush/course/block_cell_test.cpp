@@ -2,6 +2,7 @@
 // against the ship's force, its damage accumulator, its kinds, and what touching it does.
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <vector>
 
 #include "tests/rush/course/course_fixture.h"
@@ -87,6 +88,8 @@ struct DamageCase {
   std::vector<int32_t> strengths;  // after each hit
   std::vector<float> sums;         // getDmg after each hit
 };
+
+void PrintTo(const DamageCase& c, std::ostream* os) { *os << c.name; }
 
 class BlockCellDamage : public BlockCellTest, public ::testing::WithParamInterface<DamageCase> {};
 

@@ -1,6 +1,7 @@
 // A row's barrier and energy cell, and the showing and hiding of its cells.
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <set>
 #include <vector>
 
@@ -53,6 +54,8 @@ struct BarrierCase {
   int column;
   int brCount;
 };
+
+void PrintTo(const BarrierCase& c, std::ostream* os) { *os << "column " << c.column << ", " << c.brCount << " asked"; }
 
 class BarrierParity : public BlockRowTest, public ::testing::WithParamInterface<BarrierCase> {};
 

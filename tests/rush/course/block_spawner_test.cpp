@@ -3,6 +3,7 @@
 // of row objects bounded.
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <algorithm>
 #include <cmath>
 #include <set>
@@ -27,6 +28,8 @@ struct OpeningCase {
   int rowBase;
   std::vector<EBlockRow> queued;
 };
+
+void PrintTo(const OpeningCase& c, std::ostream* os) { *os << c.name; }
 
 class OpeningRows : public SpawnerTest, public ::testing::WithParamInterface<OpeningCase> {};
 
@@ -173,6 +176,8 @@ struct StrengthCase {
   std::vector<int> mustBeHigh;
   bool noHigh;
 };
+
+void PrintTo(const StrengthCase& c, std::ostream* os) { *os << c.name; }
 
 class HighStrength : public SpawnerTest, public ::testing::WithParamInterface<StrengthCase> {};
 

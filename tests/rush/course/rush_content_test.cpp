@@ -2,6 +2,7 @@
 // refused naming the file and the field; the manager's working copy of the tuning.
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -52,6 +53,8 @@ struct BrokenCase {
   std::function<void(json&)> edit;  // null: the file is removed
   const char* expected;             // "<file>: <field>..." as the error must name it
 };
+
+void PrintTo(const BrokenCase& c, std::ostream* os) { *os << c.name; }
 
 class BrokenRushContent : public ::testing::TestWithParam<BrokenCase> {};
 

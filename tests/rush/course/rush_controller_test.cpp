@@ -3,6 +3,7 @@
 // end of a run and the next run starting from the authored values.
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <cmath>
 #include <functional>
 #include <vector>
@@ -103,6 +104,8 @@ struct StepCase {
   std::vector<std::pair<int, float>> atRow;  // value right after row p is taken
 };
 
+void PrintTo(const StepCase& c, std::ostream* os) { *os << c.name; }
+
 class DifficultySteps : public ControllerTest, public ::testing::WithParamInterface<StepCase> {};
 
 TEST_P(DifficultySteps, RiseEverySoManyRowsAndStopAtTheirBound) {
@@ -176,10 +179,13 @@ TEST_F(ControllerTest, ARowIsCountedOnceAsItPassesTheShip) {
   content_.spawn.riLvupNeedRow = 1000;
   RushController* ctrl = StartRun(100);
   BlockRow* first = ctrl->Rows()[0].Get();
-  // From 200 to the ship at 100 at 10 units a second.
-  Run(9.9f, 0.1f);
+  // From 200 to the ship at 100 at 10 units a second, a unit a frame. The pass test reads the
+  // height before the frame's move: the frame that takes the row from 100 to 99 does not count
+  // it yet, the next one does.
+  Frames(101, 0.1f);
+  ASSERT_FLOAT_EQ(first->transform().Position().y, 99.f);
   EXPECT_EQ(manager_->rowPass, 0);
-  Run(0.3f, 0.1f);
+  Frames(1, 0.1f);
   EXPECT_EQ(manager_->rowPass, 1);
   EXPECT_TRUE(first->isPass);
   Run(5.f, 0.1f);
