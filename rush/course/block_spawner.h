@@ -80,7 +80,6 @@ class BlockSpawner : public ff::Component {
   void Queue(BlockRow* row);
 
   bool rOnLeft = false;     // the next random row is laid out from column 0 upwards
-  bool isGameStart = false; // never set; no rule depends on it
   std::vector<ff::Ref<BlockRow>> fullRowPool;  // full rows that left, switched off for reuse
   std::vector<ff::Ref<BlockCell>> scratch;     // the list a random refill builds
   size_t rowsMade = 0;

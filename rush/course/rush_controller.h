@@ -72,12 +72,9 @@ class RushController : public ff::Component {
  private:
   RowQueue rows;
   std::shared_ptr<RushSpawn_SO> spawnerData;
-  float speedLv = 0;           // no rule uses it
-  float speedBoostCount = 0;   // no rule uses it
   float rowSpawnTimer = 0;     // travel left until the next row is taken
   int32_t rowPass = 0;
-  ff::Vector3 leftBottom{}, rightTop{}, centerPos{}, stoneV{};  // no rule uses them
-  bool isOver = false;
+  bool isOver = false;         // the manager refused a row: no more are asked for
 };
 
 }  // namespace Rush
