@@ -7,6 +7,7 @@
 #include "merge/content.h"
 #include "platform/app.h"
 #include "platform/log.h"
+#include "rush/course/rush_content.h"
 
 namespace {
 
@@ -27,13 +28,14 @@ int main(int argc, char** argv) {
   ff::App::SetContentDir(DefaultContentDir());  // --content overrides it
   ff::host::GameSetup setup;
   setup.loadContent = [](std::string& error) {
-    if (Script::Merge::LoadAndInstallContent()) return true;
+    if (Script::Merge::LoadAndInstallContent() && Rush::LoadAndInstallRushContent()) return true;
     error = "the content in " + ff::App::ContentDir() + " is not usable (see the line above)";
     return false;
   };
   setup.checkContent = [] {
     std::string error;
-    bool ok = Script::Merge::CheckContent(ff::App::ContentDir(), &error);
+    bool ok = Script::Merge::CheckContent(ff::App::ContentDir(), &error) &&
+              Rush::CheckRushContent(ff::App::ContentDir(), &error);
     if (!ok) ff::Log::Error(error);
     return ok;
   };

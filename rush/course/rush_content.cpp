@@ -1,0 +1,355 @@
+#include "rush/course/rush_content.h"
+
+#include <cmath>
+#include <cstdint>
+#include <filesystem>
+#include <fstream>
+#include <initializer_list>
+#include <nlohmann/json.hpp>
+#include <sstream>
+
+#include "platform/app.h"
+#include "platform/log.h"
+
+namespace Rush {
+
+namespace {
+
+using nlohmann::json;
+
+// Reads one content file, stopping at the first problem with "<file>: <field>: <what>".
+class Reader {
+ public:
+  Reader(std::string path, std::string* error) : path_(std::move(path)), error_(error) {}
+
+  bool Parse(json* out) {
+    std::ifstream in(path_, std::ios::binary);
+    if (!in) return Fail("", "cannot be read");
+    std::stringstream text;
+    text << in.rdbuf();
+    // The parser tells where the text breaks only through its exception.
+    try {
+      *out = json::parse(text.str());
+    } catch (const json::parse_error& e) {
+      std::string what = e.what();
+      if (auto p = what.find("] "); p != std::string::npos) what = what.substr(p + 2);
+      return Fail("", "not valid JSON: " + what);
+    }
+    return true;
+  }
+
+  bool Fail(const std::string& field, const std::string& what) {
+    if (error_ && error_->empty()) *error_ = path_ + ": " + (field.empty() ? "" : field + ": ") + what;
+    return false;
+  }
+
+  // Every key of obj must be one of allowed.
+  bool Object(const json& obj, const std::string& field, std::initializer_list<const char*> allowed) {
+    if (!obj.is_object()) return Fail(field.empty() ? "(top level)" : field, "expected an object");
+    for (auto it = obj.begin(); it != obj.end(); ++it) {
+      bool known = false;
+      for (const char* a : allowed) known = known || it.key() == a;
+      if (!known) return Fail(Join(field, it.key()), "unknown field");
+    }
+    return true;
+  }
+
+  const json* Required(const json& obj, const std::string& field, const char* name) {
+    auto it = obj.find(name);
+    if (it == obj.end()) {
+      Fail(Join(field, name), "missing");
+      return nullptr;
+    }
+    return &*it;
+  }
+
+  bool Int(const json& obj, const std::string& field, const char* name, int64_t lo, int64_t hi, int32_t* out) {
+    const json* v = Required(obj, field, name);
+    return v && IntValue(*v, Join(field, name), lo, hi, out);
+  }
+
+  bool IntValue(const json& v, const std::string& field, int64_t lo, int64_t hi, int32_t* out) {
+    if (!v.is_number_integer()) return Fail(field, "expected an integer, got " + Kind(v));
+    const bool negative = !v.is_number_unsigned() && v.get<int64_t>() < 0;
+    const int64_t n = negative ? v.get<int64_t>()
+                               : static_cast<int64_t>(std::min<uint64_t>(v.get<uint64_t>(), uint64_t(INT64_MAX)));
+    if (n < lo || n > hi) return Fail(field, std::to_string(n) + " is outside " + Range(lo, hi));
+    *out = static_cast<int32_t>(n);
+    return true;
+  }
+
+  // A divisor of the rules: "every N rows" needs N of at least 1.
+  bool Divisor(const json& obj, const std::string& field, const char* name, int32_t* out) {
+    const json* v = Required(obj, field, name);
+    if (!v) return false;
+    if (v->is_number_integer() && (!v->is_number_unsigned() || v->get<uint64_t>() == 0) && v->get<int64_t>() <= 0)
+      return Fail(Join(field, name), std::to_string(v->get<int64_t>()) +
+                                         " is not a period: the rules step every this many rows, so it must be at least 1");
+    return IntValue(*v, Join(field, name), 1, 1'000'000, out);
+  }
+
+  bool Number(const json& obj, const std::string& field, const char* name, double lo, double hi, float* out) {
+    const json* v = Required(obj, field, name);
+    if (!v) return false;
+    return NumberValue(*v, Join(field, name), lo, hi, out);
+  }
+
+  bool NumberValue(const json& v, const std::string& field, double lo, double hi, float* out) {
+    if (!v.is_number()) return Fail(field, "expected a number, got " + Kind(v));
+    const double d = v.get<double>();
+    if (!std::isfinite(d) || d < lo || d > hi) return Fail(field, Format(d) + " is outside " + Format(lo) + ".." + Format(hi));
+    *out = static_cast<float>(d);
+    return true;
+  }
+
+  const json* Array(const json& obj, const std::string& field, const char* name) {
+    const json* v = Required(obj, field, name);
+    if (!v) return nullptr;
+    if (!v->is_array()) {
+      Fail(Join(field, name), "expected a list, got " + Kind(*v));
+      return nullptr;
+    }
+    return v;
+  }
+
+  // [x, y] in world units; z is 0 (the lane is flat).
+  bool Point(const json& obj, const std::string& field, const char* name, ff::Vector3* out) {
+    const json* v = Array(obj, field, name);
+    if (!v) return false;
+    const std::string at = Join(field, name);
+    if (v->size() != 2) return Fail(at, "expected [x, y], got " + std::to_string(v->size()) + " numbers");
+    float x = 0, y = 0;
+    if (!NumberValue((*v)[0], Index(at, 0), -10000, 10000, &x) || !NumberValue((*v)[1], Index(at, 1), -10000, 10000, &y))
+      return false;
+    *out = {x, y, 0};
+    return true;
+  }
+
+  static std::string Join(const std::string& field, const std::string& name) {
+    return field.empty() ? name : field + "." + name;
+  }
+  static std::string Index(const std::string& field, size_t i) { return field + "[" + std::to_string(i) + "]"; }
+  static std::string Range(int64_t lo, int64_t hi) { return std::to_string(lo) + ".." + std::to_string(hi); }
+  static std::string Kind(const json& v) {
+    switch (v.type()) {
+      case json::value_t::null: return "null";
+      case json::value_t::boolean: return "true/false";
+      case json::value_t::string: return "a text";
+      case json::value_t::array: return "a list";
+      case json::value_t::object: return "an object";
+      case json::value_t::number_float: return "a fraction";
+      default: return "a number";
+    }
+  }
+  static std::string Format(double d) {
+    std::ostringstream s;
+    s << d;
+    return s.str();
+  }
+
+ private:
+  std::string path_;
+  std::string* error_;
+};
+
+std::string PathOf(const std::string& dir, const char* file) {
+  return (std::filesystem::path(dir) / file).string();
+}
+
+// Strengths are 32-bit: a drawn strength reaches 2 x minBlockNum - 1 and a high-strength box
+// that times the factor, so both stay well inside the range.
+constexpr int64_t kMaxStrength = 100'000'000;
+constexpr int64_t kStored = 1'000'000;  // fields no rule reads
+
+bool ReadSpawn(const std::string& dir, RushContent* c, std::string* error) {
+  Reader r(PathOf(dir, "rush_spawn.json"), error);
+  json d;
+  if (!r.Parse(&d)) return false;
+  if (!r.Object(d, "", {"minBlockCount", "randomBlockCount", "lvUpNeedRow", "minBlockNum", "blockTier",
+                        "blockNumGrowth", "blockGrowthNeedRow", "blockNumRatio", "blockStrengthBosst", "fullRow",
+                        "barrierCount", "maxBarrierCount", "barrierGrowthNeedRow", "minEnergy", "maxEnergy",
+                        "energyRow", "rushLvNeedRow", "speed", "maxSpeed", "speedBoost", "speedLvupNeedRow",
+                        "rowIntervalCount", "minRowInterval", "riLvupNeedRow", "dmgspeed"}))
+    return false;
+  RushSpawn_SO& s = c->spawn;
+  const bool ok =
+      r.Int(d, "", "minBlockCount", 0, 5, &s.minBlockCount) &&
+      r.Int(d, "", "randomBlockCount", 0, 5, &s.randomBlockCount) && r.Divisor(d, "", "lvUpNeedRow", &s.lvUpNeedRow) &&
+      r.Int(d, "", "minBlockNum", 1, kMaxStrength, &s.minBlockNum) && r.Int(d, "", "blockTier", 0, kStored, &s.blockTier) &&
+      r.Number(d, "", "blockNumGrowth", 0, 1e6, &s.blockNumGrowth) &&
+      r.Divisor(d, "", "blockGrowthNeedRow", &s.blockGrowthNeedRow) &&
+      r.Number(d, "", "blockNumRatio", 0, 1000, &s.blockNumRatio) &&
+      r.Number(d, "", "blockStrengthBosst", 1, 10, &s.blockStrengthBosst) &&
+      r.Int(d, "", "fullRow", 0, kStored, &s.fullRow) && r.Int(d, "", "barrierCount", 0, kStored, &s.barrierCount) &&
+      r.Int(d, "", "maxBarrierCount", 0, kStored, &s.maxBarrierCount) &&
+      r.Int(d, "", "barrierGrowthNeedRow", 0, kStored, &s.barrierGrowthNeedRow) &&
+      r.Int(d, "", "minEnergy", 0, kStored, &s.minEnergy) && r.Int(d, "", "maxEnergy", 0, kStored, &s.maxEnergy) &&
+      r.Divisor(d, "", "energyRow", &s.energyRow) && r.Int(d, "", "rushLvNeedRow", 0, kStored, &s.rushLvNeedRow) &&
+      r.Number(d, "", "speed", 0.01, 1000, &s.speed) && r.Number(d, "", "maxSpeed", 0.01, 1000, &s.maxSpeed) &&
+      r.Number(d, "", "speedBoost", 0, 1000, &s.speedBoost) &&
+      r.Divisor(d, "", "speedLvupNeedRow", &s.speedLvupNeedRow) &&
+      r.Int(d, "", "rowIntervalCount", 1, 1000, &s.rowIntervalCount) &&
+      r.Int(d, "", "minRowInterval", 1, 1000, &s.minRowInterval) && r.Divisor(d, "", "riLvupNeedRow", &s.riLvupNeedRow) &&
+      r.Number(d, "", "dmgspeed", 0, 1000, &s.dmgspeed);
+  if (!ok) return false;
+  if (s.maxEnergy < s.minEnergy)
+    return r.Fail("maxEnergy", std::to_string(s.maxEnergy) + " is below minEnergy " + std::to_string(s.minEnergy) +
+                                   "; the energy number is drawn from minEnergy up to maxEnergy - 1");
+  if (s.maxSpeed < s.speed)
+    return r.Fail("maxSpeed", Reader::Format(s.maxSpeed) + " is below speed " + Reader::Format(s.speed) +
+                                  "; the rows would start faster than their limit");
+  if (s.minRowInterval > s.rowIntervalCount)
+    return r.Fail("minRowInterval", std::to_string(s.minRowInterval) + " is above rowIntervalCount " +
+                                        std::to_string(s.rowIntervalCount) + "; the spacing only ever shrinks");
+  return true;
+}
+
+bool ReadQueue(const std::string& dir, RushContent* c, std::string* error) {
+  Reader r(PathOf(dir, "block_queue.json"), error);
+  json d;
+  if (!r.Parse(&d) || !r.Object(d, "", {"queueList"})) return false;
+  const json* list = r.Array(d, "", "queueList");
+  if (!list) return false;
+  if (list->empty()) return r.Fail("queueList", "must not be empty: opening row k takes entry k modulo its length");
+  c->queue.queueList.clear();
+  for (size_t i = 0; i < list->size(); ++i) {
+    const json& e = (*list)[i];
+    const std::string at = Reader::Index("queueList", i);
+    if (!e.is_string()) return r.Fail(at, "expected a row kind, got " + Reader::Kind(e));
+    auto kind = ParseBlockRow(e.get_ref<const std::string&>());
+    if (!kind)
+      return r.Fail(at, "\"" + e.get<std::string>() + "\" is not a row kind (Empty, Full, HalfLeft, HalfRight, Random)");
+    c->queue.queueList.push_back(*kind);
+  }
+  return true;
+}
+
+bool ParseColour(const std::string& text, ff::Color* out) {
+  if (text.size() != 7 || text[0] != '#') return false;
+  unsigned v = 0;
+  for (size_t i = 1; i < 7; ++i) {
+    const char ch = text[i];
+    unsigned digit = 0;
+    if (ch >= '0' && ch <= '9') digit = static_cast<unsigned>(ch - '0');
+    else if (ch >= 'a' && ch <= 'f') digit = static_cast<unsigned>(ch - 'a' + 10);
+    else if (ch >= 'A' && ch <= 'F') digit = static_cast<unsigned>(ch - 'A' + 10);
+    else return false;
+    v = v * 16 + digit;
+  }
+  *out = ff::Color::Rgb(v);
+  return true;
+}
+
+bool ReadCourse(const std::string& dir, RushContent* c, std::string* error) {
+  Reader r(PathOf(dir, "rush_course.json"), error);
+  json d;
+  if (!r.Parse(&d) || !r.Object(d, "", {"spawner", "controller", "manager", "cell"})) return false;
+
+  // The cell first: the lane's spacing is checked against its size.
+  const json* cell = r.Required(d, "", "cell");
+  CellSettings& ce = c->cell;
+  if (!cell || !r.Object(*cell, "cell", {"size", "strength", "energy", "barrierPieces", "colours"}) ||
+      !r.Number(*cell, "cell", "size", 1, 1000, &ce.size) ||
+      !r.Int(*cell, "cell", "strength", 1, kMaxStrength, &ce.strength) ||
+      !r.Int(*cell, "cell", "energy", 0, kStored, &ce.energy) ||
+      !r.Int(*cell, "cell", "barrierPieces", 0, 16, &ce.barrierPieces))
+    return false;
+  const json* colours = r.Array(*cell, "cell", "colours");
+  if (!colours) return false;
+  if (colours->empty()) return r.Fail("cell.colours", "must not be empty: every strength needs a colour");
+  ce.colours.clear();
+  for (size_t i = 0; i < colours->size(); ++i) {
+    const json& e = (*colours)[i];
+    ff::Color col;
+    if (!e.is_string() || !ParseColour(e.get<std::string>(), &col))
+      return r.Fail(Reader::Index("cell.colours", i), "expected a colour \"#rrggbb\"");
+    ce.colours.push_back(col);
+  }
+
+  const json* sp = r.Required(d, "", "spawner");
+  SpawnerSettings& s = c->spawner;
+  if (!sp || !r.Object(*sp, "spawner", {"colCount", "rowBase", "position", "columnX", "eRowBrCount", "sRowBrCount",
+                                        "rRowBrCount", "hRowBrCount"}))
+    return false;
+  if (!r.Int(*sp, "spawner", "colCount", 1, 16, &s.colCount)) return false;
+  if (s.colCount != 5)
+    return r.Fail("spawner.colCount", std::to_string(s.colCount) + " columns; the barrier rule takes columns 0 and 4 as "
+                                                                   "the edges of the lane, so the lane has 5");
+  const int32_t pieces = ce.barrierPieces;
+  if (!r.Int(*sp, "spawner", "rowBase", 0, 1000, &s.rowBase) || !r.Point(*sp, "spawner", "position", &s.position) ||
+      !r.Int(*sp, "spawner", "eRowBrCount", 0, pieces, &s.eRowBrCount) ||
+      !r.Int(*sp, "spawner", "sRowBrCount", 0, pieces, &s.sRowBrCount) ||
+      !r.Int(*sp, "spawner", "rRowBrCount", 0, pieces, &s.rRowBrCount) ||
+      !r.Int(*sp, "spawner", "hRowBrCount", 0, pieces, &s.hRowBrCount))
+    return false;
+  const json* cols = r.Array(*sp, "spawner", "columnX");
+  if (!cols) return false;
+  if (cols->size() != static_cast<size_t>(s.colCount))
+    return r.Fail("spawner.columnX", std::to_string(cols->size()) + " spawn points for " + std::to_string(s.colCount) +
+                                         " columns; each column needs one");
+  s.columnX.clear();
+  for (size_t i = 0; i < cols->size(); ++i) {
+    float x = 0;
+    if (!r.NumberValue((*cols)[i], Reader::Index("spawner.columnX", i), -10000, 10000, &x)) return false;
+    if (i > 0 && x - s.columnX.back() < ce.size)
+      return r.Fail(Reader::Index("spawner.columnX", i),
+                    "columns must run left to right at least a cell (" + Reader::Format(ce.size) + ") apart");
+    s.columnX.push_back(x);
+  }
+
+  const json* ct = r.Required(d, "", "controller");
+  ControllerSettings& k = c->controller;
+  if (!ct || !r.Object(*ct, "controller", {"position", "rowInterval", "stonesPerSide", "stoneX", "stoneSpacing"}) ||
+      !r.Point(*ct, "controller", "position", &k.position) ||
+      !r.Number(*ct, "controller", "rowInterval", 0.01, 1000, &k.rowInterval) ||
+      !r.Int(*ct, "controller", "stonesPerSide", 0, 100, &k.stonesPerSide) ||
+      !r.Number(*ct, "controller", "stoneX", 0, 10000, &k.stoneX) ||
+      !r.Number(*ct, "controller", "stoneSpacing", 0.01, 10000, &k.stoneSpacing))
+    return false;
+  if (k.rowInterval < ce.size)
+    return r.Fail("controller.rowInterval", Reader::Format(k.rowInterval) + " is less than a cell (" +
+                                                Reader::Format(ce.size) + "): rows one block apart would overlap");
+  if (s.position.y <= k.position.y)
+    return r.Fail("spawner.position", "the spawner must stand above the controller (rows come down the lane)");
+
+  const json* mg = r.Required(d, "", "manager");
+  return mg && r.Object(*mg, "manager", {"crashTimer"}) && r.Number(*mg, "manager", "crashTimer", 0, 1000, &c->crashTimer);
+}
+
+std::shared_ptr<const RushContent>& Installed() {
+  static std::shared_ptr<const RushContent> content;
+  return content;
+}
+
+}  // namespace
+
+bool LoadRushContent(const std::string& dir, RushContent* out, std::string* error) {
+  std::string local;
+  std::string* err = error ? error : &local;
+  err->clear();
+  RushContent c;
+  if (!ReadSpawn(dir, &c, err) || !ReadQueue(dir, &c, err) || !ReadCourse(dir, &c, err)) return false;
+  if (out) *out = std::move(c);
+  return true;
+}
+
+bool CheckRushContent(const std::string& dir, std::string* error) { return LoadRushContent(dir, nullptr, error); }
+
+void InstallRushContent(std::shared_ptr<const RushContent> content) { Installed() = std::move(content); }
+
+const RushContent* InstalledRushContent() { return Installed().get(); }
+
+std::shared_ptr<const RushContent> InstalledRushContentRef() { return Installed(); }
+
+bool LoadAndInstallRushContent() {
+  auto content = std::make_shared<RushContent>();
+  std::string error;
+  if (!LoadRushContent(ff::App::ContentDir(), content.get(), &error)) {
+    ff::Log::Error(error);
+    return false;
+  }
+  InstallRushContent(std::move(content));
+  return true;
+}
+
+}  // namespace Rush

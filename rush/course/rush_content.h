@@ -1,0 +1,69 @@
+#pragma once
+// The authored data of the rush course, read from JSON files in the content folder:
+//   rush_spawn.json    the tuning record of a run (RushSpawn_SO)
+//   block_queue.json   the opening row kinds (BlockQueue_SO)
+//   rush_course.json   the editor values of the spawner, the controller, the manager and the
+//                      cell template (lane layout, barrier counts, block unit, colours)
+// Each file is validated whole, like the merge content: a wrong type, a missing or unknown
+// field, a divisor of 0 or an empty list refuses the content with one line naming the file and
+// the field. The reasons for the values are in content/README.md.
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/math.h"
+#include "rush/course/rush_data.h"
+
+namespace Rush {
+
+// Editor values of the block spawner.
+struct SpawnerSettings {
+  int32_t colCount = 5;
+  int32_t rowBase = 0;           // opening rows built when the run's course is created
+  ff::Vector3 position{};        // top of the lane, where rows are queued
+  std::vector<float> columnX;    // x of each column's spawn point, column 0 (left) first
+  int32_t eRowBrCount = 0;       // barrier pieces of a refilled half row
+  int32_t sRowBrCount = 0;       // no rule uses it
+  int32_t rRowBrCount = 0;       // barrier pieces of a random row, new or refilled
+  int32_t hRowBrCount = 0;       // barrier pieces of a new half row
+};
+
+// Editor values of the rush controller.
+struct ControllerSettings {
+  ff::Vector3 position{};        // bottom of the lane: rows leave 6 block units below it
+  float rowInterval = 0;         // the block unit, in world units
+  int32_t stonesPerSide = 0;     // side stones along each edge of the lane
+  float stoneX = 0;              // their distance from the lane's centre line
+  float stoneSpacing = 0;        // between two stones of one side
+};
+
+// Editor values of the cell template.
+struct CellSettings {
+  float size = 0;                // a box's side, world units
+  int32_t strength = 0;          // the template's strength: what the cells of full rows carry
+  int32_t energy = 0;            // the template's energy number
+  int32_t barrierPieces = 0;     // barrier pieces beside each cell (even: right side, odd: left)
+  std::vector<ff::Color> colours;  // strength colours, rising strength; at least one
+};
+
+struct RushContent {
+  RushSpawn_SO spawn;
+  BlockQueue_SO queue;
+  SpawnerSettings spawner;
+  ControllerSettings controller;
+  CellSettings cell;
+  float crashTimer = 0;          // the manager's, copied into every cell; no rule reads it
+};
+
+// Reads and validates the rush content of dir. On failure *error holds the one line to show.
+bool LoadRushContent(const std::string& dir, RushContent* out, std::string* error);
+bool CheckRushContent(const std::string& dir, std::string* error);
+
+// The content in force, which the rush manager and the course take their values from.
+void InstallRushContent(std::shared_ptr<const RushContent> content);
+const RushContent* InstalledRushContent();  // null until installed
+std::shared_ptr<const RushContent> InstalledRushContentRef();
+// Loads ff::App::ContentDir() and installs it; on failure logs the line and returns false.
+bool LoadAndInstallRushContent();
+
+}  // namespace Rush
