@@ -73,13 +73,15 @@ ff::TextureId OrbTexture() {
 }
 
 // A barrier bar with diagonal hazard stripes.
+constexpr int kBarWidth = 16, kBarHeight = 192;
+
 ff::TextureId BarTexture() {
   if (auto id = ff::FindTexture("rush_bar")) return id;
-  constexpr int w = 16, h = 64;
+  constexpr int w = kBarWidth, h = kBarHeight;
   std::vector<uint8_t> px(w * h * 4);
   for (int y = 0; y < h; ++y)
     for (int x = 0; x < w; ++x) {
-      const bool edge = x < 2 || x >= w - 2 || y < 2 || y >= h - 2;
+      const bool edge = x < 2 || x >= w - 2 || y < 2;
       const bool stripe = ((x + y) / 8) % 2 == 0;
       uint8_t* p = &px[static_cast<size_t>((y * w + x) * 4)];
       p[0] = p[1] = p[2] = Byte(edge ? 0.15f : stripe ? 1.0f : 0.22f);
@@ -162,9 +164,10 @@ ff::Template MakeCellTemplate(const CellSettings& settings, std::vector<ff::Mate
     count->outline = 0;
     energy->SetActive(false);
 
-    // Pieces stand in the gaps beside the cell and reach down from it towards the ship, one
-    // wall per side: even positions on the right, odd on the left. The later a pair, the nearer
-    // the cell (later pieces show more often), so a barrier grows out of its box.
+    // Pieces stand in the gaps beside the cell and hang from its top edge towards the ship, one
+    // wall per side: even positions on the right, odd on the left. The pairs are one, two and
+    // three lengths long, the later pairs shorter (later pieces show more often), so whichever
+    // pieces show, each side reads as one wall growing out of its box.
     ff::GameObject* holder = Child(root, "Barriers");
     const int pairs = (settings.barrierPieces + 1) / 2;
     const float pieceLength = s * 0.8f;
@@ -172,18 +175,19 @@ ff::Template MakeCellTemplate(const CellSettings& settings, std::vector<ff::Mate
     const float wallWidth = s * 0.11f;
     for (int i = 0; i < settings.barrierPieces; ++i) {
       const float side = i % 2 == 0 ? 1.f : -1.f;
-      const int fromCell = pairs - 1 - i / 2;
-      const float y = s * 0.5f - pieceLength * (0.5f + static_cast<float>(fromCell));
-      ff::GameObject* piece = Child(*holder, "Piece", {side * wallX, y, 0});
+      const int lengths = pairs - i / 2;
+      const float length = pieceLength * static_cast<float>(lengths);
+      ff::GameObject* piece = Child(*holder, "Piece", {side * wallX, s * 0.5f - length * 0.5f, 0});
       piece->tag = "Barrier";
       auto* bar = piece->AddComponent<ff::SpriteRenderer>();
-      bar->sprite = {barTex, {}};
-      bar->size = {wallWidth * 1.4f, pieceLength};
+      // The stripes keep their spacing whatever the length: each piece shows the top of the picture.
+      bar->sprite = {barTex, {0, 0, kBarWidth, kBarHeight * static_cast<float>(lengths) / static_cast<float>(pairs)}};
+      bar->size = {wallWidth * 1.4f, length};
       bar->color = ff::Color::Rgb(0xffd23f);
       bar->sortingOrder = kOrderBarrier;
       auto* wall = piece->AddComponent<ff::BoxCollider>();
       wall->isTrigger = true;
-      wall->size = {wallWidth, pieceLength};
+      wall->size = {wallWidth, length};
       piece->SetActive(false);
       cell->barriers.emplace_back(piece);
     }

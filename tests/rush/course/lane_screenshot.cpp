@@ -109,6 +109,7 @@ TEST_F(LaneShot, PaintsTheLaneWithEveryKindOfCell) {
   };
   EXPECT_GT(count([](int r, int g, int b) { return r < 90 && g > 180 && b > 200; }), 500) << "no energy cell";
   EXPECT_GT(count([](int r, int g, int b) { return r > 230 && g > 195 && b < 75; }), 50) << "no barrier";
+  SDL_FreeSurface(s);
 }
 
 }  // namespace
