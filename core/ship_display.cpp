@@ -26,8 +26,9 @@ constexpr float kFieldOfView = 30;  // degrees, vertical: little perspective dis
 constexpr float kDistance = 20;     // camera to display centre, world units
 // How far above the ship's plane the camera sees it at rest. With the display's tilt the view
 // swings between kElevation - 26 and kElevation + 26 degrees as it turns: always from above.
-constexpr float kElevation = 36;
+constexpr float kElevation = 42;
 constexpr float kBackdropDistance = 120;
+constexpr float kFirstYaw = 150;
 
 constexpr const char* kGlowTexture = "fx-glow";
 constexpr const char* kBackdropTexture = "merge-backdrop";
@@ -109,7 +110,9 @@ ff::Sprite GlowSprite() { return Glow(); }
 ff::GameObject* BuildDisplay(ff::World& world, const Merge::InventoryData_SO* levels) {
   world.BeginBatch();
   ff::GameObject* display = world.CreateObject("ShipRender");
-  display->transform.SetEulerAngles({Merge::UI::ShipRenderUI::kTilt, 0, 0});
+  // The first look is a three-quarter view from above, nose towards the player; the turn goes
+  // on from there.
+  display->transform.SetEulerAngles({Merge::UI::ShipRenderUI::kTilt, kFirstYaw, 0});
   if (!levels) {
     ff::Log::Info("ship display: no level table, no models");
     world.EndBatch();

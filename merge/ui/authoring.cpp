@@ -252,7 +252,10 @@ ff::Template EasyBuyEffectTemplate() {
     Image(flash, Color::Rgb(0xff3b30, 0.85f), false);
     flash->AddComponent<ff::Animator>()->AddState(fail);
     flash->AddComponent<EasyBuyEffect>();
-    Label(&root, "label", "Not enough coins", 48);
+    // The reason above the button, on a dark plate, so neither it nor the price is covered.
+    GameObject* note = Box(&root, "label", {-20, -118, 560, 96});
+    Image(note, Color{0.06f, 0.02f, 0.04f, 0.9f}, false);
+    Label(note, "text", "Not enough coins", 52);
   });
 }
 

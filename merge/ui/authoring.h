@@ -10,7 +10,7 @@
 //                     "buyButton" > "label", "rvBtn" > "label", "unLock" > "label"
 //   MoneyLabelTemplate "MoneyLabel" > "Text" (UIText, Animator "Rise" ending in AnimEnd, MoneyEffect)
 //   EasyBuyEffectTemplate "EasyBuyEffect" > "flash" (Animator "Fail" ending in AnimEnd,
-//                     EasyBuyEffect), "label"
+//                     EasyBuyEffect), "label" > "text" (above the button)
 //   popups            "NewLock" (NewLockPopup) > "panel" > "title", "img", "badge" > "itemLv",
 //                     "name", "exploerText", "impactText", "ctrlAbliText",
 //                     "claimBtn" > "rewardText", "rvClaim" > "rewardXText"
