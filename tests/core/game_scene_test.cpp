@@ -22,6 +22,7 @@
 #include "platform/ui.h"
 #include "rush/course/rush_manager.h"
 #include "tests/merge/economy_fixture.h"
+#include "tests/support/alloc_count.h"
 
 namespace fftest {
 namespace {
@@ -283,6 +284,34 @@ TEST_F(GameSceneTest, AMergeBurstsAtTheMergedCellEveryTime) {
   mc->CreateMergeEffect(2);  // a second merge a tenth of a second later bursts again
   EXPECT_GT(fx->AliveCount(), before);
   EXPECT_NEAR(fx->gameObject()->transform.Position().x, InventoryManager::Instance()->GetItemslotPos(2).x, 0.5f);
+}
+
+TEST_F(GameSceneTest, ASteadyMergeFrameAllocatesNothingWithEveryCellPayingAndTheTopShipTurning) {
+  SaveManager::Save(1, "FirstPlay");
+  SaveManager::Save(13, "TopLv");
+  SaveManager::Save(14, "PlayerShip");
+  SaveManager::Save("1,2,3,4,5,6,7,8,9,10,11,12,", "MergeBag");
+  Build();
+  gm_->interval = 0.96f;
+  Frame();
+  BagRef bag = InventoryManager::Instance()->tempbag;
+  for (size_t i = 0; i < bag->itemList.size(); ++i)
+    bag->itemList[i].generateCount = gm_->interval * static_cast<float>(i) / 12.f;
+  ff::DrawList list;
+  for (int i = 0; i < 60 * 25; ++i) {  // every pool and buffer at its size, a pool trim included
+    Frame();
+    ff::BuildDrawList(*world_, list);
+  }
+  const float yaw = parts_.shipRender->transform.EulerAngles().y;
+  const int64_t money = GameManager::Money;
+  const long before = AllocationCount();
+  for (int i = 0; i < 60 * 5; ++i) {
+    Frame();
+    ff::BuildDrawList(*world_, list);
+  }
+  EXPECT_EQ(AllocationCount() - before, 0);
+  EXPECT_GT(GameManager::Money, money) << "the cells paid meanwhile";
+  EXPECT_NE(parts_.shipRender->transform.EulerAngles().y, yaw) << "the turntable turned";
 }
 
 TEST_F(GameSceneTest, IsRegisteredUnderTheNameTheLoadingScreenLoads) {
