@@ -2,9 +2,13 @@
 #include <filesystem>
 #include <system_error>
 
+#include "core/game_scene.h"
+#include "core/loading_scene.h"
+#include "core/scene_content.h"
 #include "host/demo_scene.h"
 #include "host/main.h"
 #include "merge/content.h"
+#include "merge/ship_art.h"
 #include "platform/app.h"
 #include "platform/log.h"
 #include "rush/course/rush_content.h"
@@ -28,19 +32,41 @@ int main(int argc, char** argv) {
   ff::App::SetContentDir(DefaultContentDir());  // --content overrides it
   ff::host::GameSetup setup;
   setup.loadContent = [](std::string& error) {
-    if (Script::Merge::LoadAndInstallContent() && Rush::LoadAndInstallRushContent()) return true;
-    error = "the content in " + ff::App::ContentDir() + " is not usable (see the line above)";
-    return false;
+    if (!Script::Merge::LoadAndInstallContent() || !Script::LoadAndInstallSceneContent() ||
+        !Rush::LoadAndInstallRushContent()) {
+      error = "the content in " + ff::App::ContentDir() + " is not usable (see the line above)";
+      return false;
+    }
+    // Every level's bag icon, painted once into the session's world.
+    if (const auto* content = Script::Merge::InstalledContent(); content && content->allItem)
+      Script::Merge::ShipArt::RegisterIcons(*content->allItem);
+    return true;
   };
   setup.checkContent = [] {
+    const std::string& dir = ff::App::ContentDir();
+    bool ok = true;
     std::string error;
-    bool ok = Script::Merge::CheckContent(ff::App::ContentDir(), &error) &&
-              Rush::CheckRushContent(ff::App::ContentDir(), &error);
-    if (!ok) ff::Log::Error(error);
+    if (!Script::Merge::CheckContent(dir, &error)) {
+      ff::Log::Error(error);
+      ok = false;
+    }
+    if (!Script::CheckSceneContent(dir, &error)) {
+      ff::Log::Error(error);
+      ok = false;
+    }
+    if (!Rush::CheckRushContent(dir, &error)) {
+      ff::Log::Error(error);
+      ok = false;
+    }
     return ok;
   };
-  // Until the game's own scenes exist, the host's demo scene is what runs.
-  setup.registerScenes = [](ff::World& world) { ff::host::RegisterDemoScene(world); };
-  setup.firstScene = ff::host::kDemoScene;
+  // The loading screen hands over to the game scene; the host's demo stays for its own tests
+  // (--scene Demo).
+  setup.registerScenes = [](ff::World& world) {
+    Script::RegisterLoadingScene(world);
+    Script::RegisterGameScene(world);
+    ff::host::RegisterDemoScene(world);
+  };
+  setup.firstScene = Script::kLoadingScene;
   return ff::host::Main(argc, argv, setup);
 }

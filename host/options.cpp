@@ -115,6 +115,13 @@ bool ParseOptions(const std::vector<std::string_view>& args, Options& o, std::st
       }
       o.windowWidth = w;
       o.windowHeight = h;
+    } else if (a == "--scene") {
+      if (!value(v)) return false;
+      if (v.empty()) {
+        error = "--scene wants the name of a scene";
+        return false;
+      }
+      o.scene = v;
     } else if (a == "--screenshot") {
       if (!value(v)) return false;
       if (v.empty()) {
@@ -150,7 +157,8 @@ const char* Usage() {
          "  --debug               enable debug keys\n"
          "  --frames N            quit (orderly) after N frames\n"
          "  --screenshot FILE     save the last frame drawn as PNG on quit\n"
-         "  --window WxH          initial window size\n";
+         "  --window WxH          initial window size\n"
+         "  --scene NAME          start in another registered scene (Demo: the host's demo)\n";
 }
 
 }  // namespace ff::host

@@ -18,6 +18,7 @@ struct Options {
   double frameTime = 1.0 / 60.0;     // headless frame time in seconds
   std::string dataDir;               // empty: the per-user preference folder
   std::string contentDir;            // empty: the default content folder
+  std::string scene;                 // empty: the game's first scene; else a registered one
   std::optional<std::string> script; // a file, or "-" for stdin
   std::optional<uint64_t> seed;
   std::optional<DateTime> now;        // start of the game's local clock

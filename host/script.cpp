@@ -48,6 +48,7 @@ struct Verb {
 constexpr Verb kVerbs[] = {
     {"frames", ScriptOp::Frames, 1, "frames N"},
     {"seconds", ScriptOp::Seconds, 1, "seconds S"},
+    {"until", ScriptOp::Until, 2, "until NAME S"},
     {"down", ScriptOp::Down, 2, "down X Y"},
     {"move", ScriptOp::Move, 2, "move X Y"},
     {"up", ScriptOp::Up, 2, "up X Y"},
@@ -56,6 +57,7 @@ constexpr Verb kVerbs[] = {
     {"key", ScriptOp::Key, 1, "key K"},
     {"text", ScriptOp::Text, 1, "text NAME"},
     {"active", ScriptOp::Active, 1, "active NAME"},
+    {"sounds", ScriptOp::Sounds, 0, "sounds"},
     {"screenshot", ScriptOp::Screenshot, 1, "screenshot FILE.png"},
     {"prefs", ScriptOp::Prefs, 0, "prefs"},
     {"quit", ScriptOp::Quit, 0, "quit"},
@@ -100,6 +102,17 @@ std::optional<ScriptCommand> ParseScriptLine(std::string_view line, std::string&
         return std::nullopt;
       }
       break;
+    case ScriptOp::Until:
+      c.a = t[1];
+      if (c.a.empty()) {
+        error = "until wants a non-empty name";
+        return std::nullopt;
+      }
+      if (!Number(t[2], c.seconds) || c.seconds < 0) {
+        error = "until wants a non-negative number of seconds, got \"" + t[2] + "\"";
+        return std::nullopt;
+      }
+      break;
     case ScriptOp::Down:
     case ScriptOp::Move:
     case ScriptOp::Up: {
@@ -133,6 +146,7 @@ std::optional<ScriptCommand> ParseScriptLine(std::string_view line, std::string&
         return std::nullopt;
       }
       break;
+    case ScriptOp::Sounds:
     case ScriptOp::Prefs:
     case ScriptOp::Quit:
       break;

@@ -1,7 +1,7 @@
 #pragma once
 // Scripted play: one command per line. Blank lines and lines starting with # are ignored.
 //   frames N | seconds S | down X Y | move X Y | up X Y | tap NAME | drag NAME NAME | key K
-//   text NAME | active NAME | screenshot FILE.png | prefs | quit
+//   until NAME S | text NAME | active NAME | sounds | screenshot FILE.png | prefs | quit
 // A NAME with spaces is written in double quotes.
 #include <cstdint>
 #include <istream>
@@ -11,14 +11,14 @@
 
 namespace ff::host {
 
-enum class ScriptOp { Frames, Seconds, Down, Move, Up, Tap, Drag, Key, Text, Active, Screenshot, Prefs, Quit };
+enum class ScriptOp { Frames, Seconds, Until, Down, Move, Up, Tap, Drag, Key, Text, Active, Sounds, Screenshot, Prefs, Quit };
 
 struct ScriptCommand {
   ScriptOp op = ScriptOp::Frames;
   int64_t count = 0;   // frames
-  double seconds = 0;  // seconds
+  double seconds = 0;  // seconds, until
   float x = 0, y = 0;  // down / move / up, logical px
-  std::string a, b;    // names, key, file
+  std::string a, b;    // names, key, file (until: the name)
 };
 
 // Reads one line. Returns nullopt for a blank or comment line (error stays empty) and for a

@@ -73,7 +73,8 @@ bool Session::Start(const Options& o, const GameSetup& setup, std::string& error
   }
   if (setup.loadContent && !setup.loadContent(error)) return false;
   if (setup.registerScenes) setup.registerScenes(*world_);
-  if (!setup.firstScene.empty()) world_->LoadScene(setup.firstScene);
+  const std::string& first = o.scene.empty() ? setup.firstScene : o.scene;
+  if (!first.empty()) world_->LoadScene(first);
   return true;
 }
 

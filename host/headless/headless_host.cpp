@@ -9,6 +9,8 @@
 #include "host/keys.h"
 #include "host/probe.h"
 #include "platform/app.h"
+#include "platform/audio.h"
+#include "platform/clock.h"
 #include "platform/input.h"
 #include "platform/log.h"
 
@@ -19,6 +21,30 @@ std::atomic<bool> g_stop{false};
 extern "C" void OnStopSignal(int) { g_stop = true; }
 
 std::string Quoted(const std::string& s) { return "\"" + s + "\""; }
+
+// The sounds played, oldest first, as one line of JSON: ["click","put down"].
+std::string SoundsJson(const std::vector<std::string>& names) {
+  std::string out = "[";
+  for (size_t i = 0; i < names.size(); ++i) {
+    if (i) out += ',';
+    out += '"';
+    for (char ch : names[i]) {
+      if (ch == '"' || ch == '\\') {
+        out += '\\';
+        out += ch;
+      } else if (static_cast<unsigned char>(ch) < 0x20) {
+        static const char* hex = "0123456789abcdef";
+        out += "\\u00";
+        out += hex[(ch >> 4) & 15];
+        out += hex[ch & 15];
+      } else {
+        out += ch;
+      }
+    }
+    out += '"';
+  }
+  return out + "]";
+}
 
 }  // namespace
 
@@ -96,6 +122,26 @@ bool HeadlessHost::Execute(const ScriptCommand& c, std::string& error) {
       while (world.time().unscaledTime < end && !session_.QuitRequested()) RunFrame();
       return true;
     }
+    case ScriptOp::Until: {
+      // Frames until the object is active (none when it already is), on the frame clock.
+      const double end = world.time().unscaledTime + c.seconds - 1e-9;
+      auto shown = [&] {
+        GameObject* go = FindForScript(session_.world(), c.a);
+        return go && go->ActiveInHierarchy();
+      };
+      while (!shown()) {
+        if (session_.QuitRequested()) {
+          error = Quoted(c.a) + " was not active when the game quit";
+          return false;
+        }
+        if (world.time().unscaledTime >= end) {
+          error = Quoted(c.a) + " not active after " + FormatGeneral(static_cast<float>(c.seconds)) + " s";
+          return false;
+        }
+        RunFrame();
+      }
+      return true;
+    }
     case ScriptOp::Down:
     case ScriptOp::Move:
     case ScriptOp::Up:
@@ -171,6 +217,9 @@ bool HeadlessHost::Execute(const ScriptCommand& c, std::string& error) {
       out_ << (go->ActiveInHierarchy() ? "true" : "false") << '\n' << std::flush;
       return true;
     }
+    case ScriptOp::Sounds:
+      out_ << SoundsJson(Audio::History()) << '\n' << std::flush;
+      return true;
     case ScriptOp::Screenshot:
       return Screenshot(c.a, error);
     case ScriptOp::Prefs:

@@ -206,10 +206,13 @@ ff::Template ShopRowTemplate(Vector2 size) {
     Label(rv, "label", "Free: video", 44);
     rv->SetActive(u.rowRvButtonShown);
 
-    // The cover takes every press meant for the row beneath it.
+    // The cover takes every press meant for the row beneath it. The ship still shows through,
+    // so the player sees what lies ahead; the word sits where the buy button would be.
     GameObject* cover = Stretched(view, "unLock");
-    Image(cover, Color{0.02f, 0.03f, 0.08f, 0.78f});
-    Label(cover, "label", "Locked: merge to reach it", 46);
+    Image(cover, Color{0.02f, 0.03f, 0.08f, 0.7f});
+    GameObject* lock = Box(cover, "label", button);
+    Image(lock, Color::Rgb(0x2c3550), false);
+    Label(lock, "text", "Locked", 50);
     row->unLock = ff::Ref<GameObject>(cover);
     slot->itemUI = ff::Ref<ItemUI>(row);
   });
@@ -252,7 +255,10 @@ ff::Template EasyBuyEffectTemplate() {
     Image(flash, Color::Rgb(0xff3b30, 0.85f), false);
     flash->AddComponent<ff::Animator>()->AddState(fail);
     flash->AddComponent<EasyBuyEffect>();
-    Label(&root, "label", "Not enough coins", 48);
+    // The reason above the button, on a dark plate, so neither it nor the price is covered.
+    GameObject* note = Box(&root, "label", {-20, -118, 560, 96});
+    Image(note, Color{0.06f, 0.02f, 0.04f, 0.9f}, false);
+    Label(note, "text", "Not enough coins", 52);
   });
 }
 

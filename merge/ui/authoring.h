@@ -7,10 +7,10 @@
 //                     "itemUI" (ItemUI, picture, CanvasGroup) > "badge" > "lvText"
 //   ShopRowTemplate   "Row" (ItemSlot that cannot drag, background) > "itemUI" (ShopItemUI) >
 //                     "img", "badge" > "lvText", "itemNameText", "needResource",
-//                     "buyButton" > "label", "rvBtn" > "label", "unLock" > "label"
+//                     "buyButton" > "label", "rvBtn" > "label", "unLock" > "label" > "text"
 //   MoneyLabelTemplate "MoneyLabel" > "Text" (UIText, Animator "Rise" ending in AnimEnd, MoneyEffect)
 //   EasyBuyEffectTemplate "EasyBuyEffect" > "flash" (Animator "Fail" ending in AnimEnd,
-//                     EasyBuyEffect), "label"
+//                     EasyBuyEffect), "label" > "text" (above the button)
 //   popups            "NewLock" (NewLockPopup) > "panel" > "title", "img", "badge" > "itemLv",
 //                     "name", "exploerText", "impactText", "ctrlAbliText",
 //                     "claimBtn" > "rewardText", "rvClaim" > "rewardXText"

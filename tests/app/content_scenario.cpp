@@ -56,6 +56,8 @@ TEST(ContentScenario, BrokenCopiesAreRefusedNamingFileAndField) {
       {"levels.json", R"("force": 14)", R"("force": "strong")", "levels.json: levels[1].ship.force"},
       {"economy.json", R"("interval": 5.0)", R"("interval": 5.0, "intervall": 4)", "economy.json: intervall"},
       {"bags.json", R"("columns": 4)", R"("columns": 0)", "bags.json: mergeBag.columns"},
+      {"scene.json", R"("loadTime": 2.0)", R"("loadTime": 0)", "scene.json: SceneController.loadTime"},
+      {"merge_ui.json", R"("sizeAmp": 1.25)", R"("sizeAmp": 0.5)", "merge_ui.json: trash.sizeAmp"},
   };
   for (const auto& c : cases) {
     test::TempDir data;

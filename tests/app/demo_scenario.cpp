@@ -1,4 +1,5 @@
-// The headless host driven through its script interface, on the demo scene, with no display.
+// The headless host driven through its script interface, on the host's demo scene (--scene Demo),
+// with no display.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -14,8 +15,15 @@
 namespace ff {
 namespace {
 
-using test::RunScript;
 using Lines = std::vector<std::string>;
+
+// fleetforge on the demo scene instead of the game's loading screen.
+constexpr const char* kDemo = " --scene Demo";
+
+test::RunResult RunScript(const std::string& dataDir, std::string_view script, std::vector<std::string> args = {}) {
+  args.insert(args.begin(), {"--scene", "Demo"});
+  return test::RunScript(dataDir, script, args);
+}
 
 // Position of each word of want in the event log, in order; fails if one is missing or out of order.
 void ExpectInOrder(const std::string& log, const Lines& want) {
@@ -103,6 +111,22 @@ TEST(DemoScenario, AGameEventShowsTheViewsConfiguredForIt) {
   // InfoView lists the events itself; BadgeView is shown by a reaction set on the view system.
   EXPECT_EQ(Lines(out.begin(), out.begin() + 6), (Lines{"false", "false", "true", "true", "false", "false"}));
   ExpectInOrder(out[6], {"event:ShowInfo", "event:HideInfo"});
+}
+
+TEST(DemoScenario, UntilWaitsForAnObjectAndSoundsListsWhatPlayed) {
+  test::TempDir dir;
+  // The popup shows on the frame of the tap's release; until runs no frame for what is shown.
+  auto r = RunScript(dir.path().string(),
+                     "frames 2\nsounds\ndrag dragImage dropZone\ntap demoButton\nuntil DemoPopup/panel 1\n"
+                     "until DemoPopup/panel 0\nframes 20\ntap counterButton\nsounds\n");
+  ASSERT_EQ(r.exitCode, 0) << r.err;
+  EXPECT_EQ(r.OutLines(), (Lines{"[]", R"(["Merge Done","click","click"])"}));
+
+  // Waiting in vain fails the line once the time is up, counted on the frame clock.
+  r = RunScript(dir.path().string(), "frames 1\nuntil nowhere 0.5\ntext title\n", {"--frame-time", "0.1"});
+  EXPECT_EQ(r.exitCode, 3);
+  EXPECT_NE(r.err.find("script line 2: \"nowhere\" not active after 0.5 s"), std::string::npos) << r.err;
+  EXPECT_TRUE(r.out.empty()) << r.out;
 }
 
 TEST(DemoScenario, BadLinesStopTheRunWithTheirLineNumber) {
@@ -214,7 +238,7 @@ TEST(DemoScenario, HeadlessWithoutAScriptRunsItsFramesAndQuits) {
   const std::string shot = dir.File("end.png");
   auto r = test::RunShell("env -u DISPLAY SDL_VIDEODRIVER=dummy " + test::ShellQuote(FF_BINARY) +
                               " --headless --frames 20 --screenshot " + test::ShellQuote(shot) + " --data-dir " +
-                              test::ShellQuote(dir.path().string()),
+                              test::ShellQuote(dir.path().string()) + kDemo,
                           dir.path().string());
   ASSERT_EQ(r.exitCode, 0) << r.err;
   EXPECT_TRUE(r.out.empty()) << r.out;
@@ -228,7 +252,7 @@ TEST(DemoScenario, ScriptFromStdin) {
   test::TempDir dir;
   std::string cmd = "printf 'frames 2\\ntext title\\n' | env -u DISPLAY SDL_VIDEODRIVER=dummy " +
                     test::ShellQuote(FF_BINARY) + " --headless --script - --data-dir " +
-                    test::ShellQuote(dir.path().string());
+                    test::ShellQuote(dir.path().string()) + kDemo;
   // RunShell feeds /dev/null to the last command; the pipe feeds fleetforge.
   auto r = test::RunShell("sh -c " + test::ShellQuote(cmd), dir.path().string());
   ASSERT_EQ(r.exitCode, 0) << r.err;

@@ -1,6 +1,9 @@
-// A headless screenshot goes through the window's drawing code; its pixels show the demo's
-// text and sprites.
+// A headless screenshot goes through the window's drawing code; its pixels show the host demo's
+// text and sprites (--scene Demo).
 #include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
 
 #include "tests/app/png_pixels.h"
 #include "tests/support/run_fleetforge.h"
@@ -11,13 +14,15 @@ namespace {
 
 using test::Pixel;
 
+const std::vector<std::string> kDemo = {"--scene", "Demo"};
+
 bool NearWhite(Pixel p) { return p.r > 220 && p.g > 220 && p.b > 220; }
 bool Background(Pixel p) { return p.r == 0x1b && p.g == 0x22 && p.b == 0x30; }
 
 TEST(HeadlessScreenshot, ShowsTextAndSpritesByTheirColours) {
   test::TempDir dir;
   const std::string shot = dir.File("demo.png");
-  auto r = test::RunScript(dir.path().string(), "frames 3\nscreenshot " + shot + "\n");
+  auto r = test::RunScript(dir.path().string(), "frames 3\nscreenshot " + shot + "\n", kDemo);
   ASSERT_EQ(r.exitCode, 0) << r.err;
   test::PngPixels png(shot);
   ASSERT_TRUE(png.ok()) << shot;
@@ -55,7 +60,8 @@ TEST(HeadlessScreenshot, ShowsWhatTheScriptChanged) {
   test::TempDir dir;
   const std::string before = dir.File("before.png"), after = dir.File("after.png");
   auto r = test::RunScript(dir.path().string(), "frames 2\nscreenshot " + before +
-                                                     "\ntap demoButton\nframes 20\nscreenshot " + after + "\n");
+                                                     "\ntap demoButton\nframes 20\nscreenshot " + after + "\n",
+                           kDemo);
   ASSERT_EQ(r.exitCode, 0) << r.err;
   test::PngPixels a(before), b(after);
   ASSERT_TRUE(a.ok());

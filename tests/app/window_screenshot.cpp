@@ -1,5 +1,5 @@
-// The window build under a virtual X display: it opens its window, draws the demo letterboxed
-// and saves what the window showed.
+// The window build under a virtual X display: it opens its window, draws the host's demo
+// (--scene Demo) letterboxed and saves what the window showed.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -22,7 +22,7 @@ test::RunResult RunWindow(const test::TempDir& dir, const std::string& screen, c
                     "env -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER SDL_AUDIODRIVER=dummy xvfb-run -a -s " +
                     test::ShellQuote("-screen 0 " + screen) + " " + test::ShellQuote(FF_BINARY) +
                     " --frames 30 --screenshot " + test::ShellQuote(shot) + " --data-dir " +
-                    test::ShellQuote(dir.path().string()) + extra;
+                    test::ShellQuote(dir.path().string()) + " --scene Demo" + extra;
   return test::RunShell(cmd, dir.path().string());
 }
 

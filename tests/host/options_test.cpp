@@ -21,12 +21,13 @@ TEST(Options, DefaultsOpenTheWindowAtSixtyFps) {
   EXPECT_FALSE(o.seed);
   EXPECT_FALSE(o.now);
   EXPECT_EQ(o.frames, -1);
+  EXPECT_TRUE(o.scene.empty()) << "the game's own first scene";
 }
 
 TEST(Options, EveryOptionIsRead) {
   Options o = Parse({"--headless", "--frame-time", "0.02", "--data-dir", "/tmp/x", "--seed", "42", "--now",
                      "2026-12-20T10:00:00", "--script=-", "--content", "c", "--check-content", "--debug",
-                     "--frames", "5", "--screenshot", "a.png", "--window", "800x600"});
+                     "--frames", "5", "--screenshot", "a.png", "--window", "800x600", "--scene", "Demo"});
   EXPECT_TRUE(o.headless);
   EXPECT_DOUBLE_EQ(o.frameTime, 0.02);
   EXPECT_EQ(o.dataDir, "/tmp/x");
@@ -40,6 +41,7 @@ TEST(Options, EveryOptionIsRead) {
   EXPECT_EQ(o.screenshot, "a.png");
   EXPECT_EQ(o.windowWidth, 800);
   EXPECT_EQ(o.windowHeight, 600);
+  EXPECT_EQ(o.scene, "Demo");
 }
 
 TEST(Options, AScriptImpliesHeadless) { EXPECT_TRUE(Parse({"--script", "s.txt"}).headless); }
@@ -62,6 +64,8 @@ TEST(Options, BadArgumentsAreRefusedWithTheirName) {
       {{"--data-dir", ""}, "--data-dir"},
       {{"--window", "800"}, "--window"},
       {{"--window", "20x20"}, "--window"},
+      {{"--scene", ""}, "--scene"},
+      {{"--scene"}, "needs a value"},
   };
   for (const auto& c : cases) {
     Options o;

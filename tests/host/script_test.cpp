@@ -34,6 +34,16 @@ TEST(ScriptLine, CommandsAndTheirArguments) {
   ASSERT_TRUE(c);
   EXPECT_EQ(c->a, "out/shot.png");
 
+  c = ParseScriptLine("until \"NewLock/panel\" 2.5", err);
+  ASSERT_TRUE(c) << err;
+  EXPECT_EQ(c->op, ScriptOp::Until);
+  EXPECT_EQ(c->a, "NewLock/panel");
+  EXPECT_DOUBLE_EQ(c->seconds, 2.5);
+
+  c = ParseScriptLine("sounds", err);
+  ASSERT_TRUE(c) << err;
+  EXPECT_EQ(c->op, ScriptOp::Sounds);
+
   for (const char* word : {"prefs", "quit"}) EXPECT_TRUE(ParseScriptLine(word, err)) << word;
 }
 
@@ -65,6 +75,11 @@ TEST(ScriptLine, MisreadLinesSayWhy) {
       {"drag A", "drag NAME NAME"},
       {"screenshot shot.bmp", ".png"},
       {"prefs all", "prefs"},
+      {"until MergeUI", "until NAME S"},
+      {"until MergeUI soon", "non-negative number of seconds"},
+      {"until MergeUI -1", "non-negative number of seconds"},
+      {"until \"\" 3", "non-empty name"},
+      {"sounds all", "sounds"},
       {"Frames 3", "unknown command"},
   };
   for (const auto& c : cases) {

@@ -1,0 +1,70 @@
+#pragma once
+// The game played headless through its script host, the way QA plays it: a fresh data folder (or
+// one holding a save written here first), a fixed seed and a fixed start of the local clock.
+#include <gtest/gtest.h>
+
+#include <nlohmann/json.hpp>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <variant>
+#include <vector>
+
+#include "platform/prefs.h"
+#include "tests/support/run_fleetforge.h"
+#include "tests/support/temp_dir.h"
+
+namespace ff::test {
+
+using Lines = std::vector<std::string>;
+
+inline constexpr const char* kNow = "2026-12-20T10:00:00";
+
+// fleetforge --seed 7 --now <now> on the data folder, playing script.
+inline RunResult RunGame(const TempDir& dir, std::string_view script, const char* now = kNow,
+                         std::vector<std::string> extra = {}) {
+  std::vector<std::string> args = {"--seed", "7", "--now", now};
+  args.insert(args.end(), extra.begin(), extra.end());
+  return RunScript(dir.path().string(), script, args);
+}
+
+// A save as a returning player's device holds it, written before the game starts.
+using SavedValue = std::variant<int, std::string>;
+inline void WriteSave(const TempDir& dir, const std::vector<std::pair<std::string, SavedValue>>& values) {
+  PrefStore store;
+  ASSERT_TRUE(store.Open(dir.path().string()));
+  for (const auto& [key, value] : values) {
+    if (const int* i = std::get_if<int>(&value))
+      store.SetInt(key, *i);
+    else
+      store.SetString(key, std::get<std::string>(value));
+  }
+  ASSERT_TRUE(store.Save());
+  store.Close();
+}
+
+// A `prefs` line as JSON; an empty object when the line is not one.
+inline nlohmann::json Saved(const std::string& line) {
+  auto j = nlohmann::json::parse(line, nullptr, false);
+  return j.is_object() ? j : nlohmann::json::object();
+}
+
+// A `sounds` line as the list of names.
+inline std::vector<std::string> Sounds(const std::string& line) {
+  auto j = nlohmann::json::parse(line, nullptr, false);
+  std::vector<std::string> out;
+  if (j.is_array())
+    for (const auto& s : j) out.push_back(s.get<std::string>());
+  return out;
+}
+
+inline int Count(const std::vector<std::string>& names, std::string_view name) {
+  int n = 0;
+  for (const auto& s : names) n += s == name;
+  return n;
+}
+
+// The merge bag a new player starts with, as the save writes it.
+inline constexpr const char* kStartingBag = "1,1,0,0,0,0,0,0,0,0,0,0,";
+
+}  // namespace ff::test

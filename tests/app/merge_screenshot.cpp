@@ -1,0 +1,131 @@
+// The game's screens as the headless host renders them at 1080x1920: the loading screen, the
+// merge screen with a mixed bag, a drag in progress, the shop and the unlock popup. Each picture
+// is checked for what a player must see in it. FF_WRITE_SCREENSHOTS=<folder> writes them there
+// (docs/ keeps the copies the README shows).
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+
+#include "tests/app/game_run.h"
+#include "tests/app/png_pixels.h"
+
+namespace ff {
+namespace {
+
+using test::Pixel;
+
+std::string ShotDir(const test::TempDir& dir) {
+  if (const char* want = std::getenv("FF_WRITE_SCREENSHOTS"); want && *want) return want;
+  return dir.path().string();
+}
+
+bool Near(Pixel p, int r, int g, int b, int tol = 12) {
+  return std::abs(p.r - r) <= tol && std::abs(p.g - g) <= tol && std::abs(p.b - b) <= tol;
+}
+bool Bright(Pixel p) { return p.r > 225 && p.g > 225 && p.b > 225; }
+bool Gold(Pixel p) { return p.r > 200 && p.g > 150 && p.b < 110; }
+
+class ScreensTest : public ::testing::Test {
+ protected:
+  std::string Shot(const char* name) const { return ShotDir(dir_) + "/" + name; }
+  test::TempDir dir_;
+};
+
+TEST_F(ScreensTest, TheLoadingScreen) {
+  const std::string shot = Shot("loading.png");
+  auto r = test::RunGame(dir_, "frames 50\nscreenshot " + shot + "\n");
+  ASSERT_EQ(r.exitCode, 0) << r.err;
+  test::PngPixels png(shot);
+  ASSERT_TRUE(png.ok());
+  ASSERT_EQ(png.width(), 1080);
+  ASSERT_EQ(png.height(), 1920);
+  // The title, the bar partly filled from the left, its percentage.
+  EXPECT_GT(png.Count(100, 690, 980, 830, Bright), 8000) << "the title";
+  EXPECT_TRUE(Near(png.At(130, 1480), 0x48, 0xc6, 0xff)) << "the bar's filled part";
+  EXPECT_TRUE(Near(png.At(940, 1480), 0x0b, 0x10, 0x20)) << "the bar's empty part";
+  EXPECT_GT(png.Count(440, 1540, 640, 1620, Bright), 500) << "the percentage";
+}
+
+TEST_F(ScreensTest, TheMergeScreenItsDragTheShopAndTheUnlockPopup) {
+  // A player some minutes in: level 7 reached, a mixed bag with a pair of 7s to merge.
+  test::WriteSave(dir_, {{"FirstPlay", 1},
+                         {"Money", std::string("1234567")},
+                         {"Gem", 55},
+                         {"TopLv", 6},
+                         {"PlayerShip", 7},
+                         {"Cheap", 3},
+                         {"GameLv", 3},
+                         {"MergeBag", std::string("7,5,5,3,2,1,1,6,7,4,2,0,")}});
+  const std::string merge = Shot("merge.png"), drag = Shot("drag.png"), shop = Shot("shop.png"),
+                    unlock = Shot("unlock.png");
+  // Slot1 (a 5) is lifted and held over Slot5 below it; it goes back where it came from.
+  auto r = test::RunGame(dir_,
+                         "until MergeUI 4\nseconds 0.5\nscreenshot " + merge +
+                             "\n"
+                             "down 412.5 857\nmove 420 900\nmove 425 960\nmove 425 1020\nmove 420 1070\nmove 415 1100\n"
+                             "screenshot " + drag +
+                             "\nmove 412.5 857\nup 412.5 857\n"
+                             // The shop scrolled by a finger far enough to show the first locked rows.
+                             "tap shopButton\nuntil Row13 1\nseconds 0.5\n"
+                             "down 300 1500\nmove 300 1440\nmove 300 1380\nmove 300 1320\nmove 300 1260\nup 300 1260\n"
+                             "seconds 1.5\nscreenshot " + shop +
+                             "\ntap closeBtn\nseconds 0.5\n"
+                             "drag Slot0 Slot8\nuntil NewLock 1\nseconds 0.5\nscreenshot " + unlock + "\n");
+  ASSERT_EQ(r.exitCode, 0) << r.err;
+
+  {
+    test::PngPixels png(merge);
+    ASSERT_TRUE(png.ok());
+    EXPECT_EQ(png.width(), 1080);
+    EXPECT_GT(png.Count(40, 30, 540, 120, Gold), 800) << "the money counter";
+    EXPECT_GT(png.Count(300, 250, 780, 640, Gold), 6000) << "the gold ship of level 7 on the turntable";
+    EXPECT_GT(png.Count(40, 160, 700, 250, Bright), 1000) << "the ship's name";
+    // Every filled cell shows its icon; the empty last one is bare.
+    for (int cell : {0, 1, 4, 9}) {
+      const int x = 40 + 255 * (cell % 4), y = 740 + 255 * (cell / 4);
+      EXPECT_GT(png.Count(x + 40, y + 40, x + 200, y + 200, [](Pixel p) { return p.r > 150 || p.b > 180; }), 800)
+          << "cell " << cell;
+    }
+    EXPECT_EQ(png.Count(805 + 40, 1250 + 40, 805 + 200, 1250 + 200, [](Pixel p) { return p.r > 150; }), 0);
+    EXPECT_TRUE(Near(png.At(310, 1530), 0x1f, 0x9d, 0x55)) << "the buy button";
+  }
+  {
+    test::PngPixels png(drag);
+    ASSERT_TRUE(png.ok());
+    // The same-level hint rings the other 5 (Slot2's ring at its edge), the drop hint the slot
+    // under the finger; the origin is empty.
+    auto ring = [](Pixel p) { return p.r > 230 && p.g > 200 && p.b < 140; };
+    EXPECT_GT(png.Count(560, 745, 770, 765, ring), 60) << "Slot2's highlight";
+    EXPECT_GT(png.Count(300, 990, 530, 1010, ring), 30) << "the highlight of the slot under the finger";
+    EXPECT_GT(png.Count(300, 980, 530, 1230, [](Pixel p) { return p.b > 200 && p.g > 200; }), 1500)
+        << "the lifted item follows the finger";
+    EXPECT_EQ(png.Count(315, 780, 510, 960, [](Pixel p) { return p.b > 200 && p.g > 200; }), 0)
+        << "Slot1's item is lifted away";
+  }
+  {
+    test::PngPixels png(shop);
+    ASSERT_TRUE(png.ok());
+    EXPECT_GT(png.Count(60, 100, 400, 200, Gold), 500) << "the title";
+    // Scrolled down to level 5 (20 gems), the video row, the highest level reached and the
+    // locked rows beneath.
+    EXPECT_TRUE(Near(png.At(855, 377), 0x1f, 0x9d, 0x55)) << "the top row's buy button";
+    EXPECT_GT(png.Count(280, 395, 700, 450, [](Pixel p) { return p.b > 220 && p.r < 160; }), 100)
+        << "a gem price in the gems' blue";
+    EXPECT_TRUE(Near(png.At(855, 607), 0xe6, 0x7e, 0x22)) << "the video button";
+    EXPECT_TRUE(Near(png.At(735, 1070), 0x2c, 0x35, 0x50)) << "a locked row's plate";
+    EXPECT_GT(png.Count(740, 1040, 960, 1100, Bright), 300) << "its word";
+  }
+  {
+    test::PngPixels png(unlock);
+    ASSERT_TRUE(png.ok());
+    EXPECT_GT(png.Count(200, 360, 880, 460, Gold), 1500) << "the title";
+    EXPECT_GT(png.Count(340, 460, 740, 860, Gold), 3000) << "the new ship's picture";
+    EXPECT_TRUE(Near(png.At(200, 1400), 0x1f, 0x9d, 0x55)) << "the claim";
+    EXPECT_TRUE(Near(png.At(900, 1400), 0xe6, 0x7e, 0x22)) << "the video claim";
+  }
+}
+
+}  // namespace
+}  // namespace ff
