@@ -166,6 +166,13 @@ class ShipTest : public CourseTest {
     return out;
   }
 
+  // How many events of that name were sent.
+  int Named(const std::string& name) const {
+    int n = 0;
+    for (const auto& e : Events()) n += e.first == name ? 1 : 0;
+    return n;
+  }
+
   // Interstitials are held here until the test lets their callback run.
   void HoldInterstitials() {
     Monetize::AdManager::ShowInterstitialAction = [this](Monetize::AdManager::Callback cb) {
