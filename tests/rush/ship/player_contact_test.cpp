@@ -79,10 +79,12 @@ TEST_F(ContactTest, TheGlowIsTheShipsOwnMaterial) {
   EXPECT_EQ(mesh->material, ship_->ShieldMaterial()) << "the bubble shows the glow";
   CellOnShip();
   Step(10);
-  // A second ship's bubble starts at rest: the template's material never changed.
-  PlayerController* other = BuildPlayerShip(game_, settings_);
-  EXPECT_FLOAT_EQ(other->ShieldMaterial()->GetFloat("_FresnelPower"), settings_.fresnelPower);
   EXPECT_GT(Glow(), settings_.fresnelPower);
+  // Another clone of the same bubble starts at rest: the template's material never changed.
+  ff::GameObject* again = ship_->shieldPrefab.CloneUnder(game_);
+  const ff::MaterialPtr& shared = again->GetComponent<ff::MeshRenderer>()->material;
+  EXPECT_NE(shared, ship_->ShieldMaterial());
+  EXPECT_FLOAT_EQ(shared->GetFloat("_FresnelPower"), settings_.fresnelPower);
 }
 
 TEST_F(ContactTest, ABoxIsListedOnceWhateverTheContactsSay) {
@@ -128,8 +130,12 @@ TEST_F(ContactTest, AHiddenOrDestroyedCellLeavesTheListBeforeItCostsAnything) {
     ASSERT_FALSE(ctrl_->rowCanMove);
     const int32_t shield = stats_->Shield();
     const float glow = Glow();
+    // A frame with no physics step (frames may be shorter than the step): no exit call has come
+    // when the frame's updates run.
+    world_->time().fixedDeltaTime = 10.f;
     c.remove(box);
     Step();
+    world_->time().fixedDeltaTime = kStep;
     EXPECT_EQ(Listed(), 0u);
     EXPECT_EQ(stats_->Shield(), shield) << "no charge for a cell that cannot be touched";
     EXPECT_FALSE(ship_->InContact());
@@ -285,6 +291,8 @@ TEST_F(ContactTest, NoContactWhileTheShipCannotWalk) {
 }
 
 TEST_F(ContactTest, ASpentShieldEndsTheShip) {
+  ASSERT_EQ(ship_->overEffect.size(), 1u);
+  ship_->overEffect[0]->playOnEnable = false;  // shown by the loss itself, however it was authored
   stats_->SetShield(1);
   CellOnShip(0, BlockType::Box, 100);
   Step(3);
@@ -296,7 +304,6 @@ TEST_F(ContactTest, ASpentShieldEndsTheShip) {
   EXPECT_FALSE(ship_->ShieldBubble()->activeSelf());
   EXPECT_FALSE(ship_->shieldTip->gameObject()->activeSelf());
   EXPECT_FALSE(ship_->gameObject()->GetComponent<ff::BoxCollider>()->enabled());
-  ASSERT_EQ(ship_->overEffect.size(), 1u);
   EXPECT_TRUE(ship_->overEffect[0]->gameObject()->activeSelf());
   EXPECT_TRUE(ship_->overEffect[0]->IsPlaying());
   EXPECT_EQ(ship_->overEffect[0]->transform().Position().x, ShipAt().x);
