@@ -137,7 +137,10 @@ ff::Routine RushManager::PlayerLose() {
   if (runEnded_) co_return;
   runEnded_ = true;
   if (PlayerController* ship = player.Get()) ship->PlayerLose();
+  // The routine belongs to the ship's stats; the manager is checked again after the wait.
+  const ff::Ref<RushManager> self(this);
   co_await ff::WaitForSeconds(0.7f);
+  if (!self) co_return;
   if (RushController* ctrl = rushCtrl.Get()) ctrl->PlayerLose();
   EndRun(false);
 }

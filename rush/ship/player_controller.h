@@ -47,7 +47,7 @@ class PlayerController : public ff::Component {
   ff::Template boostPrefab;               // exhaust flame, cloned at each exhaust point
   ff::Template shieldPrefab;              // the shield bubble; its mesh material has "_FresnelPower"
   ff::Ref<ff::GameObject> shipTranform;   // parent of the ship model's clone
-  ff::Ref<ff::TextRenderer> shieldTip;    // the shield number above the ship
+  ff::Ref<ff::TextRenderer> shieldTip;    // the shield number beside the ship
   ff::Ref<CharacterStats> stats;          // this ship's numbers (the one on this object if unset)
   ff::Ref<ff::Animator> shipAnimator;     // float "speed", trigger "stopMove"
   bool onMove = false;   // a finger is down (set by the HUD), and after each move order

@@ -90,9 +90,9 @@ ff::Template BoostParticlesTemplate() {
     fx->burstCount = 0;
     fx->emissionRate = 40;
     fx->duration = 1;
-    fx->lifetime = 0.3f;
-    fx->speedMin = 18;
-    fx->speedMax = 30;
+    fx->lifetime = 0.25f;
+    fx->speedMin = 10;
+    fx->speedMax = 18;
     fx->directionDegrees = 270;  // down the lane, behind the ship
     fx->spreadDegrees = 16;
     fx->startSize = 1.6f;
@@ -150,9 +150,9 @@ PlayerController* BuildPlayerShip(ff::GameObject* parent, const ShipSettings& s)
   burst->maxParticles = 48;
   burst->burstCount = 14;
   burst->duration = 0.1f;
-  burst->lifetime = 0.35f;
-  burst->speedMin = 12;
-  burst->speedMax = 28;
+  burst->lifetime = 0.25f;
+  burst->speedMin = 8;
+  burst->speedMax = 18;
   burst->directionDegrees = 90;
   burst->spreadDegrees = 150;
   burst->startSize = 1.4f;

@@ -9,7 +9,7 @@
 //         BoostPoint      one child per exhaust, where flame and exhaust particles are cloned
 //     Shield              the shield bubble (cloned at set-up): a Fresnel rim whose
 //                         "_FresnelPower" brightens while boxes are pressed
-//     ShieldTip           the shield number above the ship
+//     ShieldTip           the shield number, just clear of the bubble
 //     ContactBurst        the sparks where the ship meets a box
 //     Explosion           shown where the ship was lost
 //

@@ -2,7 +2,7 @@
 // The editor values of the rush ship, read from rush_ship.json in the content folder with the
 // rest of the rush content (rush/course/rush_content.h): the fallback ship of the stats, the
 // ship's damage rate, where it starts, its trigger, the size of its model and shield bubble,
-// the shield glow at rest, the shield number above it, and the camera shake played while it
+// the shield glow at rest, the shield number beside it, and the camera shake played while it
 // presses a box. Validated whole like the other content files: a wrong type, a missing or
 // unknown field, or a value out of range refuses the content with one line naming the file
 // and the field. The reasons for the values are in content/README.md.
@@ -32,7 +32,7 @@ struct ShipSettings {
   float shieldRadius = 10;            // the shield bubble around the model
   ff::Color shieldColour = ff::Color::Rgb(0x5fd8ff);
   float fresnelPower = 1.2f;          // "_FresnelPower" of the bubble at rest
-  ff::Vector3 shieldTipOffset{0, 14, 0};  // the shield number, above the ship
+  ff::Vector3 shieldTipOffset{0, -17, 0};  // the shield number, below the ship
   float shieldTipSize = 6;            // its line height, world units
   // RushManager.feedback: the camera shake.
   float shakeDuration = 0.12f;

@@ -39,7 +39,9 @@ TEST(ShippedShipContent, PassesWithTheRestOfTheRushContent) {
   // The bubble surrounds the model; the shield number reads as body text.
   EXPECT_GE(s.shieldRadius, s.modelSize / 2);
   EXPECT_GE(s.shieldTipSize * kPixelsPerUnit, 42.f);
-  EXPECT_GT(s.shieldTipOffset.y, s.shieldRadius) << "above the bubble, not on it";
+  // Below the bubble, where rows have passed: above it the number would sit on the box being
+  // pressed, whose own number the player is reading.
+  EXPECT_LT(s.shieldTipOffset.y + s.shieldTipSize / 2, -s.shieldRadius);
 }
 
 struct BrokenCase {
