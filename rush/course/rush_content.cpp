@@ -328,7 +328,9 @@ bool LoadRushContent(const std::string& dir, RushContent* out, std::string* erro
   std::string* err = error ? error : &local;
   err->clear();
   RushContent c;
-  if (!ReadSpawn(dir, &c, err) || !ReadQueue(dir, &c, err) || !ReadCourse(dir, &c, err)) return false;
+  if (!ReadSpawn(dir, &c, err) || !ReadQueue(dir, &c, err) || !ReadCourse(dir, &c, err) ||
+      !ReadShipContent(dir, &c.ship, err))
+    return false;
   if (out) *out = std::move(c);
   return true;
 }

@@ -4,6 +4,7 @@
 //   block_queue.json   the opening row kinds (BlockQueue_SO)
 //   rush_course.json   the editor values of the spawner, the controller, the manager and the
 //                      cell template (lane layout, barrier counts, block unit, colours)
+//   rush_ship.json     the editor values of the ship (rush/ship/ship_content.h)
 // Each file is validated whole, like the merge content: a wrong type, a missing or unknown
 // field, a divisor of 0 or an empty list refuses the content with one line naming the file and
 // the field. The reasons for the values are in content/README.md.
@@ -13,6 +14,7 @@
 
 #include "platform/math.h"
 #include "rush/course/rush_data.h"
+#include "rush/ship/ship_content.h"
 
 namespace Rush {
 
@@ -53,6 +55,7 @@ struct RushContent {
   ControllerSettings controller;
   CellSettings cell;
   float crashTimer = 0;          // the manager's, copied into every cell; no rule reads it
+  ShipSettings ship;
 };
 
 // Reads and validates the rush content of dir. On failure *error holds the one line to show.

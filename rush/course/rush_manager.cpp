@@ -1,6 +1,10 @@
 #include "rush/course/rush_manager.h"
 
+#include "ads/ad_manager.h"
+#include "ads/tracking_proxy.h"
+#include "core/camera_rig.h"
 #include "core/game_manager.h"
+#include "core/popup_manager.h"
 #include "core/save_manager.h"
 #include "core/ui_manager.h"
 #include "platform/log.h"
@@ -9,6 +13,7 @@
 #include "rush/course/block_spawner.h"
 #include "rush/course/rush_controller.h"
 #include "rush/ship/player_controller.h"
+#include "rush/ship/rush_hud_link.h"
 
 namespace Rush {
 
@@ -61,12 +66,23 @@ void RushManager::RegisterRushController(RushController* ctrl) {
   rowPass = 0;
   auto* gm = Script::GameManager::Instance();
   rushDistance = (gm ? gm->GameLV() : 1) * 2 + 55;
-  // The rush HUD's counters are refreshed here once the HUD exists.
+  BeginRun();
+  if (RushHudLink::updateText) RushHudLink::updateText();
 }
 
 void RushManager::RegisterPlayerController(PlayerController* playerCtrl) { player = playerCtrl; }
 
-void RushManager::RegisterRushGame(ff::GameObject* game) { rushGame = game; }
+void RushManager::RegisterRushGame(ff::GameObject* game) {
+  rushGame = game;
+  if (game) BeginRun();
+}
+
+void RushManager::BeginRun() {
+  runEnded_ = false;
+  stageCleared_ = false;
+  popupOpened_ = false;
+  gameOverDone_ = false;
+}
 
 EBlockRow RushManager::GetRowType(int row) const {
   if (rowType.empty() || row < 0) return EBlockRow::Empty;
@@ -102,10 +118,12 @@ void RushManager::RowOutBound(BlockRow* row) {
   row->HideBarrier();
   if (BlockSpawner* s = spawner.Get()) s->ReGenerateRow(row, row->type);
   rowOutCount += 1;
-  if (IsRushStage()) {
+  // A run lost first is not cleared by its last rows leaving after all.
+  if (IsRushStage() && !runEnded_) {
     auto* gm = Script::GameManager::Instance();
     if (rowOutCount >= gm->GameLV() * 2 + 55) {
       gm->SetGameLV(gm->GameLV() + 1);
+      stageCleared_ = true;
       PlayerWin();
     }
   }
@@ -115,9 +133,78 @@ void RushManager::UpdateUI() {
   if (auto* ui = Script::UIManager::Instance()) ui->UpdateUI();
 }
 
+ff::Routine RushManager::PlayerLose() {
+  if (runEnded_) co_return;
+  runEnded_ = true;
+  if (PlayerController* ship = player.Get()) ship->PlayerLose();
+  // The routine belongs to the ship's stats; the manager is checked again after the wait.
+  const ff::Ref<RushManager> self(this);
+  co_await ff::WaitForSeconds(0.7f);
+  if (!self) co_return;
+  if (RushController* ctrl = rushCtrl.Get()) ctrl->PlayerLose();
+  EndRun(false);
+}
+
 void RushManager::PlayerWin() {
-  // The ship's own end (it disappears) comes with the ship; its isDead stops the lane now.
-  if (PlayerController* ship = player.Get()) ship->isDead = true;
+  if (runEnded_) return;
+  runEnded_ = true;
+  if (PlayerController* ship = player.Get()) {
+    ship->GameOver();
+    ship->isDead = true;
+  }
+  EndRun(true);
+}
+
+void RushManager::EndRun(bool win) {
+  auto* gm = Script::GameManager::Instance();
+  const int32_t n = gm ? gm->RushPlayTime() : 1;
+  const std::string number = std::to_string(n);
+  const Script::Merge::ShipRef ship = gm ? gm->PlayerData() : nullptr;
+  const int32_t rank = ship ? ship->shipLv : 0;
+  Tracking::TrackingProxy::Track("Character Die", "number:" + number + "   rank:" + std::to_string(rank) +
+                                                      "   distance:" + std::to_string(rowPass));
+  if (n < 5 || n % 5 == 0) Tracking::TrackingProxy::Track("Level_Archieved_" + number, "");
+  // The popup opens from the ad's callback, at once when no ad can be shown.
+  auto open = [self = ff::Ref<RushManager>(this)] {
+    if (RushManager* m = self.Get()) m->OpenEndPopup();
+  };
+  if (win) {
+    Tracking::TrackingProxy::Track("Show Ad Int", "number" + number);
+    Monetize::AdManager::ShowInterstitial(open);
+  } else {
+    Monetize::AdManager::ShowInterstitial(open);
+    Tracking::TrackingProxy::Track("Show Ad Int", "number" + number);
+  }
+  if (gm) gm->SetRushPlayTime(n + 1);
+}
+
+void RushManager::OpenEndPopup() {
+  if (!runEnded_ || popupOpened_) return;
+  popupOpened_ = true;
+  auto* popups = Script::PopupManager::Instance();
+  if (!popups) {
+    ff::Log::Info("RushManager: no popup manager; the run's result has nowhere to show");
+    return;
+  }
+  if (IsRushStage())
+    popups->OpenRushStageFinishPopup(rowPass, stageCleared_);
+  else
+    popups->OpenRushFinishPopup(rowPass);
+}
+
+ff::FeedbackPlayer* RushManager::Feedback() {
+  if (ff::FeedbackPlayer* f = feedback.Get()) return f;
+  if (auto* rig = Script::CameraRig::Instance()) feedback = rig->gameObject()->GetComponentInChildren<ff::FeedbackPlayer>(true);
+  return feedback.Get();
+}
+
+void RushManager::CameraShake() {
+  if (ff::FeedbackPlayer* f = Feedback()) f->PlayFeedbacks();
+}
+
+void RushManager::OnApplicationQuit() {
+  if (TopRowPass() < rowPass) SetTopRowPass(rowPass);
+  if (auto* gm = Script::GameManager::Instance()) gm->StopSound();
 }
 
 int32_t RushManager::TopRowPass() {
@@ -131,20 +218,28 @@ void RushManager::SetTopRowPass(int32_t v) {
 }
 
 void RushManager::GameOver() {
+  auto* ui = Script::UIManager::Instance();
+  // Two exits of one popup (a double tap, a claim and a back) end the run once: after a game
+  // over only a new run, or the rush mode shown again, makes another one do anything.
+  if (gameOverDone_ && !(ui && ui->currentType == Script::UIType::rush)) {
+    ff::Log::Info("RushManager: the run is already over; this game over does nothing");
+    return;
+  }
+  gameOverDone_ = true;
+  rowOutCount = 0;
   if (TopRowPass() < rowPass) SetTopRowPass(rowPass);
   auto* gm = Script::GameManager::Instance();
   if (gm) gm->SaveResources();
-  rowOutCount = 0;
   ResetSpawnerData();
-  if (PlayerController* ship = player.Get()) ship->canWalk = false;
-  blockQueue.clear();
-  auto* ui = Script::UIManager::Instance();
   if (ff::View* view = ui ? ui->rushView.Get() : nullptr) view->Hide();
   if (gm) {
     gm->gameMsg = "StartMerge";
     gm->CheckGameMsg("EndRush");
   }
+  if (PlayerController* ship = player.Get()) ship->canWalk = false;
+  if (RushHudLink::unRegisterPlayer) RushHudLink::unRegisterPlayer();
   if (ui) ui->currentType = Script::UIType::start;
+  blockQueue.clear();
   rushCtrl = nullptr;
   spawner = nullptr;
   player = nullptr;

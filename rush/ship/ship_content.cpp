@@ -1,0 +1,217 @@
+#include "rush/ship/ship_content.h"
+
+#include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <initializer_list>
+#include <nlohmann/json.hpp>
+#include <sstream>
+
+namespace Rush {
+
+namespace {
+
+using nlohmann::json;
+
+std::string Format(double d) {
+  std::ostringstream s;
+  s << d;
+  return s.str();
+}
+
+std::string Kind(const json& v) {
+  switch (v.type()) {
+    case json::value_t::null: return "null";
+    case json::value_t::boolean: return "true/false";
+    case json::value_t::string: return "a text";
+    case json::value_t::array: return "a list";
+    case json::value_t::object: return "an object";
+    case json::value_t::number_float: return "a fraction";
+    default: return "a number";
+  }
+}
+
+// Reads one file, stopping at the first problem with "<file>: <field>: <what>".
+class Reader {
+ public:
+  Reader(std::string path, std::string* error) : path_(std::move(path)), error_(error) {}
+
+  bool Parse(json* out) {
+    std::ifstream in(path_, std::ios::binary);
+    if (!in) return Fail("", "cannot be read");
+    std::stringstream text;
+    text << in.rdbuf();
+    // The parser tells where the text breaks only through its exception.
+    try {
+      *out = json::parse(text.str());
+    } catch (const json::parse_error& e) {
+      std::string what = e.what();
+      if (auto p = what.find("] "); p != std::string::npos) what = what.substr(p + 2);
+      return Fail("", "not valid JSON: " + what);
+    }
+    return true;
+  }
+
+  bool Fail(const std::string& field, const std::string& what) {
+    if (error_ && error_->empty()) *error_ = path_ + ": " + (field.empty() ? "" : field + ": ") + what;
+    return false;
+  }
+
+  // obj is an object whose every key is one of allowed.
+  bool Object(const json& obj, const std::string& field, std::initializer_list<const char*> allowed) {
+    if (!obj.is_object()) return Fail(field.empty() ? "(top level)" : field, "expected an object, got " + Kind(obj));
+    for (auto it = obj.begin(); it != obj.end(); ++it) {
+      bool known = false;
+      for (const char* a : allowed) known = known || it.key() == a;
+      if (!known) return Fail(Join(field, it.key()), "unknown field");
+    }
+    return true;
+  }
+
+  const json* Required(const json& obj, const std::string& field, const char* name) {
+    auto it = obj.find(name);
+    if (it == obj.end()) {
+      Fail(Join(field, name), "missing");
+      return nullptr;
+    }
+    return &*it;
+  }
+
+  // A sub-object with exactly the allowed fields.
+  const json* Section(const json& obj, const std::string& field, const char* name,
+                      std::initializer_list<const char*> allowed) {
+    const json* v = Required(obj, field, name);
+    if (!v || !Object(*v, Join(field, name), allowed)) return nullptr;
+    return v;
+  }
+
+  bool Int(const json& obj, const std::string& field, const char* name, int64_t lo, int64_t hi, int32_t* out) {
+    const json* v = Required(obj, field, name);
+    if (!v) return false;
+    const std::string at = Join(field, name);
+    if (!v->is_number_integer()) return Fail(at, "expected an integer, got " + Kind(*v));
+    const bool negative = !v->is_number_unsigned() && v->get<int64_t>() < 0;
+    const int64_t n = negative ? v->get<int64_t>()
+                               : static_cast<int64_t>(std::min<uint64_t>(v->get<uint64_t>(), uint64_t(INT64_MAX)));
+    if (n < lo || n > hi) return Fail(at, std::to_string(n) + " is outside " + std::to_string(lo) + ".." + std::to_string(hi));
+    *out = static_cast<int32_t>(n);
+    return true;
+  }
+
+  bool Number(const json& obj, const std::string& field, const char* name, double lo, double hi, float* out) {
+    const json* v = Required(obj, field, name);
+    return v && NumberValue(*v, Join(field, name), lo, hi, out);
+  }
+
+  bool NumberValue(const json& v, const std::string& field, double lo, double hi, float* out) {
+    if (!v.is_number()) return Fail(field, "expected a number, got " + Kind(v));
+    const double d = v.get<double>();
+    if (!std::isfinite(d) || d < lo || d > hi) return Fail(field, Format(d) + " is outside " + Format(lo) + ".." + Format(hi));
+    *out = static_cast<float>(d);
+    return true;
+  }
+
+  bool Text(const json& obj, const std::string& field, const char* name, std::string* out) {
+    const json* v = Required(obj, field, name);
+    if (!v) return false;
+    if (!v->is_string()) return Fail(Join(field, name), "expected a text, got " + Kind(*v));
+    if (v->get_ref<const std::string&>().empty()) return Fail(Join(field, name), "must not be empty");
+    *out = v->get<std::string>();
+    return true;
+  }
+
+  // [x, y], each within lo..hi.
+  bool Pair(const json& obj, const std::string& field, const char* name, double lo, double hi, float* x, float* y) {
+    const json* v = Required(obj, field, name);
+    if (!v) return false;
+    const std::string at = Join(field, name);
+    if (!v->is_array()) return Fail(at, "expected [x, y], got " + Kind(*v));
+    if (v->size() != 2) return Fail(at, "expected [x, y], got " + std::to_string(v->size()) + " numbers");
+    return NumberValue((*v)[0], at + "[0]", lo, hi, x) && NumberValue((*v)[1], at + "[1]", lo, hi, y);
+  }
+
+  bool Colour(const json& obj, const std::string& field, const char* name, ff::Color* out) {
+    const json* v = Required(obj, field, name);
+    if (!v) return false;
+    const std::string at = Join(field, name);
+    const std::string text = v->is_string() ? v->get<std::string>() : std::string();
+    if (text.size() != 7 || text[0] != '#') return Fail(at, "expected a colour \"#rrggbb\"");
+    unsigned rgb = 0;
+    for (size_t i = 1; i < 7; ++i) {
+      const char ch = text[i];
+      unsigned digit = 0;
+      if (ch >= '0' && ch <= '9') digit = static_cast<unsigned>(ch - '0');
+      else if (ch >= 'a' && ch <= 'f') digit = static_cast<unsigned>(ch - 'a' + 10);
+      else if (ch >= 'A' && ch <= 'F') digit = static_cast<unsigned>(ch - 'A' + 10);
+      else return Fail(at, "expected a colour \"#rrggbb\"");
+      rgb = rgb * 16 + digit;
+    }
+    *out = ff::Color::Rgb(rgb);
+    return true;
+  }
+
+  static std::string Join(const std::string& field, const std::string& name) {
+    return field.empty() ? name : field + "." + name;
+  }
+
+ private:
+  std::string path_;
+  std::string* error_;
+};
+
+constexpr int64_t kMaxStat = 1'000'000'000;
+
+}  // namespace
+
+bool ReadShipContent(const std::string& dir, ShipSettings* out, std::string* error) {
+  std::string local;
+  std::string* err = error ? error : &local;
+  Reader r((std::filesystem::path(dir) / "rush_ship.json").string(), err);
+  json d;
+  if (!r.Parse(&d) || !r.Object(d, "", {"stats", "controller", "cameraShake"})) return false;
+  ShipSettings s;
+
+  const json* stats = r.Section(d, "", "stats", {"basicShip"});
+  if (!stats) return false;
+  const json* basic = r.Section(*stats, "stats", "basicShip", {"name", "shipLv", "shield", "force", "defence"});
+  if (!basic || !r.Text(*basic, "stats.basicShip", "name", &s.basicName) ||
+      !r.Int(*basic, "stats.basicShip", "shipLv", 1, 1000, &s.basicShipLv) ||
+      !r.Int(*basic, "stats.basicShip", "shield", 1, kMaxStat, &s.basicShield) ||
+      !r.Int(*basic, "stats.basicShip", "force", 1, kMaxStat, &s.basicForce) ||
+      !r.Int(*basic, "stats.basicShip", "defence", 0, kMaxStat, &s.basicDefence))
+    return false;
+
+  const json* c = r.Section(d, "", "controller",
+                            {"dmgSpeed", "position", "triggerSize", "modelSize", "shieldRadius", "shieldColour",
+                             "fresnelPower", "shieldTipOffset", "shieldTipSize"});
+  if (!c) return false;
+  const std::string at = "controller";
+  float x = 0, y = 0, w = 0, h = 0, tx = 0, ty = 0;
+  if (!r.Number(*c, at, "dmgSpeed", 0.01, 1000, &s.dmgSpeed) || !r.Pair(*c, at, "position", -10000, 10000, &x, &y) ||
+      !r.Pair(*c, at, "triggerSize", 0.1, 1000, &w, &h) || !r.Number(*c, at, "modelSize", 0.1, 1000, &s.modelSize) ||
+      !r.Number(*c, at, "shieldRadius", 0.1, 1000, &s.shieldRadius) ||
+      !r.Colour(*c, at, "shieldColour", &s.shieldColour) ||
+      !r.Number(*c, at, "fresnelPower", 0.01, 4, &s.fresnelPower) ||
+      !r.Pair(*c, at, "shieldTipOffset", -1000, 1000, &tx, &ty) ||
+      !r.Number(*c, at, "shieldTipSize", 0.1, 1000, &s.shieldTipSize))
+    return false;
+  // The ship's own moves clamp it to the play area: a start outside it would jump at the first move.
+  if (x < kShipMinX || x > kShipMaxX || y < kShipMinY || y > kShipMaxY)
+    return r.Fail("controller.position", "(" + Format(x) + ", " + Format(y) + ") is outside the play area x " +
+                                             Format(kShipMinX) + ".." + Format(kShipMaxX) + ", y " + Format(kShipMinY) +
+                                             ".." + Format(kShipMaxY));
+  s.position = {x, y, 0};
+  s.triggerSize = {w, h};
+  s.shieldTipOffset = {tx, ty, 0};
+
+  const json* k = r.Section(d, "", "cameraShake", {"duration", "amplitude", "frequency"});
+  if (!k || !r.Number(*k, "cameraShake", "duration", 0.01, 5, &s.shakeDuration) ||
+      !r.Number(*k, "cameraShake", "amplitude", 0, 20, &s.shakeAmplitude) ||
+      !r.Number(*k, "cameraShake", "frequency", 0.1, 200, &s.shakeFrequency))
+    return false;
+
+  if (out) *out = std::move(s);
+  return true;
+}
+
+}  // namespace Rush
