@@ -36,7 +36,7 @@ const Color kCyan = Color::Rgb(0x3fe0ff);
 const Color kBuy = Color::Rgb(0x1f9d55);
 const Color kVideo = Color::Rgb(0xe67e22);
 const Color kQuiet = Color::Rgb(0x3a4660);
-const Color kTrack = Color::Rgb(0x0b1020);
+const Color kInk = Color::Rgb(0x0b1020);
 
 ff::Sprite Disc() { return Script::Merge::UI::authoring::UiSprite("ui-disc"); }
 ff::Sprite Ring() { return Script::Merge::UI::authoring::UiSprite("ui-ring"); }
@@ -105,9 +105,17 @@ ff::Button* MakeButton(GameObject* go, Color colour) {
   return go->AddComponent<ff::Button>();
 }
 
-// A popup's panel, centred on the screen.
+// A popup's panel, centred on the screen. The root covers the screen with its pivot at its
+// top-left corner, where the popup layer's origin is, so an opener that puts the popup at the
+// local position (0, 0) leaves it where it is. Its show is a fade: a scale would grow it out of
+// that corner.
 GameObject* Panel(GameObject& root, Vector2 size) {
-  root.AddComponent<ff::RectTransform>()->Stretch();
+  auto* rt = root.AddComponent<ff::RectTransform>();
+  rt->anchorMin = {0, 0};
+  rt->anchorMax = {1, 1};
+  rt->pivot = {0, 0};
+  rt->sizeDelta = {0, 0};
+  root.AddComponent<ff::Popup>()->animation = ff::View::Animation::Fade;
   GameObject* panel = root.world().CreateObject("panel", &root);
   panel->AddComponent<ff::RectTransform>()->Place({0.5f, 0.5f}, {0, 0}, size);
   Image(panel, kPanel, true);
@@ -138,7 +146,7 @@ ff::ClipPtr FloatClip(const RushHudSettings& s) {
   const float t = s.effectSeconds;
   c.length = t;
   c.Track(ff::AnimProperty::PositionY, {{0, 0}, {t, -s.effectRise}}, "Text");
-  c.Track(ff::AnimProperty::Scale, {{0, 0.6f}, {0.12f * t, 1.15f}, {0.25f * t, 1}}, "Text");
+  c.Track(ff::AnimProperty::Scale, {{0, 0.6f}, {0.15f * t, 1.35f}, {0.35f * t, 1.1f}, {t, 1.25f}}, "Text");
   c.Track(ff::AnimProperty::Alpha, {{0, 1}, {0.65f * t, 1}, {t, 0}}, "Text");
   c.Event(t, "AnimEnd");
   return std::make_shared<const ff::AnimationClip>(std::move(c));
@@ -208,7 +216,8 @@ RushHudParts BuildRushHud(GameObject* canvas, const RushHudSettings& settings) {
   Image(stage, kBar);
   hud->stageText = ff::Ref<ff::UIText>(Text(Box(stage, "stageText", {40, 20, 1000, 80}), "Stage 1", 56));
   GameObject* progress = Box(stage, "progress", {(1080 - kBarWidth) * 0.5f, 160, kBarWidth, 52});
-  Image(Stretched(progress, "progressBg"), kTrack);
+  // The empty track reads against the dark bar, so the whole length of the stage shows.
+  Image(Stretched(progress, "progressBg"), Color::Rgb(0x33415f));
   auto* bar = Image(Stretched(progress, "progressBar"), kGold);
   bar->fillAmount = 0;
   bar->fillDirection = ff::FillDirection::LeftToRight;
@@ -223,7 +232,7 @@ RushHudParts BuildRushHud(GameObject* canvas, const RushHudSettings& settings) {
   stage->SetActive(false);
 
   // How to play, until the first move of a run.
-  GameObject* hint = Box(root, "dragHint", {190, 1640, 700, 120});
+  GameObject* hint = Box(root, "dragHint", {190, 1780, 700, 110});
   Image(hint, Color{0.03f, 0.05f, 0.12f, 0.6f});
   Label(hint, "label", "Drag to steer", 54, kText);
   hud->dragHint = ff::Ref<GameObject>(hint);
@@ -240,7 +249,7 @@ ff::Template RushFinishPopupTemplate() {
     Text(Box(panel, "title", {40, 40, 860, 110}), "Run over", 72, kGold);
     GameObject* mark = Box(panel, "nrIcon", {600, 160, 300, 90});
     p->nrIcon = ff::Ref<ff::UIImage>(Image(mark, kGold));
-    Label(mark, "label", "New best!", 46, kTrack)->outline = 0;
+    Label(mark, "label", "New best!", 46, kInk)->outline = 0;
     mark->SetActive(false);
     Text(Box(panel, "scoreLabel", {40, 260, 860, 60}), "Rows passed", 46, kDim);
     p->newScoreText = ff::Ref<ff::UIText>(Text(Box(panel, "newScoreText", {40, 320, 860, 170}), "0", 150));

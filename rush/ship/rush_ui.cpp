@@ -103,6 +103,8 @@ void RushUI::ReclaimEffects() {
 void RushUI::Update() {
   if (bgCanMove) BackgroundMove();
   if (!CanCtrl()) return;
+  // A ship that is out of the run needs no hint to steer it.
+  if (const PlayerController* ship = Ship(); ship && ship->isDead) Moved();
   if (ff::Input::GetPointerDown()) {
     SetShipOnMove(true);
     ScreenToWorld(ff::Input::PointerPosition(), &lastPos);
@@ -188,6 +190,8 @@ void RushUI::RegisterPlayer(ff::GameObject* ship) {
 }
 
 void RushUI::UnRegisterPlayer() {
+  // The run is over: a hint to steer would be a wrong one now.
+  SetActive(dragHint, false);
   player = nullptr;
   ship_ = nullptr;
   canCtrl = false;

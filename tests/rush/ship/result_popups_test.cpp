@@ -267,5 +267,20 @@ TEST_F(ResultPopupTest, TheStagePopupNamesTheStageClearedOrTried) {
   }
 }
 
+TEST_F(ResultPopupTest, BothPopupsOpenCentredOverTheLane) {
+  for (bool stage : {false, true}) {
+    SCOPED_TRACE(stage ? "stage" : "endless");
+    ff::GameObject* popup = Finish(stage);
+    ASSERT_TRUE(popup);
+    const ff::Vector2 panel = Centre(popup->Find("panel"));
+    EXPECT_NEAR(panel.x, 540.f, 0.5f);
+    EXPECT_NEAR(panel.y, 960.f, 0.5f);
+    const ff::Rect whole = popup->GetComponent<ff::RectTransform>()->ScreenRect();
+    EXPECT_EQ(whole, (ff::Rect{0, 0, 1080, 1920})) << "it covers the screen: a tap beside the panel is caught";
+    (stage ? static_cast<ff::Component*>(stage_) : finish_)->CallOperation(stage ? "Back" : "RushEnd");
+    Frames(30);
+  }
+}
+
 }  // namespace
 }  // namespace fftest
