@@ -76,7 +76,7 @@ TEST_F(BackgroundTest, TilesThatLeaveInOneFrameStackAboveTheTopOne) {
   ff::GameObject* a = make("A", 100);
   ff::GameObject* b = make("B", -300);
   ff::GameObject* c = make("C", -301);
-  ff::GameObject* top = make("top", 100);
+  ff::GameObject* top = make("top", 50);  // the marker is not where the top tile is
   ff::GameObject* out = make("out", -200);
   hud_->SetBg({a, b, c});
   hud_->setBgStartEnd(top, out);

@@ -96,6 +96,10 @@ TEST_F(ResultPopupTest, EveryWayOutPaysItsShareSavesAndEndsTheRun) {
     EXPECT_EQ(fades_, 1) << "one game over";
     EXPECT_TRUE(RunEnded());
     EXPECT_FALSE(gm_->isRushStage) << "the stage mode is left";
+    for (const char* b : {"calimBtn", "rvBtn", "claimBtn", "rvClaim", "backButton"})
+      if (ff::GameObject* go = (c.stage ? stage_->gameObject() : finish_->gameObject())->Find(std::string("panel/") + b)) {
+        EXPECT_FALSE(go->GetComponent<ff::Button>()->interactable) << b << ": nothing more to press";
+      }
     Frames(30);
     EXPECT_FALSE(LastPopup(c.stage ? "StageOver" : "RushFinish")) << "the popup has gone";
     EXPECT_FALSE(parts_.view->IsShown()) << "the rush view is hidden";
@@ -144,6 +148,8 @@ TEST_F(ResultPopupTest, ARunEndsOnceWhateverIsPressed) {
       {"stage: claimed twice by name", true, [this] { stage_->Claim(), stage_->Claim(); }, kReward, 0},
       {"stage: the video twice by name, none ready, then claim", true,
        [this] { stage_->RVClaim(), stage_->RVClaim(), videos_.NoneReady(), stage_->Claim(); }, kReward, 1},
+      {"claimed, then the run ended by name", false, [this] { finish_->Claim(), finish_->RushEnd(); }, kReward, 0},
+      {"stage: claimed by name, then back by name", true, [this] { stage_->Claim(), stage_->Back(); }, kReward, 0},
       {"the run ended by name, then claim", false,
        [this] { finish_->RushEnd(), Press("calimBtn"); }, 0, 0},
       {"stage: claim and back in one frame", true, [this] { Press("claimBtn"), Press("backButton"); },
@@ -279,6 +285,24 @@ TEST_F(ResultPopupTest, BothPopupsOpenCentredOverTheLane) {
     EXPECT_EQ(whole, (ff::Rect{0, 0, 1080, 1920})) << "it covers the screen: a tap beside the panel is caught";
     (stage ? static_cast<ff::Component*>(stage_) : finish_)->CallOperation(stage ? "Back" : "RushEnd");
     Frames(30);
+  }
+}
+
+TEST_F(ResultPopupTest, TheMoneyIsSavedByTheClaimItself) {
+  // Whatever the game over does after it, the claim's money is on disk once the claim returns.
+  for (bool stage : {false, true}) {
+    SCOPED_TRACE(stage ? "stage" : "endless");
+    ASSERT_TRUE(Finish(stage));
+    world_->DestroyImmediate(rush_->gameObject());
+    ASSERT_FALSE(Rush::RushManager::Instance());
+    Press(stage ? "claimBtn" : "calimBtn");
+    EXPECT_EQ(Paid(), kReward);
+    EXPECT_EQ(SaveManager::GetString("Money"), std::to_string(GameManager::Money));
+    Frames(30);
+    EXPECT_FALSE(LastPopup(stage ? "StageOver" : "RushFinish")) << "it closes with no run to end";
+    world_->BeginBatch();
+    rush_ = world_->CreateObject("RushManager")->AddComponent<Rush::RushManager>();
+    world_->EndBatch();
   }
 }
 

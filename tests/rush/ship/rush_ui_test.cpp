@@ -279,6 +279,30 @@ TEST_F(ShowTest, TheFirstMoveOfARunPutsTheHintAway) {
   EXPECT_FALSE(hint->activeSelf());
 }
 
+TEST_F(ShowTest, TheHintGoesWithTheRun) {
+  BuildHud();
+  struct Case {
+    const char* name;
+    std::function<void()> end;
+  } cases[] = {
+      {"the ship's shield is spent", [this] { shipCtrl_->isDead = true; }},
+      {"the run is over", [this] { hud_->UnRegisterPlayer(); }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    ShowRush();
+    StartRun();
+    StartControl();
+    Frame();
+    ff::GameObject* hint = Find("RushUI/dragHint");
+    ASSERT_TRUE(hint && hint->activeSelf()) << "no move yet";
+    c.end();
+    Frame();
+    EXPECT_FALSE(hint->activeSelf());
+    parts_.view->Hide(true);
+  }
+}
+
 // ---- counters ----
 
 class CounterTest : public HudTest {
