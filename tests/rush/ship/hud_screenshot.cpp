@@ -101,7 +101,7 @@ class HudShot : public CourseTest {
 float Lum(const ff::Color& c) { return 0.2126f * c.r + 0.7152f * c.g + 0.0722f * c.b; }
 
 TEST_F(HudShot, AnEndlessRunInProgress) {
-  manager_->SetTopRowPass(9);
+  manager_->SetTopRowPass(5);  // beaten during the run
   StartRun(false);
   // Play until a row has just passed, so its numbers are in the air.
   const int32_t target = 6;
@@ -125,6 +125,15 @@ TEST_F(HudShot, AnEndlessRunInProgress) {
       floor += Lum(At(s, x, y)) < 0.12f;
     }
   EXPECT_GT(floor, samples / 3) << "most of the lane is dark floor between the boxes";
+
+  // The shield is spent: the popup of an endless run, a new best.
+  popups_->OpenRushFinishPopup(manager_->rowPass);
+  Run(0.5f);
+  EXPECT_TRUE(Texts("Run over"));
+  EXPECT_TRUE(Texts("New best!"));
+  s = Shoot("rush_finish_popup.png");
+  ASSERT_TRUE(s);
+  EXPECT_LT(Lum(At(s, 20, 960)), 0.15f) << "the popup dims the lane behind it";
 }
 
 TEST_F(HudShot, AStageRunAndItsResultPopups) {
@@ -140,23 +149,12 @@ TEST_F(HudShot, AStageRunAndItsResultPopups) {
   Run(0.5f);
   EXPECT_TRUE(Texts("Failure"));
   EXPECT_TRUE(Texts("Stage 3"));
-  SDL_Surface* s = Shoot("rush_stage_popup.png");
-  ASSERT_TRUE(s);
-  // The popup dims the lane behind it.
-  EXPECT_LT(Lum(At(s, 20, 960)), 0.15f);
+  ASSERT_TRUE(Shoot("rush_stage_popup.png"));
   ff::Popup* stage = nullptr;
   for (ff::GameObject* ch : ff::ViewSystem::Instance()->popupLayer()->children())
     if (auto* p = ch->GetComponent<ff::Popup>(); p && p->popupName == "StageOver") stage = p;
   ASSERT_TRUE(stage);
-  stage->Hide(true);
-  Run(0.2f);
-
-  manager_->SetTopRowPass(4);
-  popups_->OpenRushFinishPopup(manager_->rowPass);
-  Run(0.5f);
-  EXPECT_TRUE(Texts("Run over"));
-  EXPECT_TRUE(Texts("New best!"));
-  ASSERT_TRUE(Shoot("rush_finish_popup.png"));
+  EXPECT_EQ(stage->gameObject()->GetComponent<Rush::RushStagePopup>()->textUI->text, "Failure");
 }
 
 }  // namespace
