@@ -9,6 +9,7 @@
 
 #include "platform/graphics.h"
 #include "tests/rush/ship/hud_fixture.h"
+#include "tests/support/alloc_count.h"
 
 namespace fftest {
 namespace {
@@ -406,6 +407,22 @@ TEST_F(CounterTest, AStageShowsItsProgressWithTheMarkerARowBehind) {
   rush_->rushDistance = 0;
   Pass(58);
   EXPECT_FLOAT_EQ(hud_->progressBar->fillAmount, 1.f) << "no stage length, no change";
+}
+
+TEST_F(CounterTest, PassingRowsAllocatesNothingOnceWarm) {
+  rush_->SetTopRowPass(30);
+  ShowRush();
+  auto passRows = [&](int32_t from, int32_t to) {
+    for (int32_t row = from; row <= to; ++row) {
+      Pass(row);
+      Frames(40);  // a row about every 0.7 s: at most two numbers in flight at once
+    }
+  };
+  passRows(1, 35);  // below, at and above the best: every path has run
+  const long before = AllocationCount();
+  passRows(36, 80);
+  EXPECT_EQ(AllocationCount() - before, 0);
+  EXPECT_EQ(hud_->newPass->text, "80");
 }
 
 // ---- the pool of floating numbers ----
