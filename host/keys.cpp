@@ -38,6 +38,9 @@ std::string_view CanonicalKey(std::string_view t) {
   return {};
 }
 
-bool IsPlayerKey(std::string_view k) { return k == "Escape"; }
+bool IsPlayerKey(std::string_view k) {
+  // The phone's back button, and the desktop's way of steering the rush ship.
+  return k == "Escape" || k == "Left" || k == "Right" || k == "Up" || k == "Down" || k == "A" || k == "D";
+}
 
 }  // namespace ff::host

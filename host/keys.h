@@ -9,7 +9,8 @@ namespace ff::host {
 // empty when it names no key.
 std::string_view CanonicalKey(std::string_view typed);
 
-// Keys the game may see without --debug: the phone's back button.
+// Keys the game may see without --debug: the phone's back button, and the arrow keys and A/D
+// that steer the rush ship on a desktop.
 bool IsPlayerKey(std::string_view canonical);
 
 }  // namespace ff::host

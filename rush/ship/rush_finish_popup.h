@@ -1,6 +1,13 @@
 #pragma once
-// The result popup of an endless run ("RushFinish"): the fields its opener fills in. Its claims,
-// the video doubling and the end of the run come with the rush popups.
+// The result popup of an endless run ("RushFinish"): the rows passed, the best run before this
+// one, the money the run earned, and two ways out: take the money, or watch a rewarded video
+// for twice as much. Either way the run ends (the rush manager's game over) and the game fades
+// back to the merge mode.
+//
+// The run ends once: the first way out taken is the only one; later presses, double taps, a
+// video's reward arriving after a plain claim, all do nothing. The video doubles the money only
+// when its reward arrives: with no video ready the plain reward is paid at once, and a video
+// closed early leaves the plain reward to claim.
 #include <cstdint>
 
 #include "platform/scene.h"
@@ -10,11 +17,39 @@ namespace Rush {
 
 class RushFinishPopup : public ff::Component {
  public:
-  int32_t passRow = 0;              // rows passed in the run
-  ff::Ref<ff::UIImage> nrIcon;      // new-record mark
-  ff::Ref<ff::UIText> newScoreText;  // rows passed in the run
-  ff::Ref<ff::UIText> moneyText;    // the reward, in the money format
-  int64_t reward = 0;               // the money to pay
+  // Fields in declared order.
+  int32_t passRow = 0;               // rows passed in the run; set by the opener
+  ff::Ref<ff::Button> calimBtn;      // take the reward
+  ff::Ref<ff::Button> rvBtn;         // take it doubled, through a rewarded video
+  ff::Ref<ff::UIImage> nrIcon;       // new-record mark; shown by the opener
+  ff::Ref<ff::UIText> newScoreText;  // rows passed in the run (the opener writes it)
+  ff::Ref<ff::UIText> oldScoreText;  // the best run as read at creation
+  ff::Ref<ff::UIText> moneyText;     // the reward, in the money format (the opener writes it)
+  int64_t reward = 0;                // the money to pay; set by the opener
+
+  // Wires the buttons; reads and shows the best run before this one.
+  void Awake() override;
+
+  // Pays reward (and saves), then ends the run.
+  void Claim();
+  // Asks for a rewarded video: its reward pays twice reward; none ready pays reward at once.
+  void ClaimRV();
+  // No video ready: the plain reward, at once.
+  void CalimRVFail();
+  // Ends the run and closes the popup, paying nothing more.
+  void RushEnd();
+
+  int32_t TopPassRow() const { return topPassRow; }
+  bool Closed() const { return closed_; }
+  bool VideoPending() const { return rvPending_; }
+
+ private:
+  void ClaimRVReward();
+  void Pay(int64_t amount);
+  void End();
+  int32_t topPassRow = 0;
+  bool closed_ = false;     // a way out was taken
+  bool rvPending_ = false;  // a video was asked for and has not answered
 };
 
 }  // namespace Rush

@@ -1,7 +1,11 @@
 #pragma once
-// The result popup of a stage run ("StageOver"): the fields its opener fills in and the two calls
-// it makes. The texts of success and failure, the claims and the way back come with the rush
-// popups.
+// The result popup of a stage run ("StageOver"): cleared or not, the stage's number, the money
+// the run earned, and three ways out: take the money, watch a rewarded video for twice as much,
+// or leave without it. Every way out leaves the stage mode, ends the run (the rush manager's
+// game over) and fades back to the merge mode.
+//
+// As in the endless popup the run ends once, on the first way out, and the video doubles the
+// money only when its reward arrives.
 #include <cstdint>
 
 #include "platform/scene.h"
@@ -11,11 +15,44 @@ namespace Rush {
 
 class RushStagePopup : public ff::Component {
  public:
-  ff::Ref<ff::UIText> moneyText;  // the reward, in the money format
-  int64_t reward = 0;             // the money to pay
+  // Fields in declared order.
+  ff::Ref<ff::UIText> title;        // authored title; the stage number is appended
+  ff::Ref<ff::GameObject> rewardObj;  // shown on success
+  ff::Ref<ff::GameObject> failObj;    // shown on failure
+  ff::Ref<ff::UIText> textUI;       // "Success" or "Failure"
+  ff::Ref<ff::Button> claimBtn;     // take the reward
+  ff::Ref<ff::Button> rvClaim;      // take it doubled, through a rewarded video
+  ff::Ref<ff::Button> backButton;   // leave without the reward
+  ff::Ref<ff::UIText> moneyText;    // the reward, in the money format (the opener writes it)
+  int64_t reward = 0;               // the money to pay; set by the opener
 
-  virtual void Success() {}  // the stage was cleared
-  virtual void Fail() {}     // it was not
+  // Wires the buttons.
+  void Awake() override;
+
+  // Called by the opener, once: the stage just cleared (the stage level was already raised, so
+  // its number is one below it), or the stage that was tried.
+  virtual void Success();
+  virtual void Fail();
+
+  // Pays reward (and saves), then Back.
+  void Claim();
+  // Asks for a rewarded video: its reward pays twice reward; none ready pays reward at once.
+  void RVClaim();
+  // No video ready: the plain reward, at once.
+  void CalimRVFail();
+  // Leaves the stage mode, ends the run and closes the popup.
+  void Back();
+
+  bool Closed() const { return closed_; }
+  bool VideoPending() const { return rvPending_; }
+
+ private:
+  void ClaimRVReward();
+  void Pay(int64_t amount);
+  void End();
+  bool outcomeShown_ = false;
+  bool closed_ = false;
+  bool rvPending_ = false;
 };
 
 }  // namespace Rush

@@ -2,7 +2,6 @@
 #include <gtest/gtest.h>
 
 #include "platform/log.h"
-#include "rush/ship/empty_rush_view.h"
 #include "tests/core/modes_fixture.h"
 
 namespace fftest {
@@ -347,31 +346,6 @@ TEST_F(ModeTest, MergeStartRushStartMergeWithMoneyAndTurntableOnlyInMerge) {
   EXPECT_EQ(trace->seen,
             (std::vector<UIType>{UIType::merge, UIType::start, UIType::rush, UIType::start, UIType::merge}));
   EXPECT_EQ(rushClones, 1);
-}
-
-TEST_F(ModeTest, TheEmptyRushViewLeadsBackToTheMergeMode) {
-  BuildGame();
-  gm_->rushGame = ff::Template();  // no course yet
-  world_->DestroyImmediate(rushView_->gameObject());
-  Rush::RushUI* hud = Rush::BuildEmptyRushView(mergeView_->gameObject()->parent());
-  ASSERT_EQ(ui_->rushUI.Get(), hud);
-  FirstFrame();
-  modeHud_->StartRushInf();
-  Seconds(1);
-  ASSERT_EQ(ui_->currentType, UIType::rush);
-  ff::GameObject* back = world_->FindObject("RushUI/backButton");
-  ASSERT_TRUE(back);
-  const ff::Rect r = back->GetComponent<ff::RectTransform>()->ScreenRect();
-  EXPECT_GE(r.h, 126.f) << "a thumb's target";
-  back->GetComponent<ff::Button>()->Click();
-  EXPECT_EQ(ui_->currentType, UIType::start);
-  Seconds(1);
-  EXPECT_EQ(ui_->currentType, UIType::merge);
-  EXPECT_TRUE(mergeView_->IsShown());
-  EXPECT_FALSE(hud->gameObject()->activeSelf());
-  const int64_t money = GameManager::Money;
-  Seconds(1);
-  EXPECT_EQ(GameManager::Money - money, 50);
 }
 
 TEST_F(ModeTest, GameOverKeepsTheBestRunAndSavesTheResources) {

@@ -176,10 +176,14 @@ TEST_F(WindowHostTest, MMutesAndSavesTheChoiceOtherKeysNeedDebug) {
   EXPECT_FALSE(Input::GetKeyDown("M"));  // the host's key, not the game's
 
   Input::BeginFrame(0.016f);
-  Key(SDLK_d, true);
+  Key(SDLK_r, true);
   Key(SDLK_ESCAPE, true);
-  EXPECT_FALSE(Input::GetKeyDown("D")) << "a debug key without --debug";
+  Key(SDLK_LEFT, true);
+  Key(SDLK_d, true);
+  EXPECT_FALSE(Input::GetKeyDown("R")) << "a debug key without --debug";
   EXPECT_TRUE(Input::GetKeyDown("Escape")) << "back always reaches the game";
+  EXPECT_TRUE(Input::GetKeyDown("Left")) << "the rush ship steers by the arrow keys";
+  EXPECT_TRUE(Input::GetKeyDown("D")) << "and by A/D";
 }
 
 TEST_F(WindowHostTest, F11AndAltEnterToggleFullscreen) {

@@ -1,0 +1,178 @@
+#include "rush/ship/hud_content.h"
+
+#include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <initializer_list>
+#include <nlohmann/json.hpp>
+#include <sstream>
+
+#include "platform/app.h"
+#include "platform/log.h"
+
+namespace Rush {
+
+namespace {
+
+using nlohmann::json;
+
+constexpr const char* kFile = "rush_hud.json";
+
+// Stops at the first problem with "<file>: <field>: <what>".
+class Reader {
+ public:
+  Reader(std::string path, std::string* error) : path_(std::move(path)), error_(error) {}
+
+  bool Parse(json* out) {
+    std::ifstream in(path_, std::ios::binary);
+    if (!in) return Fail("", "cannot be read");
+    std::stringstream text;
+    text << in.rdbuf();
+    // The parser reports where the text breaks only through its exception.
+    try {
+      *out = json::parse(text.str());
+    } catch (const json::parse_error& e) {
+      std::string what = e.what();
+      if (auto p = what.find("] "); p != std::string::npos) what = what.substr(p + 2);
+      return Fail("", "not valid JSON: " + what);
+    }
+    return true;
+  }
+
+  bool Fail(const std::string& field, const std::string& what) {
+    if (error_ && error_->empty()) *error_ = path_ + ": " + (field.empty() ? "" : field + ": ") + what;
+    return false;
+  }
+
+  // obj must be an object holding exactly the fields named (each one is required).
+  bool Object(const json& obj, const std::string& field, std::initializer_list<const char*> fields) {
+    if (!obj.is_object()) return Fail(field.empty() ? "(top level)" : field, "expected an object");
+    for (auto it = obj.begin(); it != obj.end(); ++it) {
+      bool known = false;
+      for (const char* f : fields) known = known || it.key() == f;
+      if (!known) return Fail(Join(field, it.key()), "unknown field");
+    }
+    for (const char* f : fields)
+      if (!obj.contains(f)) return Fail(Join(field, f), "missing");
+    return true;
+  }
+
+  bool Number(const json& obj, const std::string& field, const char* name, double lo, double hi, float* out) {
+    const json& v = obj.at(name);
+    if (!v.is_number()) return Fail(Join(field, name), "expected a number, got " + Kind(v));
+    const double d = v.get<double>();
+    if (!std::isfinite(d) || d < lo || d > hi)
+      return Fail(Join(field, name), Format(d) + " is outside " + Format(lo) + ".." + Format(hi));
+    *out = static_cast<float>(d);
+    return true;
+  }
+
+  bool Int(const json& obj, const std::string& field, const char* name, int64_t lo, int64_t hi, int32_t* out) {
+    const json& v = obj.at(name);
+    if (!v.is_number_integer()) return Fail(Join(field, name), "expected an integer, got " + Kind(v));
+    const bool negative = !v.is_number_unsigned() && v.get<int64_t>() < 0;
+    const int64_t n = negative ? v.get<int64_t>() : static_cast<int64_t>(std::min<uint64_t>(v.get<uint64_t>(), 1ull << 62));
+    if (n < lo || n > hi) return Fail(Join(field, name), std::to_string(n) + " is outside " + std::to_string(lo) + ".." +
+                                                            std::to_string(hi));
+    *out = static_cast<int32_t>(n);
+    return true;
+  }
+
+  bool Text(const json& obj, const std::string& field, const char* name, size_t maxLength, std::string* out) {
+    const json& v = obj.at(name);
+    if (!v.is_string()) return Fail(Join(field, name), "expected a text, got " + Kind(v));
+    const std::string& s = v.get_ref<const std::string&>();
+    if (s.empty()) return Fail(Join(field, name), "must not be empty");
+    if (s.size() > maxLength)
+      return Fail(Join(field, name), std::to_string(s.size()) + " bytes; at most " + std::to_string(maxLength) +
+                                         " fit the popup's title line");
+    *out = s;
+    return true;
+  }
+
+  static std::string Join(const std::string& field, const std::string& name) {
+    return field.empty() ? name : field + "." + name;
+  }
+  static std::string Format(double d) {
+    std::ostringstream s;
+    s << d;
+    return s.str();
+  }
+
+ private:
+  static std::string Kind(const json& v) {
+    switch (v.type()) {
+      case json::value_t::null: return "null";
+      case json::value_t::boolean: return "true/false";
+      case json::value_t::string: return "a text";
+      case json::value_t::array: return "a list";
+      case json::value_t::object: return "an object";
+      case json::value_t::number_float: return "a fraction";
+      default: return "a number";
+    }
+  }
+
+  std::string path_;
+  std::string* error_;
+};
+
+std::shared_ptr<const RushHudContent>& Installed() {
+  static std::shared_ptr<const RushHudContent> content;
+  return content;
+}
+
+}  // namespace
+
+bool LoadRushHudContent(const std::string& dir, RushHudContent* out, std::string* error) {
+  std::string local;
+  std::string* err = error ? error : &local;
+  err->clear();
+  Reader r((std::filesystem::path(dir) / kFile).string(), err);
+  json doc;
+  if (!r.Parse(&doc) || !r.Object(doc, "", {"RushUI", "RushBg", "StageOver"})) return false;
+  RushHudContent c;
+  const json& ui = doc.at("RushUI");
+  const json& bg = doc.at("RushBg");
+  const json& stage = doc.at("StageOver");
+  RushHudSettings& h = c.hud;
+  RushBgSettings& b = c.background;
+  const bool ok = r.Object(ui, "RushUI", {"bgSpeed", "keySpeed", "effectSeconds", "effectRise"}) &&
+                  r.Number(ui, "RushUI", "bgSpeed", 0, 1000, &h.bgSpeed) &&
+                  r.Number(ui, "RushUI", "keySpeed", 1, 1000, &h.keySpeed) &&
+                  r.Number(ui, "RushUI", "effectSeconds", 0.1, 5, &h.effectSeconds) &&
+                  r.Number(ui, "RushUI", "effectRise", 0, 1000, &h.effectRise) &&
+                  r.Object(bg, "RushBg", {"tiles", "tileWidth", "topTileY", "outY"}) &&
+                  r.Int(bg, "RushBg", "tiles", 1, 16, &b.tiles) &&
+                  r.Number(bg, "RushBg", "tileWidth", 1, 10000, &b.tileWidth) &&
+                  r.Number(bg, "RushBg", "topTileY", -10000, 10000, &b.topTileY) &&
+                  r.Number(bg, "RushBg", "outY", -10000, 10000, &b.outY) &&
+                  r.Object(stage, "StageOver", {"title"}) && r.Text(stage, "StageOver", "title", 24, &c.popups.stageTitle);
+  if (!ok) return false;
+  // A tile below the lower marker at the start would be sent up before it ever showed, and with
+  // the marker above the top tile every tile would go up again in every frame.
+  const float lowest = b.topTileY - 200.f * static_cast<float>(b.tiles - 1);
+  if (!(b.outY < lowest))
+    return r.Fail("RushBg.outY", Reader::Format(b.outY) + " is not below the lowest tile (" + Reader::Format(lowest) +
+                                     " = topTileY - 200 x (tiles - 1)); tiles would leave before they showed");
+  if (out) *out = std::move(c);
+  return true;
+}
+
+bool CheckRushHudContent(const std::string& dir, std::string* error) { return LoadRushHudContent(dir, nullptr, error); }
+
+void InstallRushHudContent(std::shared_ptr<const RushHudContent> content) { Installed() = std::move(content); }
+
+const RushHudContent* InstalledRushHudContent() { return Installed().get(); }
+
+bool LoadAndInstallRushHudContent() {
+  auto content = std::make_shared<RushHudContent>();
+  std::string error;
+  if (!LoadRushHudContent(ff::App::ContentDir(), content.get(), &error)) {
+    ff::Log::Error(error);
+    return false;
+  }
+  InstallRushHudContent(std::move(content));
+  return true;
+}
+
+}  // namespace Rush

@@ -1,0 +1,46 @@
+#pragma once
+// The editor values of the rush screen, read from rush_hud.json in the content folder, one
+// object per component:
+//   RushUI     bgSpeed (background scroll), keySpeed (the desktop keys), effectSeconds and
+//              effectRise (the floating numbers' clip)
+//   RushBg     tiles, tileWidth, topTileY, outY (the background's tiles and markers)
+//   StageOver  title (the stage popup's authored title; the stage number is appended)
+// Validated like the rest of the content: a wrong type, a missing or unknown field, or a value
+// out of range refuses the file with one line naming it and the field. The reasons for the
+// values are in content/README.md.
+#include <memory>
+#include <string>
+
+#include "rush/course/rush_bg.h"
+
+namespace Rush {
+
+struct RushHudSettings {
+  float bgSpeed = 15;        // units per second
+  float keySpeed = 90;       // units per second of the ship under the arrow keys or A/D
+  float effectSeconds = 0.8f;
+  float effectRise = 90;     // px a floating number rises over its clip
+};
+
+struct RushPopupSettings {
+  std::string stageTitle = "Stage ";
+};
+
+struct RushHudContent {
+  RushHudSettings hud;
+  RushBgSettings background;
+  RushPopupSettings popups;
+};
+
+// Reads and validates dir/rush_hud.json. On failure *error holds the one line to show.
+bool LoadRushHudContent(const std::string& dir, RushHudContent* out, std::string* error);
+bool CheckRushHudContent(const std::string& dir, std::string* error);
+
+// The values in force, which the rush screen's authoring takes; null until installed (the
+// defaults above are used then).
+void InstallRushHudContent(std::shared_ptr<const RushHudContent> content);
+const RushHudContent* InstalledRushHudContent();
+// Loads ff::App::ContentDir() and installs it; on failure logs the line and returns false.
+bool LoadAndInstallRushHudContent();
+
+}  // namespace Rush

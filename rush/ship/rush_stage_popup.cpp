@@ -1,0 +1,101 @@
+#include "rush/ship/rush_stage_popup.h"
+
+#include <string>
+
+#include "rush/ship/result_popup.h"
+
+namespace Rush {
+
+using Script::Merge::UI::SetText;
+
+namespace {
+
+void Append(const ff::Ref<ff::UIText>& text, int32_t n) {
+  if (ff::UIText* t = text.Get()) t->text += std::to_string(n);
+}
+
+void SetActive(const ff::Ref<ff::GameObject>& go, bool on) {
+  if (ff::GameObject* g = go.Get()) g->SetActive(on);
+}
+
+int32_t StageLevel() {
+  auto* gm = Script::GameManager::Instance();
+  return gm ? gm->GameLV() : 1;
+}
+
+}  // namespace
+
+void RushStagePopup::Awake() {
+  result::OnClick(claimBtn, this, &RushStagePopup::Claim);
+  result::OnClick(rvClaim, this, &RushStagePopup::RVClaim);
+  result::OnClick(backButton, this, &RushStagePopup::Back);
+  BindOperation("Claim", [this] { Claim(); });
+  BindOperation("RVClaim", [this] { RVClaim(); });
+  BindOperation("Back", [this] { Back(); });
+}
+
+void RushStagePopup::Success() {
+  if (outcomeShown_) return;
+  outcomeShown_ = true;
+  SetText(textUI.Get(), "Success");
+  SetActive(failObj, false);
+  SetActive(rewardObj, true);
+  // A cleared stage has already raised the stage level: the one cleared is one below it.
+  Append(title, StageLevel() - 1);
+}
+
+void RushStagePopup::Fail() {
+  if (outcomeShown_) return;
+  outcomeShown_ = true;
+  SetText(textUI.Get(), "Failure");
+  SetActive(rewardObj, false);
+  SetActive(failObj, true);
+  Append(title, StageLevel());
+}
+
+void RushStagePopup::Claim() { Pay(reward); }
+
+void RushStagePopup::RVClaim() {
+  if (closed_ || rvPending_) return;
+  rvPending_ = true;
+  result::Disable({&rvClaim});
+  const ff::Ref<RushStagePopup> self(this);
+  result::AskForVideo(
+      [self] {
+        if (auto* p = self.Get()) p->ClaimRVReward();
+      },
+      [self] {
+        if (auto* p = self.Get()) p->CalimRVFail();
+      });
+}
+
+void RushStagePopup::CalimRVFail() {
+  rvPending_ = false;
+  Pay(reward);
+}
+
+void RushStagePopup::ClaimRVReward() {
+  rvPending_ = false;
+  Pay(reward * 2);
+}
+
+void RushStagePopup::Pay(int64_t amount) {
+  if (closed_) return;
+  closed_ = true;
+  result::PayAndSave(amount);
+  End();
+}
+
+void RushStagePopup::Back() {
+  if (closed_) return;
+  closed_ = true;
+  End();
+}
+
+void RushStagePopup::End() {
+  result::Disable({&claimBtn, &rvClaim, &backButton});
+  if (auto* gm = Script::GameManager::Instance()) gm->isRushStage = false;
+  result::EndRun(this);
+}
+
+}  // namespace Rush

@@ -1,0 +1,187 @@
+#pragma once
+// The rush screen on a fresh installation: the game state, the view manager, the popup and rush
+// managers, the real rush HUD built by its authoring function under a canvas, a lane camera,
+// and pointer and key input fed frame by frame as the host does. A run is a "RushGame" object
+// registered with the rush manager, holding a ship (the player controller) and, when asked,
+// the background.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "platform/audio.h"
+#include "platform/camera.h"
+#include "platform/input.h"
+#include "platform/time.h"
+#include "platform/ui.h"
+#include "platform/view.h"
+#include "rush/course/rush_bg.h"
+#include "rush/course/rush_manager.h"
+#include "rush/ship/authoring.h"
+#include "rush/ship/hud_content.h"
+#include "rush/ship/player_controller.h"
+#include "rush/ship/rush_finish_popup.h"
+#include "rush/ship/rush_stage_popup.h"
+#include "rush/ship/rush_ui.h"
+#include "tests/merge/ui/screen_fixture.h"
+
+namespace fftest {
+
+// Remembers what the sound manager was asked to do.
+class RecordingAudio : public ff::AudioBackend {
+ public:
+  void Play(std::string_view name, bool loop) override { calls.push_back((loop ? "loop " : "play ") + std::string(name)); }
+  void StopAll() override { calls.push_back("stop"); }
+  void SetMuted(bool) override {}
+  std::vector<std::string> calls;
+};
+
+class HudTest : public EconomyTest {
+ protected:
+  static constexpr float kDt = 1.f / 60.f;
+  // The lane's camera: 50 screen px a world unit, centred on (0, 0), so a point's world place
+  // is easy to work out: x = (px - 540) / 50, y = (960 - py) / 50.
+  static constexpr float kPxPerUnit = 50;
+
+  void SetUp() override {
+    EconomyTest::SetUp();
+    ff::Input::Reset();
+    Rush::RushManager::ClearSlot();
+    PopupManager::ResetForTests();
+    Rush::InstallRushHudContent(nullptr);
+    ff::Audio::SetBackend(&audio_);
+  }
+  void TearDown() override {
+    ff::Audio::SetBackend(nullptr);
+    ff::Input::Reset();
+    Rush::RushManager::ClearSlot();
+    PopupManager::ResetForTests();
+    Rush::InstallRushHudContent(nullptr);
+    EconomyTest::TearDown();
+  }
+
+  // The game scene's managers and the rush HUD in one build, as the game scene does.
+  void BuildHud() {
+    world_->BeginBatch();
+    gm_ = world_->CreateObject("GameManager")->AddComponent<GameManager>();
+    gm_->ApplyContent(*content_);
+    ui_ = world_->CreateObject("UIManager")->AddComponent<UIManager>();
+    popupManager_ = world_->CreateObject("PopupManager")->AddComponent<PopupManager>();
+    rush_ = world_->CreateObject("RushManager")->AddComponent<Rush::RushManager>();
+    canvas_ = ff::Canvas::Create("Canvas")->gameObject();
+    parts_ = Rush::authoring::BuildRushHud(canvas_);
+    hud_ = parts_.hud;
+    world_->EndBatch();
+    views_ = ff::ViewSystem::Instance();
+    ff::GameObject* cam = world_->CreateObject("LaneCamera");
+    cam->tag = "MainCamera";
+    cam->transform.SetPosition({0, 0, -100});
+    camera_ = cam->AddComponent<ff::Camera>();
+    camera_->orthographicSize = 1920.f / kPxPerUnit / 2;
+    Frame();
+  }
+
+  // The rush mode as the mode switch leaves it: the rush in force and its view shown.
+  void ShowRush(bool stage = false) {
+    gm_->isRushStage = stage;
+    ui_->currentType = UIType::rush;
+    parts_.view->Show(true);
+  }
+
+  // One run's clone with a ship in it, registered with the rush manager; the HUD is not told
+  // (StartControl does what the ship's first frame does).
+  ff::GameObject* StartRun() {
+    game_ = world_->CreateObject("RushGame");
+    rush_->RegisterRushGame(game_);
+    ship_ = world_->CreateObject("PlayerShip", game_);
+    shipCtrl_ = ship_->AddComponent<Rush::PlayerController>();
+    return game_;
+  }
+  void StartControl() { hud_->RegisterPlayer(ship_); }
+
+  // Every move the HUD sends, summed and counted.
+  void RecordMoves() {
+    receiver_ = hud_->AddMouseAction([this](ff::Vector3 v) {
+      moved_ = moved_ + v;
+      ++moves_;
+    });
+  }
+
+  // ---- frames, the pointer and the keys ----
+  void Frame(float dt = kDt) {
+    ff::Input::BeginFrame(dt);
+    world_->Frame(dt);
+  }
+  void Frames(int n, float dt = kDt) {
+    for (int i = 0; i < n; ++i) Frame(dt);
+  }
+  void Down(ff::Vector2 p) {
+    ff::Input::BeginFrame(kDt);
+    ff::Input::FeedPointerDown(p);
+    world_->Frame(kDt);
+  }
+  void Move(ff::Vector2 p) {
+    ff::Input::BeginFrame(kDt);
+    ff::Input::FeedPointerMove(p);
+    world_->Frame(kDt);
+  }
+  void Up(ff::Vector2 p) {
+    ff::Input::BeginFrame(kDt);
+    ff::Input::FeedPointerUp(p);
+    world_->Frame(kDt);
+  }
+  void KeyDown(const char* key) {
+    ff::Input::BeginFrame(kDt);
+    ff::Input::FeedKeyDown(key);
+    world_->Frame(kDt);
+  }
+  void KeyUp(const char* key) {
+    ff::Input::BeginFrame(kDt);
+    ff::Input::FeedKeyUp(key);
+    world_->Frame(kDt);
+  }
+
+  // ---- what the screen shows ----
+  ff::GameObject* Find(std::string_view name) const { return world_->FindObject(name); }
+  static ff::Vector2 Centre(ff::GameObject* go) {
+    auto* rt = go ? go->GetComponent<ff::RectTransform>() : nullptr;
+    return rt ? rt->ScreenRect().Centre() : ff::Vector2{};
+  }
+  // The floating numbers flying now (active, not on their way out).
+  std::vector<ff::GameObject*> Flying() const {
+    std::vector<ff::GameObject*> out;
+    for (ff::GameObject* c : hud_->gameObject()->children())
+      if (c->GetComponent<Rush::TextEffect>() && c->activeSelf() && !c->destroyPending()) out.push_back(c);
+    return out;
+  }
+  // Every floating number that exists (idle or flying, not on its way out).
+  int Numbers() const {
+    int n = 0;
+    for (ff::GameObject* c : hud_->gameObject()->children())
+      n += c->GetComponent<Rush::TextEffect>() && !c->destroyPending();
+    return n;
+  }
+  static std::string TextOf(ff::GameObject* effect) {
+    auto* t = effect ? effect->GetComponentInChildren<ff::UIText>(true) : nullptr;
+    return t ? t->text : "?";
+  }
+  // Runs every flying number's clip to its end.
+  void EndNumbers() { Frames(static_cast<int>(Rush::authoring::HudContent().hud.effectSeconds / kDt) + 3); }
+
+  RecordingAudio audio_;
+  PopupManager* popupManager_ = nullptr;
+  Rush::RushManager* rush_ = nullptr;
+  ff::GameObject* canvas_ = nullptr;
+  Rush::authoring::RushHudParts parts_;
+  Rush::RushUI* hud_ = nullptr;
+  ff::ViewSystem* views_ = nullptr;
+  ff::Camera* camera_ = nullptr;
+  ff::GameObject* game_ = nullptr;
+  ff::GameObject* ship_ = nullptr;
+  Rush::PlayerController* shipCtrl_ = nullptr;
+  int receiver_ = 0;
+  ff::Vector3 moved_{};
+  int moves_ = 0;
+};
+
+}  // namespace fftest

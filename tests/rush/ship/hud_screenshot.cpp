@@ -1,0 +1,161 @@
+// The rush screen as a phone shows it: the real HUD over a lane in play with its background,
+// and the two result popups over the lane. Painted through the host's own drawing code; the
+// pictures are kept (FF_SHOT_DIR, else the test's temporary folder) for a look by eye.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <filesystem>
+
+#include "core/popup_manager.h"
+#include "host/renderer.h"
+#include "platform/camera.h"
+#include "platform/draw.h"
+#include "platform/view.h"
+#include "rush/course/rush_bg.h"
+#include "rush/ship/authoring.h"
+#include "rush/ship/hud_content.h"
+#include "rush/ship/rush_stage_popup.h"
+#include "rush/ship/rush_ui.h"
+#include "tests/rush/course/course_fixture.h"
+
+namespace fftest {
+namespace {
+
+const std::string kShipped = std::string(FF_SOURCE_DIR) + "/content";
+
+class HudShot : public CourseTest {
+ protected:
+  void SetUp() override {
+    CourseTest::SetUp();
+    std::string error;
+    ASSERT_TRUE(LoadRushContent(kShipped, &content_, &error)) << error;
+    auto hud = std::make_shared<Rush::RushHudContent>();
+    ASSERT_TRUE(Rush::LoadRushHudContent(kShipped, hud.get(), &error)) << error;
+    Rush::InstallRushHudContent(hud);
+    MakeGameManager(1);
+    gm_->SetAllItemReward(50);
+    world_->BeginBatch();
+    ui_ = world_->CreateObject("UIManager")->AddComponent<Script::UIManager>();
+    popups_ = world_->CreateObject("PopupManager")->AddComponent<Script::PopupManager>();
+    world_->EndBatch();
+    ff::GameObject* canvas = ff::Canvas::Create("Canvas")->gameObject();
+    parts_ = Rush::authoring::BuildRushHud(canvas);
+    Rush::authoring::RegisterRushPopups(*ff::ViewSystem::Instance());
+    ff::Random::Seed(8);
+    BuildRun();
+    Rush::BuildRushBg(game_, hud->background);
+    MakeShip(0);
+    // The lane seen from above: its width and stones across the screen, y from -40 to 180.
+    ff::GameObject* cam = world_->CreateObject("Camera");
+    cam->tag = "MainCamera";
+    cam->transform.SetPosition({0, 70, -100});
+    auto* camera = cam->AddComponent<ff::Camera>();
+    camera->orthographicSize = 110;
+    camera->backgroundColor = ff::Color::Rgb(0x05070b);
+  }
+  void TearDown() override {
+    Rush::InstallRushHudContent(nullptr);
+    Script::PopupManager::ClearSlot();
+    CourseTest::TearDown();
+  }
+  void StartRun(bool stage) {
+    gm_->isRushStage = stage;
+    ui_->currentType = Script::UIType::rush;
+    parts_.view->Show(true);
+    world_->Frame(0);
+    parts_.hud->RegisterPlayer(ship_->gameObject());
+  }
+  // Paints the frame; the picture's pixels, or null without a font on this machine.
+  SDL_Surface* Shoot(const char* file) {
+    if (!fonts_.IsOpen() && !fonts_.Open()) return nullptr;
+    target_ = std::make_unique<ff::host::OffscreenTarget>(fonts_);
+    if (!target_->ok()) return nullptr;
+    ff::DrawList list;
+    ff::BuildDrawList(*world_, list);
+    target_->renderer().Paint(list);
+    const char* dir = std::getenv("FF_SHOT_DIR");
+    const std::string path = (dir ? std::filesystem::path(dir) : dir_.path()) / file;
+    EXPECT_TRUE(target_->renderer().SavePng(path)) << path;
+    return target_->renderer().ReadPixels();
+  }
+  static ff::Color At(SDL_Surface* s, int x, int y) {
+    const uint8_t* p = static_cast<const uint8_t*>(s->pixels) + y * s->pitch + x * 4;
+    return {p[0] / 255.f, p[1] / 255.f, p[2] / 255.f, 1};
+  }
+  bool Texts(std::string_view text) {
+    ff::DrawList list;
+    ff::BuildDrawList(*world_, list);
+    for (const auto& t : list.texts())
+      if (t.text == text) return true;
+    return false;
+  }
+
+  Script::UIManager* ui_ = nullptr;
+  Script::PopupManager* popups_ = nullptr;
+  Rush::authoring::RushHudParts parts_;
+  ff::host::Fonts fonts_;
+  std::unique_ptr<ff::host::OffscreenTarget> target_;
+};
+
+float Lum(const ff::Color& c) { return 0.2126f * c.r + 0.7152f * c.g + 0.0722f * c.b; }
+
+TEST_F(HudShot, AnEndlessRunInProgress) {
+  manager_->SetTopRowPass(5);  // beaten during the run
+  StartRun(false);
+  // Play until a row has just passed, so its numbers are in the air.
+  const int32_t target = 6;
+  for (int f = 0; f < 60 * 60 && manager_->rowPass < target; ++f) world_->Frame(1.f / 60.f);
+  ASSERT_GE(manager_->rowPass, target) << "rows pass the ship";
+  Run(0.2f);
+  EXPECT_TRUE(Texts("ROWS"));
+  EXPECT_TRUE(Texts("BEST"));
+  EXPECT_TRUE(Texts(std::to_string(manager_->rowPass))) << "the floating number";
+  SDL_Surface* s = Shoot("rush_hud.png");
+  if (!s) GTEST_SKIP() << "no font on this machine";
+  // The top bar is dark and calm behind its counters; the background of the lane is darker
+  // than its palest box by far.
+  double bar = 0;
+  for (int x = 20; x < 280; x += 4) bar += Lum(At(s, x, 230));
+  EXPECT_LT(bar / 65, 0.2);
+  int floor = 0, samples = 0;
+  for (int y = 400; y < 1800; y += 16)
+    for (int x = 60; x < 1020; x += 16) {
+      ++samples;
+      floor += Lum(At(s, x, y)) < 0.12f;
+    }
+  EXPECT_GT(floor, samples / 3) << "most of the lane is dark floor between the boxes";
+
+  // The shield is spent: the popup of an endless run, a new best.
+  popups_->OpenRushFinishPopup(manager_->rowPass);
+  Run(0.5f);
+  EXPECT_TRUE(Texts("Run over"));
+  EXPECT_TRUE(Texts("New best!"));
+  s = Shoot("rush_finish_popup.png");
+  ASSERT_TRUE(s);
+  EXPECT_LT(Lum(At(s, 20, 960)), 0.15f) << "the popup dims the lane behind it";
+}
+
+TEST_F(HudShot, AStageRunAndItsResultPopups) {
+  Script::SaveManager::Save(3, "GameLv");
+  StartRun(true);
+  for (int f = 0; f < 60 * 60 && manager_->rowPass < 8; ++f) world_->Frame(1.f / 60.f);
+  ASSERT_GE(manager_->rowPass, 8);
+  EXPECT_TRUE(Texts("Stage 3"));
+  EXPECT_GT(parts_.hud->progressBar->fillAmount, 0.f);
+  if (!Shoot("rush_stage.png")) GTEST_SKIP() << "no font on this machine";
+
+  popups_->OpenRushStageFinishPopup(manager_->rowPass, false);
+  Run(0.5f);
+  EXPECT_TRUE(Texts("Failure"));
+  EXPECT_TRUE(Texts("Stage 3"));
+  ASSERT_TRUE(Shoot("rush_stage_popup.png"));
+  ff::Popup* stage = nullptr;
+  for (ff::GameObject* ch : ff::ViewSystem::Instance()->popupLayer()->children())
+    if (auto* p = ch->GetComponent<ff::Popup>(); p && p->popupName == "StageOver") stage = p;
+  ASSERT_TRUE(stage);
+  EXPECT_EQ(stage->gameObject()->GetComponent<Rush::RushStagePopup>()->textUI->text, "Failure");
+}
+
+}  // namespace
+}  // namespace fftest
