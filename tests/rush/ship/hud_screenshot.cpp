@@ -55,6 +55,8 @@ class HudShot : public CourseTest {
     camera->backgroundColor = ff::Color::Rgb(0x05070b);
   }
   void TearDown() override {
+    FreeShot();
+    target_.reset();
     Rush::InstallRushHudContent(nullptr);
     Script::PopupManager::ClearSlot();
     CourseTest::TearDown();
@@ -66,8 +68,10 @@ class HudShot : public CourseTest {
     world_->Frame(0);
     parts_.hud->RegisterPlayer(ship_->gameObject());
   }
-  // Paints the frame; the picture's pixels, or null without a font on this machine.
+  // Paints the frame; the picture's pixels (kept until the next shot), or null without a font
+  // on this machine.
   SDL_Surface* Shoot(const char* file) {
+    FreeShot();
     if (!fonts_.IsOpen() && !fonts_.Open()) return nullptr;
     target_ = std::make_unique<ff::host::OffscreenTarget>(fonts_);
     if (!target_->ok()) return nullptr;
@@ -77,7 +81,12 @@ class HudShot : public CourseTest {
     const char* dir = std::getenv("FF_SHOT_DIR");
     const std::string path = (dir ? std::filesystem::path(dir) : dir_.path()) / file;
     EXPECT_TRUE(target_->renderer().SavePng(path)) << path;
-    return target_->renderer().ReadPixels();
+    shot_ = target_->renderer().ReadPixels();
+    return shot_;
+  }
+  void FreeShot() {
+    if (shot_) SDL_FreeSurface(shot_);
+    shot_ = nullptr;
   }
   static ff::Color At(SDL_Surface* s, int x, int y) {
     const uint8_t* p = static_cast<const uint8_t*>(s->pixels) + y * s->pitch + x * 4;
@@ -96,6 +105,7 @@ class HudShot : public CourseTest {
   Rush::authoring::RushHudParts parts_;
   ff::host::Fonts fonts_;
   std::unique_ptr<ff::host::OffscreenTarget> target_;
+  SDL_Surface* shot_ = nullptr;
 };
 
 float Lum(const ff::Color& c) { return 0.2126f * c.r + 0.7152f * c.g + 0.0722f * c.b; }
