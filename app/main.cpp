@@ -12,6 +12,7 @@
 #include "platform/app.h"
 #include "platform/log.h"
 #include "rush/course/rush_content.h"
+#include "rush/ship/hud_content.h"
 
 namespace {
 
@@ -33,7 +34,7 @@ int main(int argc, char** argv) {
   ff::host::GameSetup setup;
   setup.loadContent = [](std::string& error) {
     if (!Script::Merge::LoadAndInstallContent() || !Script::LoadAndInstallSceneContent() ||
-        !Rush::LoadAndInstallRushContent()) {
+        !Rush::LoadAndInstallRushContent() || !Rush::LoadAndInstallRushHudContent()) {
       error = "the content in " + ff::App::ContentDir() + " is not usable (see the line above)";
       return false;
     }
@@ -55,6 +56,10 @@ int main(int argc, char** argv) {
       ok = false;
     }
     if (!Rush::CheckRushContent(dir, &error)) {
+      ff::Log::Error(error);
+      ok = false;
+    }
+    if (!Rush::CheckRushHudContent(dir, &error)) {
       ff::Log::Error(error);
       ok = false;
     }
