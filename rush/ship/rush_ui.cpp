@@ -13,6 +13,7 @@
 #include "platform/view.h"
 #include "rush/course/rush_manager.h"
 #include "rush/ship/player_controller.h"
+#include "rush/ship/rush_hud_link.h"
 
 namespace Rush {
 
@@ -61,6 +62,34 @@ void RushUI::Awake() {
     ff::View* view = gameObject()->GetComponentInParent<ff::View>();
     ui->RegisteUI(Script::UIType::rush, view);
   }
+}
+
+// The ship and the manager come and go with each run; they reach this HUD through the link.
+// The hooks hold a checked reference, so a destroyed HUD's hooks do nothing.
+void RushUI::PlugShipLink() {
+  const ff::Ref<RushUI> self(this);
+  RushHudLink::registerPlayer = [self](PlayerController& ship) {
+    RushUI* hud = self.Get();
+    if (!hud) return;
+    hud->RegisterPlayer(ship.gameObject());
+    if (hud->shipMoveReceiver_) hud->RemoveMouseAction(hud->shipMoveReceiver_);
+    const ff::Ref<PlayerController> target(&ship);
+    hud->shipMoveReceiver_ = hud->AddMouseAction([target](ff::Vector3 move) {
+      if (PlayerController* p = target.Get()) p->MoveToPoint(move);
+    });
+  };
+  RushHudLink::removeMoveReceiver = [self](PlayerController&) {
+    RushUI* hud = self.Get();
+    if (!hud || !hud->shipMoveReceiver_) return;
+    hud->RemoveMouseAction(hud->shipMoveReceiver_);
+    hud->shipMoveReceiver_ = 0;
+  };
+  RushHudLink::unRegisterPlayer = [self] {
+    if (RushUI* hud = self.Get()) hud->UnRegisterPlayer();
+  };
+  RushHudLink::updateText = [self] {
+    if (RushUI* hud = self.Get()) hud->UpdateText();
+  };
 }
 
 void RushUI::OnEnable() {

@@ -114,6 +114,10 @@ class RushUI : public ff::Component {
   virtual void UpdateUI();
   // Rewrites both counters of the endless rush; nothing in a stage.
   void UpdateText();
+  /// Makes this HUD the one the run's ship and the rush manager reach (rush/ship/rush_hud_link.h):
+  /// the ship's first frame registers it here and its moves go to its MoveToPoint. The game
+  /// scene calls it once for its HUD; the hooks do nothing once this HUD is destroyed.
+  void PlugShipLink();
 
  private:
   PlayerController* Ship() const;
@@ -137,6 +141,7 @@ class RushUI : public ff::Component {
   bool raising_ = false;
   int nextReceiver_ = 1;
   ff::Ref<PlayerController> ship_;  // the controller on player
+  int shipMoveReceiver_ = 0;        // the registered ship's MoveToPoint in mouseAction
   ff::Vector3 lastPos{};
   bool keysMoving_ = false;
 };

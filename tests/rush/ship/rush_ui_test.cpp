@@ -8,6 +8,7 @@
 #include <set>
 
 #include "platform/graphics.h"
+#include "rush/ship/rush_hud_link.h"
 #include "tests/rush/ship/hud_fixture.h"
 #include "tests/support/alloc_count.h"
 
@@ -540,6 +541,26 @@ TEST_F(PoolTest, NumbersCutOffByTheHideComeBackAndTheCountersWithThem) {
   EXPECT_TRUE(hud_->newPass->gameObject()->activeSelf());
   EXPECT_TRUE(hud_->oldPass->gameObject()->activeSelf());
   EXPECT_EQ(hud_->newPass->text, "6");
+}
+
+}  // namespace
+}  // namespace fftest
+
+namespace fftest {
+namespace {
+
+// The game scene plugs its HUD into the ship link: the run's ship, at its first frame, becomes
+// the HUD's player without the scene telling the HUD, and leaves it at the run's end.
+TEST_F(TouchTest, APluggedHudTakesTheRunsShipAtItsFirstFrameAndLetsGoAtTheEnd) {
+  hud_->UnRegisterPlayer();  // the fixture's run is told by hand; this one is not
+  hud_->PlugShipLink();
+  StartRun();
+  EXPECT_FALSE(hud_->CanCtrl()) << "nothing before the ship's first frame";
+  Frames(2);
+  EXPECT_TRUE(hud_->CanCtrl()) << "the ship registered itself through the link";
+  Rush::RushHudLink::unRegisterPlayer();
+  EXPECT_FALSE(hud_->CanCtrl());
+  Rush::RushHudLink::Reset();
 }
 
 }  // namespace
