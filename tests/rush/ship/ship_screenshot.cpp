@@ -85,6 +85,7 @@ TEST_F(ShipShot, TheShipReadsInTheLane) {
       gold += red > 150 && green > 100 && blue < 90 && red > blue + 80 ? 1 : 0;
       cyan += blue > 120 && green > 110 && red < green - 30 ? 1 : 0;
     }
+  SDL_FreeSurface(s);
   EXPECT_GT(gold, 40) << "the ship's model";
   EXPECT_GT(cyan, 40) << "the shield bubble";
 }
