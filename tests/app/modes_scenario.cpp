@@ -3,6 +3,7 @@
 // the result popup's claim pays and saves, and money and the turntable run only in the merge mode.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <string>
 
@@ -83,6 +84,29 @@ TEST(ModesScenario, AnUntouchedRunEndsWhenItsShieldIsSpentAndTheClaimPaysBackInM
     EXPECT_NE(r.err.find(R"("name":"Level Start")"), std::string::npos) << r.err;
     EXPECT_NE(r.err.find(R"("name":"Character Die")"), std::string::npos) << c.button << ": the shield was spent";
   }
+}
+
+TEST(ModesScenario, ASecondRunAfterTheFirstIsWholeAndPaysItsOwnRows) {
+  test::TempDir dir;
+  auto r = test::RunGame(dir,
+                         "until MergeUI 4\ntap startRushBtn\nuntil calimBtn 80\ntext newPass\nseconds 1\ntap calimBtn\n"
+                         "until MergeUI 5\nactive ShipRender\ntext moneyText\n"
+                         "seconds 1\ntap startRushBtn\nuntil RushUI 2\nactive LaneCamera\nactive ShipRender\n"
+                         "until calimBtn 80\ntext newPass\nseconds 1\ntap calimBtn\nuntil MergeUI 5\nprefs\n");
+  ASSERT_EQ(r.exitCode, 0) << r.err;
+  Lines out = r.OutLines();
+  ASSERT_EQ(out.size(), 7u) << r.out;
+  const int64_t first = std::stoll(out[0]), second = std::stoll(out[5]);
+  EXPECT_EQ(out[1], "true") << "the turntable is back between the runs";
+  const int64_t between = std::stoll(out[2]);
+  EXPECT_EQ(between, 200 + RunReward(first));
+  EXPECT_EQ(out[3], "true") << "the second run has its lane camera";
+  EXPECT_EQ(out[4], "false");
+  EXPECT_GT(second, 0) << "the second run's rows are counted from 0 again and pass";
+  auto saved = test::Saved(out[6]);
+  EXPECT_EQ(saved["Money"], std::to_string(between + RunReward(second)));
+  EXPECT_EQ(saved["TopRow"], std::max(first, second));
+  EXPECT_EQ(saved["RushPlayTime"], 3) << "both runs counted";
 }
 
 }  // namespace
