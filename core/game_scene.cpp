@@ -2,6 +2,7 @@
 
 #include "core/camera_rig.h"
 #include "core/game_controller.h"
+#include "core/game_manager.h"
 #include "core/mode_views.h"
 #include "core/popup_manager.h"
 #include "core/scene_content.h"
@@ -18,7 +19,8 @@
 #include "platform/ui.h"
 #include "platform/view.h"
 #include "rush/course/rush_manager.h"
-#include "rush/ship/empty_rush_view.h"
+#include "rush/ship/authoring.h"
+#include "rush/ship/rush_game.h"
 
 namespace Script {
 
@@ -72,7 +74,7 @@ GameSceneParts BuildGameScene(ff::World& world) {
 
   ff::GameObject* canvas = ff::Canvas::Create("HudCanvas")->gameObject();
   parts.hudCanvas = canvas;
-  ::Rush::BuildEmptyRushView(canvas);
+  ::Rush::authoring::BuildRushHud(canvas);
   parts.hud = Merge::UI::authoring::BuildMergeHud(canvas);
   // The bag's grid and drag layer must be the inventory manager's when it wakes (it fills the
   // grid then), so before this batch ends.
@@ -90,6 +92,9 @@ GameSceneParts BuildGameScene(ff::World& world) {
   ff::ViewSystem* views = ff::ViewSystem::Instance();
   ConfigureModeEvents(*views);
   Merge::UI::authoring::RegisterMergePopups(*views);
+  ::Rush::authoring::RegisterRushPopups(*views);
+  // What a rush button clones for each run (the fade does, at "StartRush").
+  if (GameManager* gm = GameManager::Instance()) gm->rushGame = ::Rush::RushGameTemplate();
   PopupManager::UseReturnRewardPopup<UI::Popup::OfflineRewardPopup>();
   return parts;
 }

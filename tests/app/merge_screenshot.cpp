@@ -127,5 +127,30 @@ TEST_F(ScreensTest, TheMergeScreenItsDragTheShopAndTheUnlockPopup) {
   }
 }
 
+TEST_F(ScreensTest, ARunInProgress) {
+  // A new player's first endless run, the ship left where it starts: nine seconds in, the ship
+  // has just broken the box ahead of it and the rest of that row passes beside it.
+  const std::string shot = Shot("rush_run.png");
+  auto r = test::RunGame(dir_, "until MergeUI 4\ntap startRushBtn\nuntil RushUI 2\nseconds 9.35\nscreenshot " + shot +
+                                   "\ntext newPass\n");
+  ASSERT_EQ(r.exitCode, 0) << r.err;
+  ASSERT_EQ(r.OutLines().size(), 1u) << r.out;
+  EXPECT_EQ(r.OutLines()[0], "2") << "rows have passed the ship";
+  test::PngPixels png(shot);
+  ASSERT_TRUE(png.ok());
+  ASSERT_EQ(png.width(), 1080);
+  auto box = [](Pixel p) { return p.r > 200 && p.g > 185 && p.b > 110 && p.b < 200; };
+  auto cyan = [](Pixel p) { return p.b > p.r + 40 && p.g > p.r + 30; };
+  auto stone = [](Pixel p) { return p.r > 110 && std::abs(p.r - p.b) < 25 && std::abs(p.r - p.g) < 25; };
+  EXPECT_GT(png.Count(440, 80, 640, 200, Bright), 1000) << "the rows counter";
+  EXPECT_GT(png.Count(640, 1240, 970, 1390, box), 20000) << "the boxes of the row beside the ship";
+  EXPECT_GT(png.Count(420, 1290, 660, 1500, cyan), 3000) << "the ship's shield";
+  EXPECT_GT(png.Count(280, 370, 440, 510, cyan), 8000) << "an energy cell";
+  EXPECT_GT(png.Count(0, 250, 120, 1800, stone), 5000) << "the stones along the left edge";
+  EXPECT_GT(png.Count(340, 1790, 740, 1880, Bright), 500) << "the hint to steer";
+  EXPECT_EQ(png.Count(200, 1480, 420, 1580, [](Pixel p) { return Near(p, 0x1f, 0x9d, 0x55); }), 0)
+      << "no merge screen under the run";
+}
+
 }  // namespace
 }  // namespace ff
