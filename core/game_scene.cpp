@@ -21,6 +21,7 @@
 #include "rush/course/rush_manager.h"
 #include "rush/ship/authoring.h"
 #include "rush/ship/rush_game.h"
+#include "rush/ship/rush_ui.h"
 
 namespace Script {
 
@@ -74,7 +75,8 @@ GameSceneParts BuildGameScene(ff::World& world) {
 
   ff::GameObject* canvas = ff::Canvas::Create("HudCanvas")->gameObject();
   parts.hudCanvas = canvas;
-  ::Rush::authoring::BuildRushHud(canvas);
+  // The run's ship registers with this HUD at its first frame and takes its moves from it.
+  if (auto* rushHud = ::Rush::authoring::BuildRushHud(canvas).hud) rushHud->PlugShipLink();
   parts.hud = Merge::UI::authoring::BuildMergeHud(canvas);
   // The bag's grid and drag layer must be the inventory manager's when it wakes (it fills the
   // grid then), so before this batch ends.
