@@ -80,6 +80,9 @@ void PlayerController::Start() {
 
 void PlayerController::OnDisable() {
   if (RushHudLink::removeMoveReceiver) RushHudLink::removeMoveReceiver(*this);
+  // A disabled component hears no exit for the pairs it was in: its contacts end here.
+  targets.clear();
+  if (isCollid) EndCollidBox();
 }
 
 void PlayerController::InitShipEffect() {

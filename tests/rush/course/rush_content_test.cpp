@@ -16,7 +16,7 @@ namespace {
 using nlohmann::json;
 
 const std::string kShipped = std::string(FF_SOURCE_DIR) + "/content";
-const char* const kRushFiles[] = {"rush_spawn.json", "block_queue.json", "rush_course.json"};
+const char* const kRushFiles[] = {"rush_spawn.json", "block_queue.json", "rush_course.json", "rush_ship.json"};
 
 float Lightness(ff::Color c) { return 0.2126f * c.r + 0.7152f * c.g + 0.0722f * c.b; }
 

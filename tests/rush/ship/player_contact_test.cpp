@@ -279,6 +279,22 @@ TEST_F(ContactTest, PressingShakesTheCamera) {
   EXPECT_TRUE(shake->IsPlaying());
 }
 
+TEST_F(ContactTest, ADisabledShipLetsGoOfItsBoxes) {
+  CellOnShip(0, BlockType::Box, 100);
+  Step();
+  ASSERT_EQ(Listed(), 1u);
+  ASSERT_FALSE(ctrl_->rowCanMove);
+  ship_->SetEnabled(false);
+  EXPECT_EQ(Listed(), 0u);
+  EXPECT_TRUE(ctrl_->rowCanMove) << "no box is pressed any more";
+  EXPECT_FALSE(ship_->InContact());
+  // Enabled again over the same box: it is a new contact, listed once.
+  ship_->SetEnabled(true);
+  ship_->gameObject()->GetComponent<ff::BoxCollider>()->Refresh();
+  Step(2);
+  EXPECT_EQ(Listed(), 1u);
+}
+
 TEST_F(ContactTest, NoContactWhileTheShipCannotWalk) {
   ship_->canWalk = false;
   BlockCell* box = CellOnShip(0, BlockType::Box, 10);
