@@ -7,6 +7,7 @@
 #include <nlohmann/json.hpp>
 #include <sstream>
 
+#include "core/content_reader.h"
 #include "platform/app.h"
 #include "platform/log.h"
 
@@ -18,31 +19,10 @@ using nlohmann::json;
 
 constexpr const char* kFile = "scene.json";
 
-// Stops at the first problem with "<file>: <field>: <what>".
-class Reader {
+// Every field of this file is required: Object checks that all are there.
+class Reader : public ContentFileReader {
  public:
-  Reader(std::string path, std::string* error) : path_(std::move(path)), error_(error) {}
-
-  bool Parse(json* out) {
-    std::ifstream in(path_, std::ios::binary);
-    if (!in) return Fail("", "cannot be read");
-    std::stringstream text;
-    text << in.rdbuf();
-    // The parser reports where the text breaks only through its exception.
-    try {
-      *out = json::parse(text.str());
-    } catch (const json::parse_error& e) {
-      std::string what = e.what();
-      if (auto p = what.find("] "); p != std::string::npos) what = what.substr(p + 2);
-      return Fail("", "not valid JSON: " + what);
-    }
-    return true;
-  }
-
-  bool Fail(const std::string& field, const std::string& what) {
-    if (error_ && error_->empty()) *error_ = path_ + ": " + (field.empty() ? "" : field + ": ") + what;
-    return false;
-  }
+  using ContentFileReader::ContentFileReader;
 
   // obj must be an object holding exactly the fields named (each one is required).
   bool Object(const json& obj, const std::string& field, std::initializer_list<const char*> fields) {
@@ -89,11 +69,7 @@ class Reader {
     return true;
   }
 
-  static std::string Join(const std::string& field, const std::string& name) {
-    return field.empty() ? name : field + "." + name;
-  }
-
- private:
+  // This file's messages do not tell a fraction from a whole number.
   static std::string Kind(const json& v) {
     switch (v.type()) {
       case json::value_t::null: return "null";
@@ -104,14 +80,6 @@ class Reader {
       default: return "a number";
     }
   }
-  static std::string Format(double d) {
-    std::ostringstream s;
-    s << d;
-    return s.str();
-  }
-
-  std::string path_;
-  std::string* error_;
 };
 
 std::shared_ptr<const SceneContent>& Installed() {

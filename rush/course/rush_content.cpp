@@ -8,6 +8,7 @@
 #include <nlohmann/json.hpp>
 #include <sstream>
 
+#include "core/content_reader.h"
 #include "platform/app.h"
 #include "platform/log.h"
 
@@ -18,50 +19,9 @@ namespace {
 using nlohmann::json;
 
 // Reads one content file, stopping at the first problem with "<file>: <field>: <what>".
-class Reader {
+class Reader : public Script::ContentFileReader {
  public:
-  Reader(std::string path, std::string* error) : path_(std::move(path)), error_(error) {}
-
-  bool Parse(json* out) {
-    std::ifstream in(path_, std::ios::binary);
-    if (!in) return Fail("", "cannot be read");
-    std::stringstream text;
-    text << in.rdbuf();
-    // The parser tells where the text breaks only through its exception.
-    try {
-      *out = json::parse(text.str());
-    } catch (const json::parse_error& e) {
-      std::string what = e.what();
-      if (auto p = what.find("] "); p != std::string::npos) what = what.substr(p + 2);
-      return Fail("", "not valid JSON: " + what);
-    }
-    return true;
-  }
-
-  bool Fail(const std::string& field, const std::string& what) {
-    if (error_ && error_->empty()) *error_ = path_ + ": " + (field.empty() ? "" : field + ": ") + what;
-    return false;
-  }
-
-  // Every key of obj must be one of allowed.
-  bool Object(const json& obj, const std::string& field, std::initializer_list<const char*> allowed) {
-    if (!obj.is_object()) return Fail(field.empty() ? "(top level)" : field, "expected an object");
-    for (auto it = obj.begin(); it != obj.end(); ++it) {
-      bool known = false;
-      for (const char* a : allowed) known = known || it.key() == a;
-      if (!known) return Fail(Join(field, it.key()), "unknown field");
-    }
-    return true;
-  }
-
-  const json* Required(const json& obj, const std::string& field, const char* name) {
-    auto it = obj.find(name);
-    if (it == obj.end()) {
-      Fail(Join(field, name), "missing");
-      return nullptr;
-    }
-    return &*it;
-  }
+  using ContentFileReader::ContentFileReader;
 
   bool Int(const json& obj, const std::string& field, const char* name, int64_t lo, int64_t hi, int32_t* out) {
     const json* v = Required(obj, field, name);
@@ -125,31 +85,8 @@ class Reader {
     return true;
   }
 
-  static std::string Join(const std::string& field, const std::string& name) {
-    return field.empty() ? name : field + "." + name;
-  }
-  static std::string Index(const std::string& field, size_t i) { return field + "[" + std::to_string(i) + "]"; }
   static std::string Range(int64_t lo, int64_t hi) { return std::to_string(lo) + ".." + std::to_string(hi); }
-  static std::string Kind(const json& v) {
-    switch (v.type()) {
-      case json::value_t::null: return "null";
-      case json::value_t::boolean: return "true/false";
-      case json::value_t::string: return "a text";
-      case json::value_t::array: return "a list";
-      case json::value_t::object: return "an object";
-      case json::value_t::number_float: return "a fraction";
-      default: return "a number";
-    }
-  }
-  static std::string Format(double d) {
-    std::ostringstream s;
-    s << d;
-    return s.str();
-  }
 
- private:
-  std::string path_;
-  std::string* error_;
 };
 
 std::string PathOf(const std::string& dir, const char* file) {

@@ -7,55 +7,20 @@
 #include <nlohmann/json.hpp>
 #include <sstream>
 
+#include "core/content_reader.h"
+
 namespace Rush {
 
 namespace {
 
 using nlohmann::json;
 
-std::string Format(double d) {
-  std::ostringstream s;
-  s << d;
-  return s.str();
-}
-
-std::string Kind(const json& v) {
-  switch (v.type()) {
-    case json::value_t::null: return "null";
-    case json::value_t::boolean: return "true/false";
-    case json::value_t::string: return "a text";
-    case json::value_t::array: return "a list";
-    case json::value_t::object: return "an object";
-    case json::value_t::number_float: return "a fraction";
-    default: return "a number";
-  }
-}
+std::string Format(double d) { return Script::ContentFileReader::Format(d); }
 
 // Reads one file, stopping at the first problem with "<file>: <field>: <what>".
-class Reader {
+class Reader : public Script::ContentFileReader {
  public:
-  Reader(std::string path, std::string* error) : path_(std::move(path)), error_(error) {}
-
-  bool Parse(json* out) {
-    std::ifstream in(path_, std::ios::binary);
-    if (!in) return Fail("", "cannot be read");
-    std::stringstream text;
-    text << in.rdbuf();
-    // The parser tells where the text breaks only through its exception.
-    try {
-      *out = json::parse(text.str());
-    } catch (const json::parse_error& e) {
-      std::string what = e.what();
-      if (auto p = what.find("] "); p != std::string::npos) what = what.substr(p + 2);
-      return Fail("", "not valid JSON: " + what);
-    }
-    return true;
-  }
-
-  bool Fail(const std::string& field, const std::string& what) {
-    if (error_ && error_->empty()) *error_ = path_ + ": " + (field.empty() ? "" : field + ": ") + what;
-    return false;
-  }
+  using ContentFileReader::ContentFileReader;
 
   // obj is an object whose every key is one of allowed.
   bool Object(const json& obj, const std::string& field, std::initializer_list<const char*> allowed) {
@@ -66,15 +31,6 @@ class Reader {
       if (!known) return Fail(Join(field, it.key()), "unknown field");
     }
     return true;
-  }
-
-  const json* Required(const json& obj, const std::string& field, const char* name) {
-    auto it = obj.find(name);
-    if (it == obj.end()) {
-      Fail(Join(field, name), "missing");
-      return nullptr;
-    }
-    return &*it;
   }
 
   // A sub-object with exactly the allowed fields.
@@ -150,13 +106,6 @@ class Reader {
     return true;
   }
 
-  static std::string Join(const std::string& field, const std::string& name) {
-    return field.empty() ? name : field + "." + name;
-  }
-
- private:
-  std::string path_;
-  std::string* error_;
 };
 
 constexpr int64_t kMaxStat = 1'000'000'000;

@@ -1,0 +1,172 @@
+#pragma once
+// One content file read field by field, stopping at the first problem with one line naming the
+// file and the field: "<file>: <field>: <what>". Every content loader of the game reads through
+// it, so a bad file reads the same whichever part of the game it belongs to.
+#include <cmath>
+#include <cstdint>
+#include <fstream>
+#include <initializer_list>
+#include <limits>
+#include <nlohmann/json.hpp>
+#include <sstream>
+#include <string>
+
+#include "platform/math.h"
+
+namespace Script {
+
+// Reads one content file, stopping at the first problem with "<file>: <field>: <what>".
+class ContentFileReader {
+ public:
+  using json = nlohmann::json;
+
+  ContentFileReader(std::string path, std::string* error) : path_(std::move(path)), error_(error) {}
+
+  bool Parse(json* out) {
+    std::ifstream in(path_, std::ios::binary);
+    if (!in) return Fail("", "cannot be read");
+    std::stringstream text;
+    text << in.rdbuf();
+    // The parser reports where the text breaks only through its exception.
+    try {
+      *out = json::parse(text.str());
+    } catch (const json::parse_error& e) {
+      std::string what = e.what();
+      if (auto p = what.find("] "); p != std::string::npos) what = what.substr(p + 2);
+      return Fail("", "not valid JSON: " + what);
+    }
+    return true;
+  }
+
+  bool Fail(const std::string& field, const std::string& what) {
+    if (error_ && error_->empty()) *error_ = path_ + ": " + (field.empty() ? "" : field + ": ") + what;
+    return false;
+  }
+
+  // Every key of obj must be one of allowed.
+  bool Object(const json& obj, const std::string& field, std::initializer_list<const char*> allowed) {
+    if (!obj.is_object()) return Fail(field.empty() ? "(top level)" : field, "expected an object");
+    for (auto it = obj.begin(); it != obj.end(); ++it) {
+      bool known = false;
+      for (const char* a : allowed) known = known || it.key() == a;
+      if (!known) return Fail(Join(field, it.key()), "unknown field");
+    }
+    return true;
+  }
+
+  const json* Required(const json& obj, const std::string& field, const char* name) {
+    auto it = obj.find(name);
+    if (it == obj.end()) {
+      Fail(Join(field, name), "missing");
+      return nullptr;
+    }
+    return &*it;
+  }
+
+  bool Int(const json& obj, const std::string& field, const char* name, int64_t lo, int64_t hi, int32_t* out) {
+    const json* v = Required(obj, field, name);
+    if (!v) return false;
+    return IntValue(*v, Join(field, name), lo, hi, out);
+  }
+
+  bool IntValue(const json& v, const std::string& field, int64_t lo, int64_t hi, int32_t* out) {
+    if (!v.is_number_integer()) return Fail(field, "expected an integer, got " + Kind(v));
+    const bool negative = v.is_number_unsigned() ? false : v.get<int64_t>() < 0;
+    const int64_t n = negative ? v.get<int64_t>()
+                               : static_cast<int64_t>(std::min<uint64_t>(v.get<uint64_t>(), uint64_t(INT64_MAX)));
+    if (n < lo || n > hi)
+      return Fail(field, std::to_string(n) + " is outside " + std::to_string(lo) + ".." + std::to_string(hi));
+    *out = static_cast<int32_t>(n);
+    return true;
+  }
+
+  bool Number(const json& obj, const std::string& field, const char* name, double lo, double hi, float* out) {
+    const json* v = Required(obj, field, name);
+    if (!v) return false;
+    if (!v->is_number()) return Fail(Join(field, name), "expected a number, got " + Kind(*v));
+    const double d = v->get<double>();
+    if (!std::isfinite(d) || d < lo || d > hi)
+      return Fail(Join(field, name), Format(d) + " is outside " + Format(lo) + ".." + Format(hi));
+    *out = static_cast<float>(d);
+    return true;
+  }
+
+  bool Bool(const json& obj, const std::string& field, const char* name, bool* out) {
+    const json* v = Required(obj, field, name);
+    if (!v) return false;
+    if (!v->is_boolean()) return Fail(Join(field, name), "expected true or false, got " + Kind(*v));
+    *out = v->get<bool>();
+    return true;
+  }
+
+  // Four numbers from 0 to 1: red, green, blue, alpha.
+  bool Colour(const json& obj, const std::string& field, const char* name, ff::Color* out) {
+    const json* v = Required(obj, field, name);
+    if (!v) return false;
+    const std::string at = Join(field, name);
+    if (!v->is_array() || v->size() != 4) return Fail(at, "expected a list of four numbers (red, green, blue, alpha)");
+    float c[4];
+    for (size_t i = 0; i < 4; ++i) {
+      const json& e = (*v)[i];
+      if (!e.is_number()) return Fail(Index(at, i), "expected a number, got " + Kind(e));
+      const double d = e.get<double>();
+      if (!std::isfinite(d) || d < 0 || d > 1) return Fail(Index(at, i), Format(d) + " is outside 0..1");
+      c[i] = static_cast<float>(d);
+    }
+    *out = {c[0], c[1], c[2], c[3]};
+    return true;
+  }
+
+  // Absent optional strings keep *out.
+  bool String(const json& obj, const std::string& field, const char* name, bool required, bool nonEmpty,
+              std::string* out) {
+    auto it = obj.find(name);
+    if (it == obj.end()) return required ? Fail(Join(field, name), "missing") : true;
+    if (!it->is_string()) return Fail(Join(field, name), "expected a text, got " + Kind(*it));
+    if (nonEmpty && it->get_ref<const std::string&>().empty()) return Fail(Join(field, name), "must not be empty");
+    *out = it->get<std::string>();
+    return true;
+  }
+
+  const json* Array(const json& obj, const std::string& field, const char* name, size_t minSize) {
+    const json* v = Required(obj, field, name);
+    if (!v) return nullptr;
+    if (!v->is_array()) {
+      Fail(Join(field, name), "expected a list, got " + Kind(*v));
+      return nullptr;
+    }
+    if (v->size() < minSize) {
+      Fail(Join(field, name), "needs at least " + std::to_string(minSize) + " entries");
+      return nullptr;
+    }
+    return v;
+  }
+
+  static std::string Join(const std::string& field, const std::string& name) {
+    return field.empty() ? name : field + "." + name;
+  }
+  static std::string Index(const std::string& field, size_t i) { return field + "[" + std::to_string(i) + "]"; }
+
+  static std::string Kind(const json& v) {
+    switch (v.type()) {
+      case json::value_t::null: return "null";
+      case json::value_t::boolean: return "true/false";
+      case json::value_t::string: return "a text";
+      case json::value_t::array: return "a list";
+      case json::value_t::object: return "an object";
+      case json::value_t::number_float: return "a fraction";
+      default: return "a number";
+    }
+  }
+  static std::string Format(double d) {
+    std::ostringstream s;
+    s << d;
+    return s.str();
+  }
+
+ private:
+  std::string path_;
+  std::string* error_;
+};
+
+}  // namespace Script
