@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/alloc_count.h"
 #include "platform/log.h"
 #include "platform/physics.h"
 #include "platform/random.h"
@@ -22,9 +23,6 @@
 #include "rush/course/rush_controller.h"
 #include "rush/course/rush_manager.h"
 #include "rush/ship/player_controller.h"
-
-// Heap allocations so far (heap_count_bench.cpp counts them).
-long HeapAllocations();
 
 namespace {
 
@@ -137,12 +135,12 @@ struct Lane {
 void BM_RushFrameFullLanePressing(benchmark::State& state) {
   Lane lane(true);
   lane.Run(60);  // every row has gone round the lane: the steady state
-  const long allocsBefore = HeapAllocations();
+  const long allocsBefore = fftest::AllocationCount();
   const int contactsBefore = lane.ship->contacts;
   const int outBefore = lane.manager->rowOutCount;
   for (auto _ : state) lane.world->Frame(1.f / 60.f);
   state.counters["allocs/frame"] =
-      benchmark::Counter(static_cast<double>(HeapAllocations() - allocsBefore), benchmark::Counter::kAvgIterations);
+      benchmark::Counter(static_cast<double>(fftest::AllocationCount() - allocsBefore), benchmark::Counter::kAvgIterations);
   state.counters["rowsInPlay"] = static_cast<double>(lane.parts.controller->Rows().size());
   state.counters["contacts/frame"] = benchmark::Counter(static_cast<double>(lane.ship->contacts - contactsBefore),
                                                         benchmark::Counter::kAvgIterations);
