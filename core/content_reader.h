@@ -54,6 +54,13 @@ class ContentFileReader {
     return true;
   }
 
+  // Every field named must be there (after Object, for files whose fields are all required).
+  bool HasAll(const json& obj, const std::string& field, std::initializer_list<const char*> fields) {
+    for (const char* f : fields)
+      if (!obj.contains(f)) return Fail(Join(field, f), "missing");
+    return true;
+  }
+
   const json* Required(const json& obj, const std::string& field, const char* name) {
     auto it = obj.find(name);
     if (it == obj.end()) {

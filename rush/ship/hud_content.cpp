@@ -26,25 +26,7 @@ class Reader : public Script::ContentFileReader {
 
   // obj must be an object holding exactly the fields named (each one is required).
   bool Object(const json& obj, const std::string& field, std::initializer_list<const char*> fields) {
-    if (!obj.is_object()) return Fail(field.empty() ? "(top level)" : field, "expected an object");
-    for (auto it = obj.begin(); it != obj.end(); ++it) {
-      bool known = false;
-      for (const char* f : fields) known = known || it.key() == f;
-      if (!known) return Fail(Join(field, it.key()), "unknown field");
-    }
-    for (const char* f : fields)
-      if (!obj.contains(f)) return Fail(Join(field, f), "missing");
-    return true;
-  }
-
-  bool Number(const json& obj, const std::string& field, const char* name, double lo, double hi, float* out) {
-    const json& v = obj.at(name);
-    if (!v.is_number()) return Fail(Join(field, name), "expected a number, got " + Kind(v));
-    const double d = v.get<double>();
-    if (!std::isfinite(d) || d < lo || d > hi)
-      return Fail(Join(field, name), Format(d) + " is outside " + Format(lo) + ".." + Format(hi));
-    *out = static_cast<float>(d);
-    return true;
+    return ContentFileReader::Object(obj, field, fields) && HasAll(obj, field, fields);
   }
 
   bool Int(const json& obj, const std::string& field, const char* name, int64_t lo, int64_t hi, int32_t* out) {
