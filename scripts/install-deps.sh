@@ -8,6 +8,7 @@ PKGS=(
   libssl-dev zlib1g-dev libbrotli-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   libfontconfig-dev fonts-dejavu-core
+  liblitehtml-dev libgumbo-dev
   xvfb xauth
 )
 missing=()
