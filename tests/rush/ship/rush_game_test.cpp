@@ -1,16 +1,22 @@
 // The rush game's template as a rush button clones it: the course, the ship and the background
 // in one tree with the lane's camera, which is the main camera and the HUD's for as long as the
 // run exists, and hands the screen back to the merge camera when the run is destroyed.
+// Inside a run the lane's barrier pieces stop the finger's moves 6 units off their face.
 #include <gtest/gtest.h>
 
 #include <string>
 
 #include "core/camera_rig.h"
+#include "platform/physics.h"
 #include "platform/template.h"
+#include "rush/course/block_cell.h"
+#include "rush/course/block_row.h"
 #include "rush/course/block_spawner.h"
 #include "rush/course/rush_content.h"
+#include "rush/course/rush_controller.h"
 #include "rush/ship/player_controller.h"
 #include "rush/ship/rush_game.h"
+#include "rush/ship/rush_hud_link.h"
 #include "tests/rush/ship/hud_fixture.h"
 
 namespace fftest {
@@ -92,6 +98,112 @@ TEST_F(RushGameTest, AMergeCameraAlreadyOffStaysOffAfterTheRun) {
   ff::Destroy(game);
   Frame();
   EXPECT_FALSE(mergeCam_->enabled()) << "only a camera the run switched off is switched back on";
+}
+
+
+// The lane's barriers against the finger, in a run as the game clones it: the shipped ship, a
+// row of the run's own course with its barrier pieces showing, and the finger read through the
+// lane camera. The rows are held still so the test can place one beside the ship.
+class RunBarrierTest : public RushGameTest {
+ protected:
+  static constexpr float kPxPerLaneUnit = 1920.f / (2 * Rush::kLaneCameraHalfHeight);
+
+  void SetUp() override {
+    RushGameTest::SetUp();
+    hud_->PlugShipLink();
+    ShowRush();
+    rush_->spawnerData->speed = 0;
+    game_ = CloneRun();
+    Frames(2);
+    ship_ = game_->Find("PlayerShip");
+    ASSERT_TRUE(ship_);
+    shipCtrl_ = ship_->GetComponent<Rush::PlayerController>();
+    ASSERT_TRUE(hud_->CanCtrl()) << "the run's ship took the finger";
+    ASSERT_TRUE(rush_->rushCtrl);
+    rush_->rushCtrl->speed = 0;
+    ASSERT_FALSE(rush_->rushCtrl->Rows().empty()) << "the opening row is in play";
+  }
+  void TearDown() override {
+    Rush::RushHudLink::Reset();
+    RushGameTest::TearDown();
+  }
+
+  // One cell of the row in play, alone in it, moved to `at`, with the barrier pieces of one side
+  // showing (the right side's are the even ones, the left side's the odd ones).
+  Rush::BlockCell* CellWithWall(ff::Vector3 at, bool rightSide) {
+    Rush::BlockRow* row = rush_->rushCtrl->Rows()[0].Get();
+    Rush::BlockCell* cell = nullptr;
+    for (auto& ref : row->cells) {
+      if (!cell && ref && ref->type == Rush::BlockType::Box) cell = ref.Get();
+      else if (ref) ref->gameObject()->SetActive(false);
+    }
+    EXPECT_TRUE(cell);
+    if (!cell) return nullptr;
+    cell->gameObject()->SetActive(true);
+    cell->transform().SetPosition(at);
+    cell->brObj->SetActive(true);
+    for (size_t i = rightSide ? 0 : 1; i < cell->barriers.size(); i += 2) cell->barriers[i]->SetActive(true);
+    return cell;
+  }
+  // The x of the wall's face towards the ship: the longest piece of that side (the first).
+  static float WallFace(Rush::BlockCell* cell, bool rightSide) {
+    ff::GameObject* piece = cell->barriers[rightSide ? 0 : 1].Get();
+    const auto* wall = piece->GetComponent<ff::BoxCollider>();
+    const float x = piece->transform.Position().x;
+    return rightSide ? x + wall->size.x / 2 : x - wall->size.x / 2;
+  }
+  // A finger put down on the lane, held past the touch threshold, moved once by (dx, dy) screen
+  // px, held until the ship's tween has landed, and lifted.
+  void Slide(float dx, float dy) {
+    const ff::Vector2 from{540, 1600};
+    Down(from);
+    Frames(3);
+    Move(from + ff::Vector2{dx, dy});
+    Frames(2);
+    Up(from + ff::Vector2{dx, dy});
+    Frame();
+  }
+  ff::Vector3 ShipAt() const { return ship_->transform.Position(); }
+};
+
+TEST_F(RunBarrierTest, AShipDraggedSidewaysIntoAWallStopsSixUnitsOffIt) {
+  const ff::Vector3 start = ShipAt();
+  // A box in the next column to the right, its left-hand wall hanging down beside the ship.
+  Rush::BlockCell* cell = CellWithWall({start.x + 20, start.y + 10, 0}, false);
+  ASSERT_TRUE(cell);
+  Frame();
+  const float face = WallFace(cell, false);
+  ASSERT_GT(face, start.x + 6) << "the wall stands beyond the cast's least reach";
+  RecordMoves();
+  Slide(30 * kPxPerLaneUnit, 0);  // far past the wall
+  ASSERT_GE(moves_, 1);  // the held frames after the slide send nothing more: zero moves
+  EXPECT_GT(moved_.x, face - start.x) << "the finger asked for more than the room there is";
+  EXPECT_NEAR(ShipAt().x, face - 6, 1e-3f);
+  EXPECT_NEAR(ShipAt().y, start.y, 1e-3f);
+  // Pushing on does not creep closer.
+  Slide(10 * kPxPerLaneUnit, 0);
+  EXPECT_NEAR(ShipAt().x, face - 6, 1e-3f);
+}
+
+TEST_F(RunBarrierTest, AVerticalSlideBesideAWallFiveUnitsLeftEndsSixUnitsOffIt) {
+  const ff::Vector3 start = ShipAt();
+  // A box up and to the left whose right-hand wall's face is 5 units left of the ship.
+  Rush::BlockCell* cell = CellWithWall({start.x - 20, start.y + 10, 0}, true);
+  ASSERT_TRUE(cell);
+  const float shift = start.x - 5 - WallFace(cell, true);
+  cell->transform().SetPosition(cell->transform().Position() + ff::Vector3{shift, 0, 0});
+  Frame();
+  const float face = WallFace(cell, true);
+  ASSERT_NEAR(face, start.x - 5, 1e-4f);
+  RecordMoves();
+  Slide(0, -4 * kPxPerLaneUnit);  // straight up the lane
+  ASSERT_GE(moves_, 1);  // the held frames after the slide send nothing more: zero moves
+  ASSERT_EQ(moved_.x, 0.f) << "a purely vertical move";
+  ASSERT_GT(moved_.y, 4.f);
+  // The cast looks 6 to the left, meets the face 5/6 of the way along, and the ship is put 6
+  // units off it: 1 unit right of where it was, and 5/6 of the way up.
+  EXPECT_NEAR(ShipAt().x, face + 6, 1e-3f);
+  EXPECT_NEAR(ShipAt().y, start.y + moved_.y * 5 / 6, 1e-3f);
 }
 
 }  // namespace
