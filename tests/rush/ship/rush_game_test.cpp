@@ -1,7 +1,8 @@
 // The rush game's template as a rush button clones it: the course, the ship and the background
 // in one tree with the lane's camera, which is the main camera and the HUD's for as long as the
 // run exists, and hands the screen back to the merge camera when the run is destroyed.
-// Inside a run the lane's barrier pieces stop the finger's moves 6 units off their face.
+// Inside a run the finger and the keys steer the ship, and the lane's barrier pieces stop its
+// moves 6 units off their face.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -101,10 +102,9 @@ TEST_F(RushGameTest, AMergeCameraAlreadyOffStaysOffAfterTheRun) {
 }
 
 
-// The lane's barriers against the finger, in a run as the game clones it: the shipped ship, a
-// row of the run's own course with its barrier pieces showing, and the finger read through the
-// lane camera. The rows are held still so the test can place one beside the ship.
-class RunBarrierTest : public RushGameTest {
+// Steering a run as the game clones it: the shipped ship, the finger read through the lane
+// camera, the desktop's keys, and a row of the run's own course with its barrier pieces showing. The rows are held still so the test can place one beside the ship.
+class RunSteeringTest : public RushGameTest {
  protected:
   static constexpr float kPxPerLaneUnit = 1920.f / (2 * Rush::kLaneCameraHalfHeight);
 
@@ -166,7 +166,7 @@ class RunBarrierTest : public RushGameTest {
   ff::Vector3 ShipAt() const { return ship_->transform.Position(); }
 };
 
-TEST_F(RunBarrierTest, AShipDraggedSidewaysIntoAWallStopsSixUnitsOffIt) {
+TEST_F(RunSteeringTest, AShipDraggedSidewaysIntoAWallStopsSixUnitsOffIt) {
   const ff::Vector3 start = ShipAt();
   // A box in the next column to the right, its left-hand wall hanging down beside the ship.
   Rush::BlockCell* cell = CellWithWall({start.x + 20, start.y + 10, 0}, false);
@@ -185,7 +185,7 @@ TEST_F(RunBarrierTest, AShipDraggedSidewaysIntoAWallStopsSixUnitsOffIt) {
   EXPECT_NEAR(ShipAt().x, face - 6, 1e-3f);
 }
 
-TEST_F(RunBarrierTest, AVerticalSlideBesideAWallFiveUnitsLeftEndsSixUnitsOffIt) {
+TEST_F(RunSteeringTest, AVerticalSlideBesideAWallFiveUnitsLeftEndsSixUnitsOffIt) {
   const ff::Vector3 start = ShipAt();
   // A box up and to the left whose right-hand wall's face is 5 units left of the ship.
   Rush::BlockCell* cell = CellWithWall({start.x - 20, start.y + 10, 0}, true);
@@ -204,6 +204,35 @@ TEST_F(RunBarrierTest, AVerticalSlideBesideAWallFiveUnitsLeftEndsSixUnitsOffIt) 
   // units off it: 1 unit right of where it was, and 5/6 of the way up.
   EXPECT_NEAR(ShipAt().x, face + 6, 1e-3f);
   EXPECT_NEAR(ShipAt().y, start.y + moved_.y * 5 / 6, 1e-3f);
+}
+
+TEST_F(RunSteeringTest, ArrowKeysAndADSteerTheRunsShipAtTheKeySpeed) {
+  const ff::Vector3 start = ShipAt();
+  const float perFrame = hud_->keySpeed * kDt;
+  struct Case {
+    const char* key;
+    int frames;
+    float dx, dy;
+  } cases[] = {{"A", 20, -1, 0}, {"D", 20, 1, 0}, {"Left", 10, -1, 0}, {"Right", 10, 1, 0}, {"Up", 12, 0, 1}, {"Down", 12, 0, -1}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.key);
+    const ff::Vector3 before = ShipAt();
+    KeyDown(c.key);
+    Frames(c.frames - 1);
+    EXPECT_TRUE(shipCtrl_->onMove) << "a held key moves the ship as a finger does";
+    KeyUp(c.key);
+    Frame();  // the last order's tween lands
+    EXPECT_FALSE(shipCtrl_->onMove);
+    EXPECT_NEAR(ShipAt().x - before.x, c.dx * perFrame * static_cast<float>(c.frames), 1e-3f);
+    EXPECT_NEAR(ShipAt().y - before.y, c.dy * perFrame * static_cast<float>(c.frames), 1e-3f);
+  }
+  EXPECT_NEAR(ShipAt().x, start.x, 1e-3f) << "there and back again";
+  // Held long enough, a key takes the ship to the lane's edge and no further.
+  KeyDown("D");
+  Frames(90);
+  KeyUp("D");
+  Frame();
+  EXPECT_NEAR(ShipAt().x, 45.f, 1e-3f);
 }
 
 }  // namespace
