@@ -195,16 +195,18 @@ RushHudParts BuildRushHud(GameObject* canvas, const RushHudSettings& settings) {
   hud->keySpeed = settings.keySpeed;
   hud->textEffect = TextEffectTemplate(settings);
 
-  // Endless: this run's rows large in the middle, the best run at the right.
+  // Endless: this run's rows large in the middle, the best run at the right. Each label sits
+  // well above its number: a passed row's number pops over the counter and rises a little, and
+  // must not run into the label.
   GameObject* endless = Box(root, "topUIRush", {0, 0, 1080, 250});
   Image(endless, kBar);
-  Text(Box(endless, "rowsLabel", {340, 22, 400, 52}), "ROWS", 42, kDim);
-  hud->newPass = ff::Ref<ff::UIText>(Text(Box(endless, "newPass", {290, 70, 500, 150}), "0", 120));
-  GameObject* best = Box(endless, "bestPanel", {790, 40, 250, 170});
-  Text(Box(best, "bestLabel", {0, 0, 250, 60}), "BEST", 42, kGold);
-  hud->oldPass = ff::Ref<ff::UIText>(Text(Box(best, "oldPass", {0, 60, 250, 100}), "0", 72, kGold));
-  GameObject* record = Box(endless, "newPassEffect", {790, 40, 250, 170});
-  Text(Box(record, "label", {-120, 170, 370, 64}), "New best!", 48, kGold);
+  Text(Box(endless, "rowsLabel", {340, 16, 400, 50}), "ROWS", 42, kDim);
+  hud->newPass = ff::Ref<ff::UIText>(Text(Box(endless, "newPass", {290, 80, 500, 150}), "0", 120));
+  GameObject* best = Box(endless, "bestPanel", {790, 16, 250, 194});
+  Text(Box(best, "bestLabel", {0, 0, 250, 50}), "BEST", 42, kGold);
+  hud->oldPass = ff::Ref<ff::UIText>(Text(Box(best, "oldPass", {0, 90, 250, 100}), "0", 72, kGold));
+  GameObject* record = Box(endless, "newPassEffect", {790, 16, 250, 194});
+  Text(Box(record, "label", {-120, 206, 370, 64}), "New best!", 48, kGold);
   Sparks(record, "sparkGold", kGold, Color::Rgb(0xff7a2f, 0));
   Sparks(record, "sparkBlue", kCyan, Color::Rgb(0x3f6bff, 0));
   record->SetActive(false);

@@ -19,7 +19,7 @@ struct RushHudSettings {
   float bgSpeed = 15;        // units per second
   float keySpeed = 90;       // units per second of the ship under the arrow keys or A/D
   float effectSeconds = 0.8f;
-  float effectRise = 90;     // px a floating number rises over its clip
+  float effectRise = 30;     // px a floating number rises over its clip
 };
 
 struct RushPopupSettings {

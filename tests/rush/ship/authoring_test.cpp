@@ -134,7 +134,7 @@ TEST_F(RushAuthoringTest, AFloatingNumberRisesAndComesBackAtItsClipsEnd) {
   EXPECT_EQ(text->GetComponent<ff::UIText>()->fontSize, 100.f);
   const float y0 = Centre(text).y;
   Frames(20);
-  EXPECT_LT(Centre(text).y, y0 - 20) << "it rises";
+  EXPECT_LT(Centre(text).y, y0 - Rush::authoring::HudContent().hud.effectRise / 4) << "it rises";
   EXPECT_TRUE(e->activeSelf());
   EndNumbers();
   EXPECT_FALSE(e->activeSelf()) << "back in the pool at its clip's end";

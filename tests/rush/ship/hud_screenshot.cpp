@@ -6,9 +6,13 @@
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
+#include <tuple>
+#include <utility>
+#include <vector>
 
 #include "core/popup_manager.h"
 #include "host/renderer.h"
+#include "merge/content.h"
 #include "platform/camera.h"
 #include "platform/draw.h"
 #include "platform/view.h"
@@ -17,6 +21,7 @@
 #include "rush/ship/hud_content.h"
 #include "rush/ship/rush_stage_popup.h"
 #include "rush/ship/rush_ui.h"
+#include "rush/ship/ship_build.h"
 #include "tests/rush/course/course_fixture.h"
 
 namespace fftest {
@@ -33,7 +38,14 @@ class HudShot : public CourseTest {
     auto hud = std::make_shared<Rush::RushHudContent>();
     ASSERT_TRUE(Rush::LoadRushHudContent(kShipped, hud.get(), &error)) << error;
     Rush::InstallRushHudContent(hud);
-    MakeGameManager(1);
+    // The shipped level table: the ship in the pictures is the level-4 ship as a player flies it.
+    Script::Merge::GameContent levels;
+    ASSERT_TRUE(Script::Merge::LoadContent(kShipped, &levels, &error)) << error;
+    world_->BeginBatch();
+    gm_ = world_->CreateObject("GameManager")->AddComponent<Script::GameManager>();
+    gm_->ApplyContent(levels);
+    world_->EndBatch();
+    Script::SaveManager::Save(4, "PlayerShip");
     gm_->SetAllItemReward(50);
     world_->BeginBatch();
     ui_ = world_->CreateObject("UIManager")->AddComponent<Script::UIManager>();
@@ -45,7 +57,8 @@ class HudShot : public CourseTest {
     ff::Random::Seed(8);
     BuildRun();
     Rush::BuildRushBg(game_, hud->background);
-    MakeShip(0);
+    // The run's own ship, where a run starts it.
+    ship_ = Rush::BuildPlayerShip(game_, content_.ship);
     // The lane seen from above: its width and stones across the screen, y from -40 to 180.
     ff::GameObject* cam = world_->CreateObject("Camera");
     cam->tag = "MainCamera";
@@ -88,10 +101,13 @@ class HudShot : public CourseTest {
     if (shot_) SDL_FreeSurface(shot_);
     shot_ = nullptr;
   }
+
+ public:
   static ff::Color At(SDL_Surface* s, int x, int y) {
     const uint8_t* p = static_cast<const uint8_t*>(s->pixels) + y * s->pitch + x * 4;
     return {p[0] / 255.f, p[1] / 255.f, p[2] / 255.f, 1};
   }
+ protected:
   bool Texts(std::string_view text) {
     ff::DrawList list;
     ff::BuildDrawList(*world_, list);
@@ -109,6 +125,22 @@ class HudShot : public CourseTest {
 };
 
 float Lum(const ff::Color& c) { return 0.2126f * c.r + 0.7152f * c.g + 0.0722f * c.b; }
+
+// The rows of the counters (y 0..210, above the new-record label) between x0 and x1 that carry text, as runs [first, last]:
+// a row is inked when several of its pixels are light (a star behind the bar is a pixel or two).
+std::vector<std::pair<int, int>> InkedRuns(SDL_Surface* s, int x0, int x1) {
+  std::vector<std::pair<int, int>> runs;
+  for (int y = 0; y < 210; ++y) {
+    int light = 0;
+    for (int x = x0; x < x1; ++x) light += Lum(HudShot::At(s, x, y)) > 0.4f;
+    if (light < 4) continue;
+    if (!runs.empty() && runs.back().second == y - 1)
+      runs.back().second = y;
+    else
+      runs.emplace_back(y, y);
+  }
+  return runs;
+}
 
 TEST_F(HudShot, AnEndlessRunInProgress) {
   manager_->SetTopRowPass(5);  // beaten during the run
@@ -135,6 +167,14 @@ TEST_F(HudShot, AnEndlessRunInProgress) {
       floor += Lum(At(s, x, y)) < 0.12f;
     }
   EXPECT_GT(floor, samples / 3) << "most of the lane is dark floor between the boxes";
+  // Each counter's label stands clear of its number, with the row's number flying over it: a
+  // band of the dark bar runs between the two.
+  for (const auto& [name, x0, x1] : {std::tuple{"ROWS", 300, 780}, std::tuple{"BEST", 790, 1040}}) {
+    const auto runs = InkedRuns(s, x0, x1);
+    ASSERT_GE(runs.size(), 2u) << name << ": a label and a number";
+    EXPECT_GE(runs[1].first - runs[0].second, 12) << name << ": the label ends at y " << runs[0].second
+                                                  << ", the number starts at y " << runs[1].first;
+  }
 
   // The shield is spent: the popup of an endless run, a new best.
   popups_->OpenRushFinishPopup(manager_->rowPass);
