@@ -28,16 +28,21 @@ using ff::Color;
 using ff::GameObject;
 using ff::Rect;
 using ff::Vector2;
+using kit::Box;
+using kit::Label;
+using kit::MakeButton;
+using kit::Stretched;
+using kit::Text;
 
 // The screen's palette: light text on deep blue panels, one colour per kind of control.
-const Color kPanel = Color::Rgb(0x16213a);
+using kit::kBuy;
+using kit::kGold;
+using kit::kPanel;
+using kit::kText;
+using kit::kVideo;
 const Color kCellColour = Color::Rgb(0x23324f);
 const Color kRowColour = Color::Rgb(0x22304a);
-const Color kText = Color::Rgb(0xf4f6fb);
-const Color kGold = Color::Rgb(0xffd23f);
 const Color kGemBlue = Color::Rgb(0x73d9ff);
-const Color kBuy = Color::Rgb(0x1f9d55);
-const Color kVideo = Color::Rgb(0xe67e22);
 const Color kShop = Color::Rgb(0x7b4fd6);
 const Color kRush = Color::Rgb(0xd63a4f);
 const Color kTrash = Color::Rgb(0x5a2330);
@@ -50,13 +55,6 @@ const MergeUiContent& UiContent() {
   return content ? content->ui : defaults;
 }
 
-// An element at r, measured from the parent's top-left; it scales about its centre.
-GameObject* Box(GameObject* parent, std::string name, Rect r) {
-  GameObject* go = parent->world().CreateObject(std::move(name), parent);
-  go->AddComponent<ff::RectTransform>()->Place({0, 0}, {r.x + r.w * 0.5f, r.y + r.h * 0.5f}, {r.w, r.h});
-  return go;
-}
-
 // An element of a size centred on an anchor of the parent, moved by offset.
 GameObject* Anchored(GameObject* parent, std::string name, Vector2 anchor, Vector2 offset, Vector2 size) {
   GameObject* go = parent->world().CreateObject(std::move(name), parent);
@@ -64,40 +62,8 @@ GameObject* Anchored(GameObject* parent, std::string name, Vector2 anchor, Vecto
   return go;
 }
 
-GameObject* Stretched(GameObject* parent, std::string name, float inset = 0) {
-  GameObject* go = parent->world().CreateObject(std::move(name), parent);
-  go->AddComponent<ff::RectTransform>()->Stretch(inset, inset, inset, inset);
-  return go;
-}
-
-ff::UIImage* Image(GameObject* go, Color colour, bool raycast = true) {
-  auto* img = go->AddComponent<ff::UIImage>();
-  img->color = colour;
-  img->raycastTarget = raycast;
-  return img;
-}
-
-ff::UIText* Text(GameObject* go, std::string text, float size, Color colour = kText,
-                 ff::HAlign h = ff::HAlign::Centre) {
-  auto* t = go->AddComponent<ff::UIText>();
-  t->text = std::move(text);
-  t->fontSize = size;
-  t->minFontSize = std::max(32.f, size * 0.75f);  // long names shrink, never below a small label
-  t->color = colour;
-  t->hAlign = h;
-  t->outline = 2;
-  t->outlineColor = Color{0, 0, 0, 0.8f};
-  return t;
-}
-
-ff::UIText* Label(GameObject* parent, std::string name, std::string text, float size) {
-  return Text(Stretched(parent, std::move(name)), std::move(text), size);
-}
-
-ff::Button* MakeButton(GameObject* go, Color colour) {
-  Image(go, colour);
-  return go->AddComponent<ff::Button>();
-}
+// The merge screen's pictures catch the finger unless told otherwise: most are controls.
+ff::UIImage* Image(GameObject* go, Color colour, bool raycast = true) { return kit::Image(go, colour, raycast); }
 
 // The level number on a dark disc.
 ff::UIText* Badge(GameObject* parent, std::string badgeName, std::string textName, Vector2 anchor, Vector2 offset,
@@ -144,6 +110,52 @@ ff::Sprite UiSprite(std::string_view name) {
   }
   return reg.SpriteOf(name);
 }
+
+// ---- the shared builders ----
+
+namespace kit {
+
+GameObject* Box(GameObject* parent, std::string name, Rect r) {
+  GameObject* go = parent->world().CreateObject(std::move(name), parent);
+  go->AddComponent<ff::RectTransform>()->Place({0, 0}, {r.x + r.w * 0.5f, r.y + r.h * 0.5f}, {r.w, r.h});
+  return go;
+}
+
+GameObject* Stretched(GameObject* parent, std::string name, float inset) {
+  GameObject* go = parent->world().CreateObject(std::move(name), parent);
+  go->AddComponent<ff::RectTransform>()->Stretch(inset, inset, inset, inset);
+  return go;
+}
+
+ff::UIImage* Image(GameObject* go, Color colour, bool raycast) {
+  auto* img = go->AddComponent<ff::UIImage>();
+  img->color = colour;
+  img->raycastTarget = raycast;
+  return img;
+}
+
+ff::UIText* Text(GameObject* go, std::string text, float size, Color colour, ff::HAlign h) {
+  auto* t = go->AddComponent<ff::UIText>();
+  t->text = std::move(text);
+  t->fontSize = size;
+  t->minFontSize = std::max(32.f, size * 0.75f);
+  t->color = colour;
+  t->hAlign = h;
+  t->outline = 2;
+  t->outlineColor = Color{0, 0, 0, 0.8f};
+  return t;
+}
+
+ff::UIText* Label(GameObject* parent, std::string name, std::string text, float size, Color colour) {
+  return Text(Stretched(parent, std::move(name)), std::move(text), size, colour);
+}
+
+ff::Button* MakeButton(GameObject* go, Color colour) {
+  Image(go, colour, true);
+  return go->AddComponent<ff::Button>();
+}
+
+}  // namespace kit
 
 // ---- templates ----
 

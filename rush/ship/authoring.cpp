@@ -25,16 +25,22 @@ using ff::Color;
 using ff::GameObject;
 using ff::Rect;
 using ff::Vector2;
+namespace kit = Script::Merge::UI::authoring::kit;
+using kit::Box;
+using kit::Label;
+using kit::MakeButton;
+using kit::Stretched;
+using kit::Text;
 
-// The merge screen's palette, so both modes read as one game.
-const Color kPanel = Color::Rgb(0x16213a);
+// The merge screen's palette, so both modes read as one game, and the rush's own colours.
+using kit::kBuy;
+using kit::kGold;
+using kit::kPanel;
+using kit::kText;
+using kit::kVideo;
 const Color kBar = Color{0.03f, 0.05f, 0.12f, 0.78f};
-const Color kText = Color::Rgb(0xf4f6fb);
 const Color kDim = Color::Rgb(0xaab4c8);
-const Color kGold = Color::Rgb(0xffd23f);
 const Color kCyan = Color::Rgb(0x3fe0ff);
-const Color kBuy = Color::Rgb(0x1f9d55);
-const Color kVideo = Color::Rgb(0xe67e22);
 const Color kQuiet = Color::Rgb(0x3a4660);
 const Color kInk = Color::Rgb(0x0b1020);
 
@@ -64,46 +70,9 @@ ff::Sprite TipSprite() {
   return reg.SpriteOf(name);
 }
 
-// An element at r, measured from the parent's top-left.
-GameObject* Box(GameObject* parent, std::string name, Rect r) {
-  GameObject* go = parent->world().CreateObject(std::move(name), parent);
-  go->AddComponent<ff::RectTransform>()->Place({0, 0}, {r.x + r.w * 0.5f, r.y + r.h * 0.5f}, {r.w, r.h});
-  return go;
-}
-
-GameObject* Stretched(GameObject* parent, std::string name) {
-  GameObject* go = parent->world().CreateObject(std::move(name), parent);
-  go->AddComponent<ff::RectTransform>()->Stretch();
-  return go;
-}
-
-ff::UIImage* Image(GameObject* go, Color colour, bool raycast = false) {
-  auto* img = go->AddComponent<ff::UIImage>();
-  img->color = colour;
-  img->raycastTarget = raycast;
-  return img;
-}
-
-ff::UIText* Text(GameObject* go, std::string text, float size, Color colour = kText, ff::HAlign h = ff::HAlign::Centre) {
-  auto* t = go->AddComponent<ff::UIText>();
-  t->text = std::move(text);
-  t->fontSize = size;
-  t->minFontSize = std::max(32.f, size * 0.75f);  // long texts shrink, never below a small label
-  t->color = colour;
-  t->hAlign = h;
-  t->outline = 2;
-  t->outlineColor = Color{0, 0, 0, 0.8f};
-  return t;
-}
-
-ff::UIText* Label(GameObject* parent, std::string name, std::string text, float size, Color colour = kText) {
-  return Text(Stretched(parent, std::move(name)), std::move(text), size, colour);
-}
-
-ff::Button* MakeButton(GameObject* go, Color colour) {
-  Image(go, colour, true);
-  return go->AddComponent<ff::Button>();
-}
+// The rush screen's pictures let the finger through unless told otherwise: it steers the ship
+// anywhere on the lane, through the counters and the hint.
+ff::UIImage* Image(GameObject* go, Color colour, bool raycast = false) { return kit::Image(go, colour, raycast); }
 
 // A popup's panel, centred on the screen. The root covers the screen with its pivot at its
 // top-left corner, where the popup layer's origin is, so an opener that puts the popup at the
