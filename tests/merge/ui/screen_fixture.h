@@ -27,6 +27,7 @@
 #include "platform/ui_layout.h"
 #include "platform/view.h"
 #include "tests/merge/economy_fixture.h"
+#include "tests/support/input_frames.h"
 
 namespace fftest {
 
@@ -94,28 +95,13 @@ class ScreenTest : public EconomyTest {
   }
 
   // ---- frames and the pointer ----
-  void Frame(float dt = kDt) {
-    ff::Input::BeginFrame(dt);
-    world_->Frame(dt);
-  }
+  void Frame(float dt = kDt) { ff::test::InputFrame(*world_, dt); }
   void Seconds(float s) {
     for (float t = 0; t < s; t += kDt) Frame();
   }
-  void Down(ff::Vector2 p) {
-    ff::Input::BeginFrame(kDt);
-    ff::Input::FeedPointerDown(p);
-    world_->Frame(kDt);
-  }
-  void Move(ff::Vector2 p) {
-    ff::Input::BeginFrame(kDt);
-    ff::Input::FeedPointerMove(p);
-    world_->Frame(kDt);
-  }
-  void Up(ff::Vector2 p) {
-    ff::Input::BeginFrame(kDt);
-    ff::Input::FeedPointerUp(p);
-    world_->Frame(kDt);
-  }
+  void Down(ff::Vector2 p) { ff::test::PointerDownFrame(*world_, p, kDt); }
+  void Move(ff::Vector2 p) { ff::test::PointerMoveFrame(*world_, p, kDt); }
+  void Up(ff::Vector2 p) { ff::test::PointerUpFrame(*world_, p, kDt); }
   void Tap(ff::Vector2 p) {
     Down(p);
     Up(p);
@@ -133,10 +119,7 @@ class ScreenTest : public EconomyTest {
     for (int i = 1; i <= steps; ++i) Move(from + (to - from) * (static_cast<float>(i) / static_cast<float>(steps)));
   }
 
-  static ff::Vector2 Centre(ff::GameObject* go) {
-    auto* rt = go ? go->GetComponent<ff::RectTransform>() : nullptr;
-    return rt ? rt->ScreenRect().Centre() : ff::Vector2{};
-  }
+  static ff::Vector2 Centre(ff::GameObject* go) { return ff::test::ScreenCentre(go); }
   ff::GameObject* Find(std::string_view name) const { return world_->FindObject(name); }
   UIx::ItemSlot* Slot(size_t i) const { return parts_.bagGrid->slots.at(i).Get(); }
   ff::Vector2 SlotCentre(size_t i) const { return Centre(Slot(i)->gameObject()); }

@@ -24,6 +24,7 @@
 #include "rush/ship/rush_stage_popup.h"
 #include "rush/ship/rush_ui.h"
 #include "tests/merge/ui/screen_fixture.h"
+#include "tests/support/input_frames.h"
 
 namespace fftest {
 
@@ -108,45 +109,19 @@ class HudTest : public EconomyTest {
   }
 
   // ---- frames, the pointer and the keys ----
-  void Frame(float dt = kDt) {
-    ff::Input::BeginFrame(dt);
-    world_->Frame(dt);
-  }
+  void Frame(float dt = kDt) { ff::test::InputFrame(*world_, dt); }
   void Frames(int n, float dt = kDt) {
     for (int i = 0; i < n; ++i) Frame(dt);
   }
-  void Down(ff::Vector2 p) {
-    ff::Input::BeginFrame(kDt);
-    ff::Input::FeedPointerDown(p);
-    world_->Frame(kDt);
-  }
-  void Move(ff::Vector2 p) {
-    ff::Input::BeginFrame(kDt);
-    ff::Input::FeedPointerMove(p);
-    world_->Frame(kDt);
-  }
-  void Up(ff::Vector2 p) {
-    ff::Input::BeginFrame(kDt);
-    ff::Input::FeedPointerUp(p);
-    world_->Frame(kDt);
-  }
-  void KeyDown(const char* key) {
-    ff::Input::BeginFrame(kDt);
-    ff::Input::FeedKeyDown(key);
-    world_->Frame(kDt);
-  }
-  void KeyUp(const char* key) {
-    ff::Input::BeginFrame(kDt);
-    ff::Input::FeedKeyUp(key);
-    world_->Frame(kDt);
-  }
+  void Down(ff::Vector2 p) { ff::test::PointerDownFrame(*world_, p, kDt); }
+  void Move(ff::Vector2 p) { ff::test::PointerMoveFrame(*world_, p, kDt); }
+  void Up(ff::Vector2 p) { ff::test::PointerUpFrame(*world_, p, kDt); }
+  void KeyDown(const char* key) { ff::test::KeyDownFrame(*world_, key, kDt); }
+  void KeyUp(const char* key) { ff::test::KeyUpFrame(*world_, key, kDt); }
 
   // ---- what the screen shows ----
   ff::GameObject* Find(std::string_view name) const { return world_->FindObject(name); }
-  static ff::Vector2 Centre(ff::GameObject* go) {
-    auto* rt = go ? go->GetComponent<ff::RectTransform>() : nullptr;
-    return rt ? rt->ScreenRect().Centre() : ff::Vector2{};
-  }
+  static ff::Vector2 Centre(ff::GameObject* go) { return ff::test::ScreenCentre(go); }
   // The floating numbers flying now (active, not on their way out).
   std::vector<ff::GameObject*> Flying() const {
     std::vector<ff::GameObject*> out;
