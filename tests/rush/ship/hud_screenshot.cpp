@@ -1,6 +1,6 @@
-// The rush screen as a phone shows it: the real HUD over a lane in play with its background,
-// and the two result popups over the lane. Painted through the host's own drawing code; the
-// pictures are kept (FF_SHOT_DIR, else the test's temporary folder) for a look by eye.
+// The rush screen as a phone shows it: the real HUD over a lane in play with its background and
+// the run's ship, and the two result popups over the lane. Painted through the host's own drawing
+// code; the pictures are kept (FF_SHOT_DIR, else the test's temporary folder) for a look by eye.
 #include <gtest/gtest.h>
 
 #include <cmath>
