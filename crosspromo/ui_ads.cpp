@@ -66,6 +66,7 @@ void UIAds::OnEnable() {
 
 void UIAds::OnDisable() {
   live_ = false;
+  showPending_ = false;
   if (autoHide) HideAd();
   Apply(0);
 }
@@ -106,6 +107,7 @@ void UIAds::LoadAd(bool showAfter) {
   view->SetMessageHandler([self](const ff::WebMessage& m) {
     if (UIAds* panel = self.Get()) panel->Message(m);
   });
+  showPending_ = showAfter;
   SyncFrame();
   view->Load(url);
   if (isDebug) ff::System::SetClipboard(url);
@@ -114,8 +116,10 @@ void UIAds::LoadAd(bool showAfter) {
 void UIAds::PageFinished(int code, bool showAfter) {
   if (ff::WebView* view = webView()) view->SetOpenLinksExternally(true);
   _noAds = code != 200;
-  // A page that comes after the panel was disabled belongs to a showing that has ended.
-  if (showAfter && live_) ShowAd();
+  // A page that comes after the panel was hidden or disabled belongs to a showing that has
+  // ended: it stays hidden.
+  if (showAfter && showPending_ && live_) ShowAd();
+  showPending_ = false;
   Apply(kFadeSeconds);
   if (isDebug) ShowTip(code == 200 ? std::string("Ad loaded!") : "No Ads! code :" + std::to_string(code));
 }
@@ -141,6 +145,7 @@ void UIAds::ShowAd() {
 
 void UIAds::HideAd() {
   shown_ = false;
+  showPending_ = false;
   Apply(kFadeSeconds);
 }
 

@@ -47,8 +47,8 @@ class UIAds : public ff::Component {
 
   void ApplySettings(const PanelSettings& s);
 
-  // Asks the server for an ad; shows it once it has loaded when showAfter (and the panel is
-  // still enabled then).
+  // Asks the server for an ad; shows it once it has loaded when showAfter, unless the panel was
+  // hidden or disabled meanwhile.
   void LoadAd(bool showAfter = false);
   // Shows the web view if an ad is loaded (over kFadeSeconds).
   void ShowAd();
@@ -80,6 +80,7 @@ class UIAds : public ff::Component {
   ff::Ref<WebViewHost> _webView;
   bool _noAds = true;
   bool shown_ = false;
+  bool showPending_ = false;  // the load in flight shows when it finishes
   bool live_ = false;  // between OnEnable and OnDisable
   bool settingsApplied_ = false;
   bool offLogged_ = false;
