@@ -96,6 +96,10 @@ TEST_F(PanelTest, NothingShowsBeforeAPageHasFinished) {
   Frame();
   EXPECT_FALSE(View()->visible);
   EXPECT_TRUE(View()->shows.empty());
+  // Nor is the early ShowAd remembered for a page that comes without showAfter.
+  panel_->LoadAd();
+  View()->Finish(200);
+  EXPECT_FALSE(View()->visible);
 }
 
 TEST_F(PanelTest, APageWithStatus200ShowsOverFourTenthsOfASecondAndOpensLinksOutside) {
