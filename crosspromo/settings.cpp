@@ -39,7 +39,6 @@ class Reader : public Script::ContentFileReader {
   bool Server(const json& obj, const char* name, std::string* out) {
     std::string s;
     if (!Text(obj, name, &s)) return false;
-    while (!s.empty() && s.back() == '/') s.pop_back();
     if (s.empty()) {
       out->clear();
       return true;
@@ -48,8 +47,9 @@ class Reader : public Script::ContentFileReader {
     const std::string head = scheme == std::string::npos ? "" : s.substr(0, scheme);
     if (head != "http" && head != "https")
       return Fail(name, "\"" + s + "\" is not an http:// or https:// address");
+    while (s.size() > scheme + 3 && s.back() == '/') s.pop_back();
     const std::string host = s.substr(scheme + 3);
-    if (host.empty()) return Fail(name, "\"" + s + "\" names no host");
+    if (host.empty() || host == "/") return Fail(name, "\"" + s + "\" names no host");
     for (char c : host)
       if (!Unreserved(c) && c != ':' && c != '[' && c != ']')
         return Fail(name, "\"" + s + "\": only the scheme and the host (and a port) are given here, no path, " +
