@@ -4,6 +4,7 @@
 
 #include <vector>
 
+#include "crosspromo/traffic_info.h"
 #include "crosspromo/view_controller.h"
 #include "crosspromo/vexo_manager.h"
 #include "tests/crosspromo/panel_fixture.h"
@@ -73,6 +74,27 @@ TEST_F(PanelTest, TheAdvertisingIdComesFromTheProviderTheSettingsName) {
   EXPECT_NE(View()->loads.back().find("&idfa=&"), std::string::npos);
   VexoAds::AdvertisingIdProviders::Register("com.example.GaidProvider", nullptr);
   EXPECT_EQ(VexoAds::AdvertisingIdProviders::Find("com.example.GaidProvider"), nullptr);
+}
+
+TEST_F(PanelTest, TrafficInfoGivesTheFactsEscapedAndTheAdvertisingIdAsItIs) {
+  using VexoAds::TrafficInfo;
+  EXPECT_EQ(TrafficInfo::OS(), "Linux%206.1.0%20(Debian%20GNU/Linux%2012%20(bookworm))");
+  EXPECT_EQ(TrafficInfo::DeviceModel(), "Phone%207%20(Lite)");
+  EXPECT_EQ(TrafficInfo::DeviceId(), "1f0c2d3e-4a5b-4c6d-8e7f-001122334455");
+  EXPECT_EQ(TrafficInfo::AppName(), "Fleetforge");
+  EXPECT_EQ(TrafficInfo::Bundle(), "com.fleetforge.game");
+  EXPECT_EQ(TrafficInfo::AppVersion(), "0.1.0");
+  EXPECT_EQ(TrafficInfo::Idfa(), "") << "no provider on the desktop";
+  struct Fixed : VexoAds::AdvertisingIdProvider {
+    void RequestGaid() override {}
+    std::string Gaid() const override { return "a b"; }
+  } fixed;
+  VexoAds::AdvertisingIdProviders::Register("Fixed", &fixed);
+  settings_->advertisingIdProvider = "Fixed";
+  Install();
+  EXPECT_EQ(TrafficInfo::Idfa(), "a b");
+  VexoAds::AdvertisingIdProviders::Register("Fixed", nullptr);
+  EXPECT_EQ(TrafficInfo::Idfa(), "");
 }
 
 TEST_F(PanelTest, WithoutAServerThePanelAsksForNothing) {
