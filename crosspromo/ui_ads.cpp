@@ -37,6 +37,7 @@ void UIAds::Awake() {
   if (!settingsApplied_)
     if (const Settings* s = InstalledSettings()) ApplySettings(s->panel);
   InitWebView();
+  ownerView_ = ff::Ref<ff::View>(gameObject()->GetComponentInParent<ff::View>());
   // The picture only marks the rectangle on the authored screen.
   if (auto* placeholder = gameObject()->GetComponent<ff::UIImage>()) gameObject()->world().Destroy(placeholder);
   BindOperation("LoadAd", [this] { LoadAd(); });
@@ -166,7 +167,10 @@ void UIAds::SyncFrame() {
 void UIAds::Apply(float seconds) {
   ff::WebView* view = webView();
   if (!view) return;
-  const bool allowed = live_ && !(covered && covered());
+  // A view the panel belongs to that is on its way out takes the page with it at once, before
+  // its fade ends and disables the panel.
+  const ff::View* owner = ownerView_.Get();
+  const bool allowed = live_ && (!owner || owner->IsShown()) && !(covered && covered());
   const bool show = shown_ && !_noAds && allowed;
   if (show == view->Visible()) return;
   if (show)

@@ -6,7 +6,7 @@
 //
 // The web view is shown only while all of these hold: an ad is loaded (the last page finished
 // with 200), the panel was asked to show it (ShowAd, and no HideAd since), the panel is active
-// and enabled, and nothing covers it (`covered`: a popup over the screen, another mode). A cover
+// and enabled, the view it belongs to (if any) is not hiding, and nothing covers it (`covered`: a popup over the screen, another mode). A cover
 // or a disable hides it at once; when they pass it comes back if it was showing.
 //
 // Without a server in the settings the panel never asks for anything. Main thread only.
@@ -16,6 +16,7 @@
 
 #include "platform/draw.h"
 #include "platform/scene.h"
+#include "platform/view.h"
 #include "platform/web_view.h"
 
 namespace VexoAds {
@@ -78,6 +79,7 @@ class UIAds : public ff::Component {
   void Apply(float seconds);
 
   ff::Ref<WebViewHost> _webView;
+  ff::Ref<ff::View> ownerView_;  // the view the panel shows and hides with, if any
   bool _noAds = true;
   bool shown_ = false;
   bool showPending_ = false;  // the load in flight shows when it finishes

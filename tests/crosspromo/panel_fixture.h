@@ -63,11 +63,18 @@ class PanelTest : public ::testing::Test {
   void Install() { VexoAds::InstallSettings(std::make_shared<Settings>(*settings_)); }
 
   // The panel at kPanelRect under a full-screen canvas, with its placeholder picture; the panel's
-  // editor values come from the installed settings. One frame has run.
-  UIAds* Build() {
+  // editor values come from the installed settings; with underView, inside a full-screen view
+  // (screen_). One frame has run.
+  UIAds* Build(bool underView = false) {
     world_->BeginBatch();
     canvas_ = ff::Canvas::Create("Canvas")->gameObject();
-    ff::GameObject* go = world_->CreateObject("UIAds", canvas_);
+    ff::GameObject* parent = canvas_;
+    if (underView) {
+      parent = world_->CreateObject("Screen", canvas_);
+      ff::UiRect(parent)->Stretch();
+      screen_ = parent->AddComponent<ff::View>();
+    }
+    ff::GameObject* go = world_->CreateObject("UIAds", parent);
     ff::UiRect(go)->Place({0, 0}, {kPanelRect.x, kPanelRect.y}, {kPanelRect.w, kPanelRect.h}, {0, 0});
     go->AddComponent<ff::UIImage>();
     panel_ = go->AddComponent<UIAds>();
@@ -102,6 +109,7 @@ class PanelTest : public ::testing::Test {
   std::unique_ptr<ff::World> world_;
   ff::GameObject* canvas_ = nullptr;
   UIAds* panel_ = nullptr;
+  ff::View* screen_ = nullptr;
   ff::DeviceFacts savedFacts_;
 };
 

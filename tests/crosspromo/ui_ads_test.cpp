@@ -248,6 +248,24 @@ TEST_F(PanelTest, ACoverHidesTheViewAtOnceAndItComesBackAfter) {
   EXPECT_FALSE(View()->visible);
 }
 
+TEST_F(PanelTest, ThePageGoesAtOnceWhenTheViewItBelongsToStartsHiding) {
+  Build(true);
+  ff::View* view = screen_;
+  view->hideSeconds = 0.5f;
+  View()->Finish(200);
+  ASSERT_TRUE(View()->visible);
+  view->Hide();
+  Frame();
+  ASSERT_TRUE(panel_->IsActiveAndEnabled()) << "still fading out";
+  EXPECT_FALSE(View()->visible);
+  Frame(40);
+  view->Show(true);
+  Frame();
+  EXPECT_FALSE(View()->visible) << "autoShow: a fresh ad is on its way";
+  View()->Finish(200);
+  EXPECT_TRUE(View()->visible);
+}
+
 TEST_F(PanelTest, ThePageFollowsThePanelsRectangle) {
   Build();
   panel_->gameObject()->GetComponent<ff::RectTransform>()->Place({0, 0}, {40, 500}, {300, 250}, {0, 0});
