@@ -25,7 +25,10 @@ class SdlSystemTest : public ::testing::Test {
   void SetUp() override {
     Log::SetStderr(false);
     setenv("SDL_VIDEODRIVER", "offscreen", 1);
+    // The software renderer without an accelerated framebuffer: Mesa's GL stack keeps
+    // allocations to the end of the process, which the leak checker would report.
     setenv("SDL_RENDER_DRIVER", "software", 1);
+    setenv("SDL_FRAMEBUFFER_ACCELERATION", "0", 1);
     const char* path = std::getenv("PATH");
     savedPath_ = path ? path : "";
     // The stand-in writes each argument it gets on a line of its own.
