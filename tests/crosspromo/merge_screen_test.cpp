@@ -22,6 +22,7 @@
 #include "rush/course/rush_manager.h"
 #include "tests/crosspromo/fake_web_view.h"
 #include "tests/merge/economy_fixture.h"
+#include "tests/support/alloc_count.h"
 
 namespace fftest {
 namespace {
@@ -171,6 +172,16 @@ TEST_F(MergeScreenPanelTest, AnotherModeHidesThePageAtOnceAndTheMergeScreenAsksA
   EXPECT_EQ(View()->loads.size(), panel_loads_before_ + 1) << "back on the merge screen: a fresh ad";
   EXPECT_FALSE(View()->visible) << "until it has loaded";
   View()->Finish(200);
+  EXPECT_TRUE(View()->visible);
+}
+
+TEST_F(MergeScreenPanelTest, ASteadyMergeFrameWithTheAdShowingAllocatesNothing) {
+  Build();
+  View()->Finish(200);
+  Frame(120);
+  const long before = AllocationCount();
+  Frame(60);
+  EXPECT_EQ(AllocationCount() - before, 0);
   EXPECT_TRUE(View()->visible);
 }
 
