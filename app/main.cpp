@@ -5,6 +5,7 @@
 #include "core/game_scene.h"
 #include "core/loading_scene.h"
 #include "core/scene_content.h"
+#include "crosspromo/settings.h"
 #include "host/demo_scene.h"
 #include "host/main.h"
 #include "merge/content.h"
@@ -34,7 +35,8 @@ int main(int argc, char** argv) {
   ff::host::GameSetup setup;
   setup.loadContent = [](std::string& error) {
     if (!Script::Merge::LoadAndInstallContent() || !Script::LoadAndInstallSceneContent() ||
-        !Rush::LoadAndInstallRushContent() || !Rush::LoadAndInstallRushHudContent()) {
+        !Rush::LoadAndInstallRushContent() || !Rush::LoadAndInstallRushHudContent() ||
+        !VexoAds::LoadAndInstallSettings()) {
       error = "the content in " + ff::App::ContentDir() + " is not usable (see the line above)";
       return false;
     }
@@ -60,6 +62,10 @@ int main(int argc, char** argv) {
       ok = false;
     }
     if (!Rush::CheckRushHudContent(dir, &error)) {
+      ff::Log::Error(error);
+      ok = false;
+    }
+    if (!VexoAds::CheckSettings(dir, &error)) {
       ff::Log::Error(error);
       ok = false;
     }

@@ -8,6 +8,8 @@
 #include "core/scene_content.h"
 #include "core/ship_display.h"
 #include "core/ui_manager.h"
+#include "crosspromo/ui_ads.h"
+#include "crosspromo/vexo_manager.h"
 #include "merge/content.h"
 #include "merge/inventory_manager.h"
 #include "merge/merge_controller.h"
@@ -68,7 +70,7 @@ GameSceneParts BuildGameScene(ff::World& world) {
 
   world.CreateObject("UIManager")->AddComponent<UIManager>();
   world.CreateObject("PopupManager")->AddComponent<PopupManager>();
-  world.CreateObject("MergeManager")->AddComponent<Merge::MergeManager>();
+  auto* mergeManager = world.CreateObject("MergeManager")->AddComponent<Merge::MergeManager>();
   auto* merge = world.CreateObject("MergeController")->AddComponent<Merge::MergeController>();
   auto* inv = world.CreateObject("InventoryManager")->AddComponent<Merge::InventoryManager>();
   world.CreateObject("RushManager")->AddComponent<::Rush::RushManager>();
@@ -82,6 +84,8 @@ GameSceneParts BuildGameScene(ff::World& world) {
   // grid then), so before this batch ends.
   inv->bagContainer = ff::Ref<Merge::UI::ItemContainer>(parts.hud.bagGrid);
   inv->dragCanvas = ff::Ref<ff::GameObject>(parts.hud.dragCanvas);
+  mergeManager->uiads = ff::Ref<VexoAds::UIAds>(parts.hud.uiads);
+  world.CreateObject("VexoManager")->AddComponent<VexoAds::VexoManager>();
   if (parts.hud.shipTouch) parts.hud.shipTouch->ship = ff::Ref<ff::GameObject>(display);
   if (parts.hud.hud)
     if (ff::GameObject* effects = parts.hud.hud->effectTransform.Get()) {

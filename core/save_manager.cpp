@@ -1,12 +1,74 @@
 #include "core/save_manager.h"
 
+#include <chrono>
+#include <random>
+
+#include "platform/log.h"
 #include "platform/prefs.h"
+#include "platform/system.h"
 
 namespace Script {
+
+namespace {
+
+// 8-4-4-4-12 lower-case hex digits.
+bool IsDeviceId(const std::string& s) {
+  if (s.size() != 36) return false;
+  for (size_t i = 0; i < s.size(); ++i) {
+    const char c = s[i];
+    const bool dash = i == 8 || i == 13 || i == 18 || i == 23;
+    if (dash ? c != '-' : !((c >= '0' && c <= '9') || (c >= 'a' && c <= 'f'))) return false;
+  }
+  return true;
+}
+
+// A version-4 UUID from the system's entropy.
+std::string NewDeviceId() {
+  uint32_t words[4];
+  try {
+    std::random_device rd;
+    for (uint32_t& w : words) w = rd();
+  } catch (const std::exception&) {
+    // No entropy source: the clock still tells two devices apart, if less surely.
+    ff::Log::Info("DeviceId: no system entropy; the id is made from the clock");
+    std::seed_seq seq{static_cast<uint64_t>(std::chrono::system_clock::now().time_since_epoch().count()),
+                      static_cast<uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count())};
+    seq.generate(words, words + 4);
+  }
+  uint8_t b[16];
+  for (int i = 0; i < 16; ++i) b[i] = static_cast<uint8_t>(words[i / 4] >> (8 * (i % 4)));
+  b[6] = static_cast<uint8_t>((b[6] & 0x0F) | 0x40);
+  b[8] = static_cast<uint8_t>((b[8] & 0x3F) | 0x80);
+  static constexpr char kHex[] = "0123456789abcdef";
+  std::string id;
+  for (int i = 0; i < 16; ++i) {
+    if (i == 4 || i == 6 || i == 8 || i == 10) id += '-';
+    id += kHex[b[i] >> 4];
+    id += kHex[b[i] & 15];
+  }
+  return id;
+}
+
+}  // namespace
 
 void SaveManager::Awake() {
   if (!RegisterSingleton()) return;
   ff::DontDestroyOnLoad(gameObject());
+  // The save store begins here: the device id comes with it, for the requests that name it.
+  ff::DeviceFacts facts = ff::System::Facts();
+  facts.deviceId = DeviceId();
+  ff::System::SetFacts(std::move(facts));
+}
+
+std::string SaveManager::DeviceId() {
+  if (HasKey(kDeviceIdKey)) {
+    std::string saved = GetString(kDeviceIdKey);
+    if (IsDeviceId(saved)) return saved;
+    ff::Log::Info(std::string(kDeviceIdKey) + ": the saved value is not a device id; a new one is made");
+  }
+  std::string id = NewDeviceId();
+  Save(id, kDeviceIdKey);
+  return id;
 }
 
 void SaveManager::Save(int i, const std::string& key) {

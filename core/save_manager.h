@@ -31,6 +31,12 @@ class SaveManager : public Singleton<SaveManager> {
     ff::FromJson(GetString(key), *o);
   }
 
+  // The device's id for the house-ad requests (a random UUID text), made at the first start with
+  // the system's entropy (never the game's seeded generator, whose draws stay as they were) and
+  // kept under "DeviceId". A saved value that is not such an id is replaced, with a log line.
+  static std::string DeviceId();
+  static constexpr const char* kDeviceIdKey = "DeviceId";
+
   // Direct store access where a caller needs its own default.
   static bool HasKey(const std::string& key);
   static int GetInt(const std::string& key, int def = 0);

@@ -6,12 +6,14 @@
 #include <filesystem>
 #include <system_error>
 
+#include "host/device_facts.h"
 #include "platform/app.h"
 #include "platform/audio.h"
 #include "platform/clock.h"
 #include "platform/log.h"
 #include "platform/prefs.h"
 #include "platform/random.h"
+#include "platform/system.h"
 
 namespace ff::host {
 namespace {
@@ -54,6 +56,9 @@ bool Session::Start(const Options& o, const GameSetup& setup, std::string& error
   App::SetDataDir(dir);
   Log::SetFile(dir + "/fleetforge.log");
   Log::Info("fleetforge start, data folder " + dir);
+  DeviceFacts facts = ReadDeviceFacts();
+  facts.deviceId = System::Facts().deviceId;  // the game's save keeps that one
+  System::SetFacts(std::move(facts));
 
   prefsOpen_ = Prefs().Open(dir);
   if (!prefsOpen_) Log::Error("save store could not be opened in " + dir + "; nothing will be kept");

@@ -41,6 +41,7 @@ std::string_view KeyName(SDL_Keycode k) {
 }  // namespace
 
 WindowHost::~WindowHost() {
+  if (systemPlugged_) System::SetBackend(nullptr);
   Audio::SetBackend(nullptr);
   audio_.Close();
   renderer_.reset();
@@ -108,6 +109,8 @@ bool WindowHost::Open(std::string& error, int width, int height) {
     return false;
   }
   renderer_ = std::make_unique<Renderer>(sdl_, fonts_);
+  System::SetBackend(&system_);
+  systemPlugged_ = true;
   return true;
 }
 

@@ -9,6 +9,7 @@
 
 #include "host/renderer.h"
 #include "host/sdl/mixer_audio.h"
+#include "host/sdl/sdl_system.h"
 #include "host/session.h"
 #include "host/text.h"
 #include "platform/draw.h"
@@ -48,6 +49,8 @@ class WindowHost {
   Fonts fonts_;
   std::unique_ptr<Renderer> renderer_;
   MixerAudio audio_;
+  SdlSystem system_;  // the browser and the clipboard, while the window is open
+  bool systemPlugged_ = false;
   DrawList list_;
   bool paused_ = false;
   bool focusLost_ = false, minimized_ = false;

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "crosspromo/ui_ads.h"
 #include "merge/content.h"
 #include "merge/ui/core_calls.h"
 #include "merge/ui/item_container.h"
@@ -437,6 +438,17 @@ MergeHudParts BuildMergeHud(GameObject* canvas) {
   GameObject* endless = Box(root, "startRushBtn", {555, 1764, 485, 136});
   hud->startRushBtn = ff::Ref<ff::Button>(MakeButton(endless, kRush));
   Label(endless, "label", "Endless Rush", 50);
+
+  // The house-ad panel; its picture marks the rectangle until the panel sets up its web view.
+  GameObject* ads = Box(root, "UIAds", kAdPanel);
+  Image(ads, Color{1, 1, 1, 0.08f}, false);
+  auto* panel = ads->AddComponent<VexoAds::UIAds>();
+  panel->covered = [] {
+    const ff::ViewSystem* views = ff::ViewSystem::current();
+    const UIManager* ui = UIManager::Instance();
+    return (views && views->ShownPopupCount() > 0) || (ui && ui->currentType != UIType::merge);
+  };
+  parts.uiads = panel;
 
   // Effects above the HUD, and the dragged item above everything.
   GameObject* effects = Stretched(root, "effectTransform");

@@ -26,6 +26,7 @@
 //                     GridLayout; slots "Slot0".."Slot11"); "Trash" (Trash, tag "Trash") > "label";
 //                     "buyButton" > "buyButtonIcon", "buyLabel", "buyMoneyText"; "shopButton" >
 //                     "label"; "startRushStage" > "stageText"; "startRushBtn" > "label";
+//                     "UIAds" (UIAds, the house-ad panel beside the ship) > "WebView";
 //                     "effectTransform"; "dragCanvas"
 //
 // Sizes are for the 1080x1920 portrait screen and one thumb: every control at least 126 px,
@@ -44,6 +45,10 @@ class View;
 class ViewSystem;
 }  // namespace ff
 
+namespace VexoAds {
+class UIAds;
+}
+
 namespace Script::Merge::UI {
 
 class ItemContainer;
@@ -58,6 +63,9 @@ inline constexpr float kCell = 234;
 inline constexpr float kGap = 21;
 inline constexpr ff::Rect kBagArea{40.5f, 740, 4 * kCell + 3 * kGap, 3 * kCell + 2 * kGap};
 inline constexpr ff::Vector2 kRowSize{960, 210};
+// The house-ad panel: right of the ship, under the level badge and above the power and shield
+// line, where the turntable's ship does not reach.
+inline constexpr ff::Rect kAdPanel{740, 300, 300, 250};
 
 ff::Template SlotTemplate(ff::Vector2 cell = {kCell, kCell});
 ff::Template ShopRowTemplate(ff::Vector2 size = kRowSize);
@@ -81,9 +89,11 @@ struct MergeHudParts {
   Trash* trash = nullptr;
   ShipRenderUI* shipTouch = nullptr;
   ff::GameObject* dragCanvas = nullptr;
+  VexoAds::UIAds* uiads = nullptr;  // the merge manager's `uiads`
 };
 // Builds the merge HUD's view under a canvas, as one batch (the HUD wakes with every field set).
-// The shop button opens "WeaponShop"; the view shows on "StartMerge".
+// The shop button opens "WeaponShop"; the view shows on "StartMerge". The house-ad panel is
+// covered while a popup is open or the merge mode is not in force.
 MergeHudParts BuildMergeHud(ff::GameObject* canvas);
 
 // A generated picture of the screen's small shapes ("ui-disc", "ui-ring"), made on first use.

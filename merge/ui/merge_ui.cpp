@@ -5,6 +5,7 @@
 #include "ads/tracking_proxy.h"
 #include "core/game_manager.h"
 #include "core/ui_manager.h"
+#include "crosspromo/ui_ads.h"
 #include "merge/content.h"
 #include "merge/inventory_manager.h"
 #include "merge/merge_controller.h"
@@ -56,6 +57,8 @@ void MergeUI::Awake() {
   BindOperation("StartRushInf", [this] { StartRushInf(); });
   BindOperation("StartRushStage", [this] { StartRushStage(); });
   BindOperation("HideUIAds", [this] { HideUIAds(); });
+  if (MergeManager* mm = MergeManager::Instance())
+    if (VexoAds::UIAds* ads = mm->uiads.Get()) ads->ShowAd();
 
   // Room for every label a full bag and a sale can have in flight, twice over.
   moneyEffPool.reserve(static_cast<size_t>(effMinCount) * 2 + 8);
@@ -185,6 +188,11 @@ void MergeUI::RecoverItem(int32_t money) {
   // A sale is saved whole, so a killed game neither loses the money nor sells the item twice.
   if (auto* gm = GameManager::Instance()) gm->SaveResources();
   if (auto* inv = InventoryManager::Instance()) inv->SaveData();
+}
+
+void MergeUI::HideUIAds() {
+  if (MergeManager* mm = MergeManager::Instance())
+    if (VexoAds::UIAds* ads = mm->uiads.Get()) ads->HideAd();
 }
 
 void MergeUI::StartRushInf() { StartRush(false); }

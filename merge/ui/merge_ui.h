@@ -67,8 +67,8 @@ class MergeUI : public ff::Component {
   virtual void CreateGetMoneyEffect(ff::Vector3 position, int32_t money);
   // The HUD's part of a sale: the label at the trash, then money and bag are saved.
   virtual void RecoverItem(int32_t money);
-  // Hides the cross-promotion panel (none in this build).
-  void HideUIAds() {}
+  // Hides the merge manager's house-ad panel.
+  void HideUIAds();
 
   // The buttons.
   void BuyItemEasy();

@@ -5,9 +5,11 @@
 #include "ads/ad_manager.h"
 #include "ads/tracking_proxy.h"
 #include "core/game_manager.h"
+#include "crosspromo/ui_ads.h"
 #include "merge/content.h"
 #include "merge/inventory_manager.h"
 #include "merge/merge_controller.h"
+#include "merge/merge_manager.h"
 #include "merge/ui/feedback.h"
 
 namespace Script::Merge::UI {
@@ -182,6 +184,13 @@ void ShopPopup::Awake() {
     });
   BindOperation("ShowAd", [this] { ShowAd(); });
   BindOperation("Close", [this] { Close(); });
+}
+
+void ShopPopup::OnEnable() { ShowAd(); }
+
+void ShopPopup::ShowAd() {
+  if (Merge::MergeManager* mm = Merge::MergeManager::Instance())
+    if (VexoAds::UIAds* ads = mm->uiads.Get()) ads->ShowAd();
 }
 
 void ShopPopup::Start() {

@@ -70,8 +70,11 @@ class ShopPopup : public ff::Component {
   void Awake() override;
   // Binds the rows to the live shop list and draws them.
   void Start() override;
-  // Shows the cross-promotion panel (none in this build).
-  void ShowAd() {}
+  // Shows the merge manager's house-ad panel; it appears once the shop has closed, as nothing
+  // covers it then.
+  void ShowAd();
+  // The popup's showing shows the panel.
+  void OnEnable() override;
   void Close();
 
  private:
