@@ -134,6 +134,7 @@ void TestAdSdk::Step(float dt) {
   if (overlay_ == Overlay::Interstitial) {
     if (GameObject* c = closeBtn_.Get(); c && !c->activeSelf() && shown >= kInterstitialCloseAfter) c->SetActive(true);
   } else if (!rewardGranted_) {
+    if (UIImage* bar = progress_.Get()) bar->fillAmount = static_cast<float>(std::min(1.0, shown / kRewardSeconds));
     if (shown >= kRewardSeconds) {
       rewardGranted_ = true;
       if (auto* t = countdown_.Get() ? countdown_->GetComponent<UIText>() : nullptr) t->text = "Reward earned!";
@@ -242,6 +243,10 @@ void TestAdSdk::Show(const std::string& id, bool rewarded) {
   shownSecond_ = -1;
   if (auto* t = title_.Get() ? title_->GetComponent<UIText>() : nullptr)
     t->text = rewarded ? "Test rewarded video" : "Test interstitial";
+  if (UIImage* bar = progress_.Get()) {
+    bar->fillAmount = 0;
+    bar->gameObject()->parent()->SetActive(rewarded);
+  }
   if (GameObject* c = countdown_.Get()) {
     c->SetActive(rewarded);
     if (auto* t = c->GetComponent<UIText>()) t->text = "Reward in " + std::to_string(static_cast<int>(kRewardSeconds)) + " s";
@@ -276,6 +281,14 @@ void TestAdSdk::BuildOverlay() {
   Label(card, "sub", {40, 470, 820, 90}, "This is a test ad. No real ad network is used.", 40, 0x3a1a08)->wrap = true;
 
   countdown_ = Ref<GameObject>(Label(root, "countdown", {140, 1380, 800, 130}, "Reward in 5 s", 80, 0xf2f5fa)->gameObject());
+  // The video's progress: a track and its fill, shown with the countdown.
+  GameObject* track = Box(root, "progress", {90, 1560, 900, 24});
+  Paint(track, Color::Rgb(0x2b3240), false);
+  GameObject* bar = Box(track, "fill", {0, 0, 900, 24});
+  UIImage* fill = Paint(bar, Color::Rgb(0xf2c94c), false);
+  fill->fillAmount = 0;
+  fill->fillDirection = FillDirection::LeftToRight;
+  progress_ = Ref<UIImage>(fill);
 
   GameObject* close = Box(root, "closeBtn", {900, 40, 140, 140});
   Paint(close, Color::Rgb(0x2b3240), true);

@@ -21,6 +21,7 @@
 
 #include "platform/ad_sdk.h"
 #include "platform/scene.h"
+#include "platform/ui.h"
 
 namespace ff::host {
 
@@ -109,6 +110,7 @@ class TestAdSdk final : public AdSdk {
   bool closePressed_ = false;
   int shownSecond_ = -1;
   Ref<GameObject> overlayRoot_, closeBtn_, countdown_, title_;
+  Ref<UIImage> progress_;
 };
 
 }  // namespace ff::host
