@@ -169,7 +169,15 @@ void TestAdSdk::TakePointer() {
       closePressed_ = false;
     }
   }
+  // Nothing of this frame's input reaches the game. A finger still down stays held (without an
+  // edge or a sample), so its release is seen here next frame; the touch restarts at its place.
+  const bool held = Input::GetPointer();
+  const Vector2 at = Input::PointerPosition();
   Input::Reset();
+  if (held) {
+    Input::FeedPointerDown(at);
+    Input::BeginFrame(0);
+  }
   if (closeNow) CloseOverlay();
 }
 

@@ -13,7 +13,8 @@
 //
 // The ads are scene objects on canvases above the game's popups, kept across scene changes, so
 // the renderer paints them and scripts can find and tap them. While an overlay is up it takes the
-// pointer (and keys) itself: the game under it gets none. Its clock is the frame's unscaled time.
+// pointer (and keys) itself: the game under it sees no press, release, move or key, and no UI
+// event (a finger held from before reads as held, still). Its clock is the frame's unscaled time.
 #include <memory>
 #include <string>
 #include <string_view>
