@@ -23,8 +23,10 @@ constexpr float kDt = 1.f / 60.f;
 // Counts what the game under an overlay would see of the pointer.
 class PointerWatch : public Component {
  public:
-  int downs = 0;
-  void Update() override { downs += Input::GetPointerDown(); }
+  int downs = 0;  // presses, releases, samples and the back key seen
+  void Update() override {
+    downs += Input::GetPointerDown() + Input::GetPointerUp() + Input::SampleCount() + Input::GetKeyDown("Escape");
+  }
 };
 
 class TestAdsTest : public ::testing::Test {
@@ -189,6 +191,12 @@ TEST_F(TestAdsTest, AnInterstitialCoversTheGameAndClosesOnlyAfterTwoSeconds) {
   EXPECT_FALSE(Active("AdOverlay/closeBtn")) << "no way out for the first two seconds";
   Tap({540, 960});
   Tap({970, 110});  // where the close button will be
+  Input::BeginFrame(kDt);
+  Input::FeedKeyDown("Escape");
+  world_.Frame(kDt);
+  Input::BeginFrame(kDt);
+  Input::FeedKeyUp("Escape");
+  world_.Frame(kDt);
   Seconds(1.5);
   EXPECT_FALSE(Active("AdOverlay/closeBtn"));
   Seconds(0.5);
