@@ -286,7 +286,11 @@ void TestAdSdk::BuildOverlay() {
   title_ = Ref<GameObject>(Label(card, "title", {40, 300, 820, 150}, "Test interstitial", 84, 0xffffff)->gameObject());
   title_->GetComponent<UIText>()->outline = 4;
   title_->GetComponent<UIText>()->outlineColor = Color::Rgb(0x5a2a10);
-  Label(card, "sub", {40, 470, 820, 90}, "This is a test ad. No real ad network is used.", 40, 0x3a1a08)->wrap = true;
+  Label(card, "sub", {40, 470, 820, 70}, "A test ad: no ad network is used", 40, 0x3a1a08);
+  // The creative's call to action, painted only: a tap anywhere on the ad goes nowhere.
+  GameObject* cta = Box(card, "callToAction", {250, 660, 400, 130});
+  Paint(cta, Color::Rgb(0x1f9d55), false);
+  Label(cta, "label", {0, 0, 400, 130}, "Play now", 56, 0xffffff);
 
   countdown_ = Ref<GameObject>(Label(root, "countdown", {140, 1380, 800, 130}, "Reward in 5 s", 80, 0xf2f5fa)->gameObject());
   // The video's progress: a track and its fill, shown with the countdown.
