@@ -16,6 +16,12 @@ constexpr float kW = kScreenWidth, kH = kScreenHeight;
 
 constexpr const char* kPosterTexture = "test_ad_poster";
 
+// The countdown's texts, short enough to be kept inside the string: a second ticking by
+// allocates nothing.
+constexpr const char* kCountdown[] = {"Reward in 0 s", "Reward in 1 s", "Reward in 2 s",
+                                      "Reward in 3 s", "Reward in 4 s", "Reward in 5 s"};
+static_assert(sizeof(kCountdown) / sizeof(kCountdown[0]) == static_cast<size_t>(TestAdSdk::kRewardSeconds) + 1);
+
 // A poster for the test creatives: a warm diagonal sweep with soft bands, so the overlay reads as
 // "an advert" at a glance and never as a screen of the game.
 Sprite Poster() {
@@ -144,7 +150,7 @@ void TestAdSdk::Step(float dt) {
       if (left != shownSecond_) {
         shownSecond_ = left;
         if (auto* t = countdown_.Get() ? countdown_->GetComponent<UIText>() : nullptr)
-          t->text = "Reward in " + std::to_string(left) + " s";
+          t->text = kCountdown[std::clamp(left, 0, static_cast<int>(kRewardSeconds))];
       }
     }
   }
@@ -257,7 +263,7 @@ void TestAdSdk::Show(const std::string& id, bool rewarded) {
   }
   if (GameObject* c = countdown_.Get()) {
     c->SetActive(rewarded);
-    if (auto* t = c->GetComponent<UIText>()) t->text = "Reward in " + std::to_string(static_cast<int>(kRewardSeconds)) + " s";
+    if (auto* t = c->GetComponent<UIText>()) t->text = kCountdown[static_cast<int>(kRewardSeconds)];
   }
   // A video can be closed at any time (forfeiting the reward); an interstitial only after a while.
   if (GameObject* c = closeBtn_.Get()) c->SetActive(rewarded);

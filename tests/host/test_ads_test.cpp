@@ -14,6 +14,7 @@
 #include "platform/scene.h"
 #include "platform/ui.h"
 #include "platform/view.h"
+#include "tests/support/alloc_count.h"
 
 namespace ff::host {
 namespace {
@@ -284,6 +285,20 @@ TEST_F(TestAdsTest, TheBannerIsAStripAtTheBottomAndTheMediumBannerABoxAtItsPoint
             (Rect{33, 56, TestAdSdk::kMediumBannerW, TestAdSdk::kMediumBannerH}));
   sdk_->HideMediumBanner("m");
   EXPECT_FALSE(Active("MediumBanner"));
+}
+
+TEST_F(TestAdsTest, FramesWithTheBannerAndAVideoCountingDownAllocateNothing) {
+  Make(TestAdsMode::Ready);
+  sdk_->CreateBanner("b", BannerPosition::BottomCenter);
+  sdk_->ShowBanner("b");
+  sdk_->LoadRewardedAd("r");
+  Seconds(0.6);
+  sdk_->ShowRewardedAd("r");
+  Seconds(0.3);  // the overlay built and shown, its first events delivered
+  const long before = fftest::AllocationCount();
+  Seconds(3);  // three seconds of the countdown ticking over, the pointer taken each frame
+  EXPECT_EQ(fftest::AllocationCount() - before, 0);
+  EXPECT_EQ(Text("AdOverlay/countdown"), "Reward in 2 s");
 }
 
 TEST_F(TestAdsTest, TheAdsOutliveASceneChange) {
