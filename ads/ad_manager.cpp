@@ -29,8 +29,24 @@ void AdManager::ActionProxy(const std::function<void(Callback, Callback)>& actio
   if (action) action(std::move(a), std::move(b));
 }
 
-void AdManager::ShowBanner() { ActionProxy(ShowBannerAction); }
-void AdManager::HideBanner() { ActionProxy(HideBannerAction); }
+// The loading screen asks for the banner once, at its hand-over; an SDK that starts later must
+// still show it, so the request is kept until then (a hide in between takes it back).
+void AdManager::ShowBanner() {
+  if (!IsInitialized) s_bannerPending = true;
+  ActionProxy(ShowBannerAction);
+}
+
+void AdManager::HideBanner() {
+  if (!IsInitialized) s_bannerPending = false;
+  ActionProxy(HideBannerAction);
+}
+
+void AdManager::MarkInitialized() {
+  IsInitialized = true;
+  if (!s_bannerPending) return;
+  s_bannerPending = false;
+  if (ShowBannerAction) ShowBannerAction();
+}
 void AdManager::ShowMediumBanner() { ActionProxy(ShowMediumBannerAction); }
 void AdManager::HideMediumBanner() { ActionProxy(HideMediumBannerAction); }
 
@@ -61,6 +77,7 @@ void AdManager::ResetForTests() {
   IsRvFunc = nullptr;
   ShowRvAction = nullptr;
   IsInitialized = false;
+  s_bannerPending = false;
 }
 
 }  // namespace Monetize

@@ -24,6 +24,8 @@ class AdManager : public ff::Component {
   inline static std::function<bool()> IsRvFunc;
   inline static std::function<void(Callback, Callback)> ShowRvAction;
   inline static bool IsInitialized = false;
+  // A banner asked for before the SDK had started: shown as soon as it has.
+  inline static bool s_bannerPending = false;
 
   int ExecutionOrder() const override { return Script::order::AdManager; }
   void Awake() override;
@@ -39,6 +41,10 @@ class AdManager : public ff::Component {
   // rewardCallback runs once the reward is earned; adsNotReadyCallback at once when no video is
   // ready. Before the SDK has started, neither runs.
   static void ShowRv(Callback rewardCallback, Callback adsNotReadyCallback = {});
+
+  // The adapter has filled the slots of its enabled formats: IsInitialized, then the banner
+  // asked for before that, if it is still wanted.
+  static void MarkInitialized();
 
   // Empties every slot (tests).
   static void ResetForTests();

@@ -2,6 +2,7 @@
 #include <filesystem>
 #include <system_error>
 
+#include "ads/ad_content.h"
 #include "core/game_scene.h"
 #include "core/loading_scene.h"
 #include "core/scene_content.h"
@@ -36,7 +37,7 @@ int main(int argc, char** argv) {
   setup.loadContent = [](std::string& error) {
     if (!Script::Merge::LoadAndInstallContent() || !Script::LoadAndInstallSceneContent() ||
         !Rush::LoadAndInstallRushContent() || !Rush::LoadAndInstallRushHudContent() ||
-        !VexoAds::LoadAndInstallSettings()) {
+        !VexoAds::LoadAndInstallSettings() || !Monetize::LoadAndInstallAdContent()) {
       error = "the content in " + ff::App::ContentDir() + " is not usable (see the line above)";
       return false;
     }
@@ -69,6 +70,10 @@ int main(int argc, char** argv) {
       ff::Log::Error(error);
       ok = false;
     }
+    if (!Monetize::CheckAdContent(dir, &error)) {
+      ff::Log::Error(error);
+      ok = false;
+    }
     return ok;
   };
   // The loading screen hands over to the game scene; the host's demo stays for its own tests
@@ -77,6 +82,10 @@ int main(int argc, char** argv) {
     Script::RegisterLoadingScene(world);
     Script::RegisterGameScene(world);
     ff::host::RegisterDemoScene(world);
+  };
+  setup.testAdsDefault = [] {
+    const auto* ads = Monetize::InstalledAdContent();
+    return ads ? ads->testAds : std::string();
   };
   setup.firstScene = Script::kLoadingScene;
   return ff::host::Main(argc, argv, setup);

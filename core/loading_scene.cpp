@@ -6,6 +6,7 @@
 
 #include "ads/ad_manager.h"
 #include "ads/firebase_manager.h"
+#include "ads/max_ad.h"
 #include "core/game_manager.h"
 #include "core/save_manager.h"
 #include "core/scene_controller.h"
@@ -71,7 +72,10 @@ SceneController* BuildLoadingScene(ff::World& world) {
   world.BeginBatch();
   world.CreateObject("SaveManager")->AddComponent<SaveManager>();
   world.CreateObject("GameManager")->AddComponent<GameManager>();
-  world.CreateObject("AdManager")->AddComponent<Monetize::AdManager>();
+  // The adapter shares the facade's object, so it lives on with it into the game scene.
+  ff::GameObject* ads = world.CreateObject("AdManager");
+  ads->AddComponent<Monetize::AdManager>();
+  ads->AddComponent<Monetize::MaxAd>();
   world.CreateObject("FirebaseManager")->AddComponent<Tracking::FirebaseManager>();
 
   ff::GameObject* root = ff::Canvas::Create("LoadingCanvas")->gameObject();

@@ -3,6 +3,8 @@
 #include <charconv>
 #include <cmath>
 
+#include "host/test_ads.h"
+
 namespace ff::host {
 bool ParseOptions(const std::vector<std::string_view>& args, Options& o, std::string& error) {
   for (size_t i = 0; i < args.size(); ++i) {
@@ -129,6 +131,14 @@ bool ParseOptions(const std::vector<std::string_view>& args, Options& o, std::st
         return false;
       }
       o.screenshot = v;
+    } else if (a == "--ads") {
+      if (!value(v)) return false;
+      TestAdsMode mode;
+      if (!ParseTestAdsMode(v, &mode)) {
+        error = "--ads wants ready, slow, fail or off, got \"" + std::string(v) + "\"";
+        return false;
+      }
+      o.ads = std::string(v);
     } else {
       error = "unknown option \"" + std::string(args[i]) + "\" (see --help)";
       return false;
@@ -158,7 +168,8 @@ const char* Usage() {
          "  --frames N            quit (orderly) after N frames\n"
          "  --screenshot FILE     save the last frame drawn as PNG on quit\n"
          "  --window WxH          initial window size\n"
-         "  --scene NAME          start in another registered scene (Demo: the host's demo)\n";
+         "  --scene NAME          start in another registered scene (Demo: the host's demo)\n"
+         "  --ads MODE            test ads: ready, slow, fail or off (default: content's, else off)\n";
 }
 
 }  // namespace ff::host

@@ -27,6 +27,8 @@ struct Options {
   std::string screenshot;
   // Initial window size in window points; 0 = portrait, fitted to the desktop.
   int windowWidth = 0, windowHeight = 0;
+  // The desktop's test-ad SDK: "ready", "slow", "fail" or "off"; unset: the content's default.
+  std::optional<std::string> ads;
 };
 
 // Fills out from argv[1..]; on a bad argument returns false with a one-line reason.

@@ -7,6 +7,8 @@
 #include <system_error>
 
 #include "host/device_facts.h"
+#include "host/test_ads.h"
+#include "platform/ad_sdk.h"
 #include "platform/app.h"
 #include "platform/audio.h"
 #include "platform/clock.h"
@@ -38,6 +40,8 @@ Session::~Session() {
   // Without an orderly quit (a script that just ends) no quit hooks run; what was saved stays.
   if (prefsOpen_) Prefs().Close();
   world_.reset();
+  if (ads_) AdSdks::Install(nullptr);
+  ads_.reset();
 }
 
 bool Session::Start(const Options& o, const GameSetup& setup, std::string& error) {
@@ -77,6 +81,17 @@ bool Session::Start(const Options& o, const GameSetup& setup, std::string& error
     maxDt = std::max(maxDt, static_cast<float>(o.frameTime));
   }
   if (setup.loadContent && !setup.loadContent(error)) return false;
+  // Test ads: the option, else the content's choice; off makes no SDK at all.
+  const std::string adsMode = o.ads ? *o.ads : setup.testAdsDefault ? setup.testAdsDefault() : std::string();
+  TestAdsMode mode = TestAdsMode::Off;
+  if (!adsMode.empty() && !ParseTestAdsMode(adsMode, &mode)) {
+    error = "test ads: \"" + adsMode + "\" is not a mode: ready, slow, fail or off";
+    return false;
+  }
+  if (mode != TestAdsMode::Off) {
+    ads_ = std::make_unique<TestAdSdk>(*world_, mode);
+    AdSdks::Install(ads_.get());
+  }
   if (setup.registerScenes) setup.registerScenes(*world_);
   const std::string& first = o.scene.empty() ? setup.firstScene : o.scene;
   if (!first.empty()) world_->LoadScene(first);

@@ -12,6 +12,8 @@
 
 namespace ff::host {
 
+class TestAdSdk;
+
 // What the game hands the host.
 struct GameSetup {
   std::function<void(World&)> registerScenes;
@@ -22,6 +24,9 @@ struct GameSetup {
   // Loads the authored content before any scene exists; false (with the reason in the text)
   // stops the start.
   std::function<bool(std::string& error)> loadContent;
+  // The test-ad mode the content asks for when --ads is not given (after loadContent); unset
+  // or empty: off.
+  std::function<std::string()> testAdsDefault;
 };
 
 // The per-user folder for the save and the log when --data-dir is not given.
@@ -63,6 +68,7 @@ class Session {
  private:
   Options options_;
   std::unique_ptr<World> world_;
+  std::unique_ptr<TestAdSdk> ads_;  // the desktop's test-ad SDK, when one is chosen
   uint64_t frames_ = 0;
   bool quitDone_ = false;
   bool prefsOpen_ = false;

@@ -1,0 +1,144 @@
+#include "ads/ad_content.h"
+
+#include <filesystem>
+#include <initializer_list>
+
+#include "core/content_reader.h"
+#include "platform/app.h"
+#include "platform/log.h"
+
+namespace Monetize {
+
+namespace {
+
+using nlohmann::json;
+
+constexpr const char* kFile = "ads.json";
+
+struct PositionName {
+  const char* name;
+  ff::AdPosition position;
+};
+constexpr PositionName kPositions[] = {
+    {"TopLeft", ff::AdPosition::TopLeft},         {"TopCenter", ff::AdPosition::TopCenter},
+    {"TopRight", ff::AdPosition::TopRight},       {"CenterLeft", ff::AdPosition::CenterLeft},
+    {"Centered", ff::AdPosition::Centered},       {"CenterRight", ff::AdPosition::CenterRight},
+    {"BottomLeft", ff::AdPosition::BottomLeft},   {"BottomCenter", ff::AdPosition::BottomCenter},
+    {"BottomRight", ff::AdPosition::BottomRight},
+};
+
+constexpr const char* kModes[] = {"ready", "slow", "fail", "off"};
+
+class Reader : public Script::ContentFileReader {
+ public:
+  using ContentFileReader::ContentFileReader;
+
+  bool Object(const json& obj, const std::string& field, std::initializer_list<const char*> fields) {
+    return ContentFileReader::Object(obj, field, fields) && HasAll(obj, field, fields);
+  }
+
+  bool Text(const json& obj, const std::string& field, const char* name, std::string* out) {
+    return String(obj, field, name, true, false, out);
+  }
+
+  bool Position(const json& obj, const std::string& field, const char* name, ff::AdPosition* out) {
+    std::string text;
+    if (!String(obj, field, name, true, true, &text)) return false;
+    if (!ParseAdPosition(text, out))
+      return Fail(Join(field, name), "\"" + text + "\" is not a position: TopLeft, TopCenter, TopRight, CenterLeft, "
+                                     "Centered, CenterRight, BottomLeft, BottomCenter or BottomRight");
+    return true;
+  }
+
+  // The unit a format uses on this platform must be there when the format is on.
+  bool Unit(const std::string& field, const char* name, bool enabled, const std::string& id) {
+    if (enabled && id.empty()) return Fail(Join(field, name), "must not be empty while its format is enabled");
+    return true;
+  }
+};
+
+std::shared_ptr<const AdContent>& Installed() {
+  static std::shared_ptr<const AdContent> content;
+  return content;
+}
+
+}  // namespace
+
+bool IsTestAdsMode(std::string_view name) {
+  for (const char* m : kModes)
+    if (name == m) return true;
+  return false;
+}
+
+const char* TestAdsModes() { return "ready, slow, fail or off"; }
+
+bool ParseAdPosition(std::string_view name, ff::AdPosition* out) {
+  for (const auto& p : kPositions)
+    if (name == p.name) {
+      *out = p.position;
+      return true;
+    }
+  return false;
+}
+
+bool LoadAdContent(const std::string& dir, AdContent* out, std::string* error) {
+  std::string local;
+  std::string* err = error ? error : &local;
+  err->clear();
+  Reader r((std::filesystem::path(dir) / kFile).string(), err);
+  json doc;
+  if (!r.Parse(&doc) || !r.Object(doc, "", {"MaxAd", "TestAds"})) return false;
+  AdContent c;
+  MaxAdSettings& m = c.maxAd;
+  const json& ad = doc.at("MaxAd");
+  const json& test = doc.at("TestAds");
+  const std::string f = "MaxAd";
+  const bool ok =
+      r.Object(ad, f,
+               {"sdkKey", "enableBanner", "androidBannerAdUnitId", "iosBannerAdUnitId", "bannerPosition",
+                "enableMediumBanner", "androidMediumBannerAdUnitId", "iosMediumBannerAdUnitId", "mediumBannerPosition",
+                "enableInterstitial", "androidInterstitialAdUnitId", "iosInterstitialAdUnitId", "enableRv",
+                "androidRvAdUnitId", "iosRvAdUnitId"}) &&
+      r.String(ad, f, "sdkKey", true, true, &m.sdkKey) && r.Bool(ad, f, "enableBanner", &m.enableBanner) &&
+      r.Text(ad, f, "androidBannerAdUnitId", &m.androidBannerAdUnitId) &&
+      r.Unit(f, "androidBannerAdUnitId", m.enableBanner, m.androidBannerAdUnitId) &&
+      r.Text(ad, f, "iosBannerAdUnitId", &m.iosBannerAdUnitId) &&
+      r.Position(ad, f, "bannerPosition", &m.bannerPosition) &&
+      r.Bool(ad, f, "enableMediumBanner", &m.enableMediumBanner) &&
+      r.Text(ad, f, "androidMediumBannerAdUnitId", &m.androidMediumBannerAdUnitId) &&
+      r.Unit(f, "androidMediumBannerAdUnitId", m.enableMediumBanner, m.androidMediumBannerAdUnitId) &&
+      r.Text(ad, f, "iosMediumBannerAdUnitId", &m.iosMediumBannerAdUnitId) &&
+      r.Position(ad, f, "mediumBannerPosition", &m.mediumBannerPosition) &&
+      r.Bool(ad, f, "enableInterstitial", &m.enableInterstitial) &&
+      r.Text(ad, f, "androidInterstitialAdUnitId", &m.androidInterstitialAdUnitId) &&
+      r.Unit(f, "androidInterstitialAdUnitId", m.enableInterstitial, m.androidInterstitialAdUnitId) &&
+      r.Text(ad, f, "iosInterstitialAdUnitId", &m.iosInterstitialAdUnitId) && r.Bool(ad, f, "enableRv", &m.enableRv) &&
+      r.Text(ad, f, "androidRvAdUnitId", &m.androidRvAdUnitId) &&
+      r.Unit(f, "androidRvAdUnitId", m.enableRv, m.androidRvAdUnitId) &&
+      r.Text(ad, f, "iosRvAdUnitId", &m.iosRvAdUnitId) && r.Object(test, "TestAds", {"mode"}) &&
+      r.String(test, "TestAds", "mode", true, true, &c.testAds);
+  if (!ok) return false;
+  if (!IsTestAdsMode(c.testAds))
+    return r.Fail("TestAds.mode", "\"" + c.testAds + "\" is not a mode: " + TestAdsModes());
+  if (out) *out = std::move(c);
+  return true;
+}
+
+bool CheckAdContent(const std::string& dir, std::string* error) { return LoadAdContent(dir, nullptr, error); }
+
+void InstallAdContent(std::shared_ptr<const AdContent> content) { Installed() = std::move(content); }
+
+const AdContent* InstalledAdContent() { return Installed().get(); }
+
+bool LoadAndInstallAdContent() {
+  auto content = std::make_shared<AdContent>();
+  std::string error;
+  if (!LoadAdContent(ff::App::ContentDir(), content.get(), &error)) {
+    ff::Log::Error(error);
+    return false;
+  }
+  InstallAdContent(std::move(content));
+  return true;
+}
+
+}  // namespace Monetize
