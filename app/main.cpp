@@ -11,6 +11,7 @@
 #include "merge/ship_art.h"
 #include "platform/app.h"
 #include "platform/log.h"
+#include "props/props_content.h"
 #include "rush/course/rush_content.h"
 #include "rush/ship/hud_content.h"
 
@@ -34,7 +35,8 @@ int main(int argc, char** argv) {
   ff::host::GameSetup setup;
   setup.loadContent = [](std::string& error) {
     if (!Script::Merge::LoadAndInstallContent() || !Script::LoadAndInstallSceneContent() ||
-        !Rush::LoadAndInstallRushContent() || !Rush::LoadAndInstallRushHudContent()) {
+        !Rush::LoadAndInstallRushContent() || !Rush::LoadAndInstallRushHudContent() ||
+        !Props::LoadAndInstallPropsContent()) {
       error = "the content in " + ff::App::ContentDir() + " is not usable (see the line above)";
       return false;
     }
@@ -60,6 +62,10 @@ int main(int argc, char** argv) {
       ok = false;
     }
     if (!Rush::CheckRushHudContent(dir, &error)) {
+      ff::Log::Error(error);
+      ok = false;
+    }
+    if (!Props::CheckPropsContent(dir, &error)) {
       ff::Log::Error(error);
       ok = false;
     }
