@@ -134,14 +134,9 @@ void EnemyDestroyByTime::OnEnable() {
   if (!pooled) ff::Destroy(gameObject(), lifetime);
 }
 
-void EnemyDestroyByTime::FixedUpdate() { CheckDue(); }
-void EnemyDestroyByTime::LateUpdate() { CheckDue(); }
+bool EnemyDestroyByTime::Due() const { return ff::Time::time() >= appeared_ + static_cast<double>(lifetime); }
 
-void EnemyDestroyByTime::CheckDue() {
-  if (!pooled || ff::Time::time() < appeared_ + static_cast<double>(lifetime)) return;
-  if (Props::PropPool* home = pool.Get()) {
-    home->Release(gameObject());
-  } else {
-    ff::Destroy(gameObject());  // its pool went first: nothing to go back to
-  }
+void EnemyDestroyByTime::LateUpdate() {
+  // Its pool releases it when due; with the pool gone first there is nothing to go back to.
+  if (pooled && !pool && Due()) ff::Destroy(gameObject());
 }

@@ -126,10 +126,12 @@ class EnemyDestroyByTime : public ff::Component {
   bool pooled = false;
 
   void OnEnable() override;
-  void FixedUpdate() override;
+  // A copy whose pool has gone is destroyed when due.
   void LateUpdate() override;
 
+  // Its lifetime has run out (the time now is at least lifetime after it appeared).
+  bool Due() const;
+
  private:
-  void CheckDue();
   double appeared_ = 0;
 };

@@ -62,6 +62,14 @@ void PropPool::Release(ff::GameObject* copy) {
   free_.emplace_back(copy);
 }
 
+void PropPool::ReleaseDue() {
+  for (const auto& r : all_) {
+    ff::GameObject* copy = r.Get();
+    if (!copy || !copy->activeSelf()) continue;
+    if (auto* life = copy->GetComponent<EnemyDestroyByTime>(); life && life->Due()) Release(copy);
+  }
+}
+
 int PropPool::Capacity() const {
   int n = 0;
   for (const auto& r : all_) n += r ? 1 : 0;

@@ -23,6 +23,11 @@ class PropPool : public ff::Component {
   // Back under the pool's object, inactive. A copy already free is left alone.
   void Release(ff::GameObject* copy);
 
+  // The copies whose EnemyDestroyByTime has run out go back, at every physics step and after
+  // every frame's updates (a copy's own hooks wait for its first frame; the pool's run always).
+  void FixedUpdate() override { ReleaseDue(); }
+  void LateUpdate() override { ReleaseDue(); }
+
   int Capacity() const;  // copies alive, free or out
   int Free() const;
   int Out() const { return Capacity() - Free(); }
@@ -30,6 +35,7 @@ class PropPool : public ff::Component {
   long Refused() const { return refused_; } // shots skipped for want of a copy
 
  private:
+  void ReleaseDue();
   std::vector<ff::Ref<ff::GameObject>> all_;
   std::vector<ff::Ref<ff::GameObject>> free_;  // a stack; reserved to all_'s size
   long handed_ = 0;

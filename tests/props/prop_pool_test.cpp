@@ -1,0 +1,111 @@
+// The pools: sized from the cadences and lifetimes so a prop never runs out, one log line and a
+// skipped shot when a pool does run out, and no allocation once the shots go round.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "tests/props/props_fixture.h"
+#include "tests/support/alloc_count.h"
+
+namespace fftest {
+namespace {
+
+using Props::PropKind;
+using Props::PropSettings;
+
+class PropPoolTest : public PropsTest {};
+
+// Every pool of a prop is as big as CopiesFor says and never refuses a shot, whatever the
+// cadence (down to every step) and lifetime, with one step a frame or several.
+TEST_F(PropPoolTest, PoolsSizedFromTheCadencesNeverRunOut) {
+  struct Case {
+    const char* name;
+    float rate, lifetime, frame;
+  };
+  const Case cases[] = {
+      {"every step", 0, 0.5f, kStep},
+      {"a rate under a step", 0.005f, 1, kStep},
+      {"a rate of whole steps", 0.25f, 1, kStep},
+      {"a rate equal to the lifetime", 0.5f, 0.5f, kStep},
+      {"long-lived shots", 0.3f, 4, kStep},
+      {"frames of three steps", 0.1f, 1, 3 * kStep},
+      {"frames of a third of a second", 0, 0.5f, 1.f / 3.f},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Fresh();
+    content_.bullet.lifetime = content_.rocket.lifetime = content_.torpedo.lifetime = c.lifetime;
+    PropSettings p;
+    p.kind = PropKind::Ship02;
+    p.position = {56, 60, 0};
+    p.size = 8;
+    p.fireRate = p.fireRateRocket = p.fireRateTorpedo = c.rate;
+    Build(p);
+    Props::PropPool* pools[] = {PoolOf("Bullet"), PoolOf("Rocket"), PoolOf("EF_Enemy_Gun_Light_01")};
+    for (auto* pool : pools) ASSERT_TRUE(pool);
+    EXPECT_EQ(pools[0]->Capacity(), Props::CopiesFor(c.rate, c.lifetime, 1, kStep));
+    const int frames = static_cast<int>(4 * c.lifetime / c.frame) + 20;
+    for (int i = 0; i < frames; ++i) world_->Frame(c.frame);
+    for (auto* pool : pools) {
+      EXPECT_EQ(pool->Refused(), 0) << pool->gameObject()->name;
+      EXPECT_GT(pool->Handed(), pool->Capacity()) << "the copies went round";
+    }
+  }
+}
+
+TEST_F(PropPoolTest, AnExhaustedPoolSkipsTheShotAndSaysSoOnce) {
+  const ff::Template shot = Props::ShotTemplate("Bullet", content_.bullet);
+  auto* pool = world_->CreateObject("Pool", shots_)->AddComponent<Props::PropPool>();
+  pool->Fill(shot, 3);
+  ff::GameObject* ship = world_->CreateObject("Ship");
+  auto* s = ship->AddComponent<EnemyShip_01>();
+  s->Bullet.pool = pool;
+  s->Bullet.prefab = shot;
+  s->ShotSpawn01 = world_->CreateObject("ShotSpawn01", ship);
+  s->ShotSpawn02 = world_->CreateObject("ShotSpawn02", ship);
+  s->fireRate = 0;
+  const size_t roots = world_->roots().size();
+  ff::Log::StartCapture();
+  Step(10);
+  const auto lines = ff::Log::StopCapture();
+  EXPECT_EQ(pool->Handed(), 3);
+  EXPECT_EQ(pool->Refused(), 17);
+  int said = 0;
+  for (const auto& l : lines) said += l.find("copies are out") != std::string::npos;
+  EXPECT_EQ(said, 1);
+  EXPECT_EQ(world_->roots().size(), roots) << "a skipped shot clones nothing in its place";
+}
+
+TEST_F(PropPoolTest, CopiesForCountsTheShotsAliveAtOnce) {
+  EXPECT_EQ(Props::CopiesFor(1, 3, 1, 0.02f), 5);      // floor(3.02 / 1) + 2
+  EXPECT_EQ(Props::CopiesFor(0, 1, 1, kStep), 67);         // every step: floor(65 / 64 x 64) + 2
+  EXPECT_EQ(Props::CopiesFor(0.01f, 1, 2, kStep), 134);    // no faster than a step, two guns
+  EXPECT_EQ(Props::CopiesFor(5, 1, 2, 0.02f), 4);      // one out at a time, and the spares
+}
+
+// The shipped props, every pool gone round many times: a frame allocates nothing.
+TEST_F(PropPoolTest, SteadyFramesAllocateNothing) {
+  std::string error;
+  ASSERT_TRUE(Props::LoadPropsContent(std::string(FF_SOURCE_DIR) + "/content", &content_, &error)) << error;
+  world_->time().fixedDeltaTime = 0.02f;
+  ff::GameObject* lane = Props::BuildLaneProps(props_, content_);
+  ASSERT_TRUE(lane);
+  for (int i = 0; i < 60 * 30; ++i) world_->Frame(1.f / 60.f);  // 30 s: the longest-lived shot is 9 s
+  long handed = 0;
+  std::vector<Props::PropPool*> pools;
+  lane->GetComponentsInChildren<Props::PropPool>(pools, true);
+  for (auto* p : pools) handed += p->Handed();
+  const long before = AllocationCount();
+  for (int i = 0; i < 60 * 20; ++i) world_->Frame(1.f / 60.f);
+  const long allocations = AllocationCount() - before;
+  long after = 0;
+  for (auto* p : pools) {
+    after += p->Handed();
+    EXPECT_EQ(p->Refused(), 0) << p->gameObject()->name;
+  }
+  EXPECT_GT(after - handed, 100) << "the props kept firing";
+  EXPECT_EQ(allocations, 0);
+}
+
+}  // namespace
+}  // namespace fftest
