@@ -80,21 +80,45 @@ TEST_F(EnemyShipTest, Ship03FiresBurstsOfFireCountLessOneDoubleVolleys) {
   }
 }
 
-// Strict comparisons: with a rate of exactly 16 steps the next volley waits for the 17th.
+// Strict comparisons: with a rate of exactly 16 steps every weapon's next volley waits for the
+// 17th step.
 TEST_F(EnemyShipTest, ACadenceOfWholeStepsWaitsOneStepMore) {
+  struct Weapon {
+    PropKind kind;
+    const char* pool;
+    long guns;
+  };
+  const Weapon weapons[] = {
+      {PropKind::Ship01, "Bullet", 2},     {PropKind::Ship02, "Bullet", 1},     {PropKind::Ship02, "Rocket", 1},
+      {PropKind::Ship02, "Torpedo", 1},    {PropKind::Ship03, "Bullet", 2},     {PropKind::Ship03, "BulletBig", 2},
+      {PropKind::Ship03, "Rocket", 2},     {PropKind::Ship03, "Torpedo", 2},    {PropKind::Ship03, "TorpedoBig", 2},
+  };
+  for (const Weapon& w : weapons) {
+    SCOPED_TRACE(std::string(Props::KindName(w.kind)) + " " + w.pool);
+    Fresh();
+    PropSettings p = Ship(w.kind);
+    p.fireRate = p.fireRateRocket = p.fireRateTorpedo = 0.25f;
+    p.fireRateBigBullets = p.fireRateTorpedoBig = 0.25f;
+    p.fireCount = 1000;  // one long burst
+    Build(p);
+    Volleys shots(PoolOf(w.pool));
+    ASSERT_TRUE(shots.pool);
+    for (int i = 0; i < 64 * 2; ++i) {
+      Step();
+      shots.Watch(Now());
+    }
+    ASSERT_GE(shots.times.size(), 3u);
+    EXPECT_DOUBLE_EQ(shots.times[0], kStep);
+    EXPECT_DOUBLE_EQ(shots.times[1] - shots.times[0], 17 * kStep);
+    EXPECT_DOUBLE_EQ(shots.times[2] - shots.times[1], 17 * kStep);
+    for (long n : shots.counts) EXPECT_EQ(n, w.guns);
+  }
+  Fresh();
   PropSettings p = Ship(PropKind::Ship01);
   p.fireRate = 0.25f;
   Build(p);
-  Volleys bullets(PoolOf("Bullet"));
-  for (int i = 0; i < 64 * 2; ++i) {
-    Step();
-    bullets.Watch(Now());
-  }
-  ASSERT_GE(bullets.times.size(), 3u);
-  EXPECT_DOUBLE_EQ(bullets.times[1] - bullets.times[0], 17 * kStep);
-  EXPECT_DOUBLE_EQ(bullets.times[2] - bullets.times[1], 17 * kStep);
-  EXPECT_EQ(bullets.counts[0], 2) << "ShotSpawn01 and ShotSpawn02";
-  EXPECT_EQ(PoolOf("EF_Enemy_Gun_Light_01")->Handed(), bullets.pool->Handed()) << "a flash with every bullet";
+  Step(64);
+  EXPECT_EQ(PoolOf("EF_Enemy_Gun_Light_01")->Handed(), PoolOf("Bullet")->Handed()) << "a flash with every bullet";
 }
 
 TEST_F(EnemyShipTest, Ship02WithARocketRateOfZeroFiresARocketAtEveryStep) {
@@ -125,7 +149,7 @@ TEST_F(EnemyShipTest, NoRocketWhileTheTimeStandsStill) {
   ASSERT_EQ(rockets->Handed(), 1);
   ship->FixedUpdate();  // the same time as that step
   EXPECT_EQ(rockets->Handed(), 1);
-  world_->time().time += kStep;
+  world_->time().time += 1e-4;  // however little the time moved on
   ship->FixedUpdate();
   ship->FixedUpdate();
   EXPECT_EQ(rockets->Handed(), 2) << "one rocket for the time that moved on, none for the repeat";

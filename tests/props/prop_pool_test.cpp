@@ -2,6 +2,7 @@
 // skipped shot when a pool does run out, and no allocation once the shots go round.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 
 #include "tests/props/props_fixture.h"
@@ -45,11 +46,16 @@ TEST_F(PropPoolTest, PoolsSizedFromTheCadencesNeverRunOut) {
     for (auto* pool : pools) ASSERT_TRUE(pool);
     EXPECT_EQ(pools[0]->Capacity(), Props::CopiesFor(c.rate, c.lifetime, 1, kStep));
     const int frames = static_cast<int>(4 * c.lifetime / c.frame) + 20;
-    for (int i = 0; i < frames; ++i) world_->Frame(c.frame);
+    int most = 0;
+    for (int i = 0; i < frames; ++i) {
+      world_->Frame(c.frame);
+      most = std::max(most, pools[0]->Out());
+    }
     for (auto* pool : pools) {
       EXPECT_EQ(pool->Refused(), 0) << pool->gameObject()->name;
       EXPECT_GT(pool->Handed(), pool->Capacity()) << "the copies went round";
     }
+    EXPECT_GE(most, pools[0]->Capacity() - 3) << "and the pool is not much bigger than the shots need";
   }
 }
 
