@@ -90,4 +90,16 @@ int CopiesFor(float interval, float lifetime, int guns, float fixedStep) {
   return static_cast<int>(std::min(perGun * std::max(guns, 0), 1e6));
 }
 
+int CopiesForBursts(float interval, int volleys, float pause, float lifetime, int guns, float fixedStep) {
+  if (volleys <= 0 || guns <= 0) return 0;
+  const double step = fixedStep > 0 ? fixedStep : 0.02;
+  const double gap = std::max<double>(interval, step);
+  const double period = volleys * gap + std::max<double>(pause, step);
+  const double window = std::max(lifetime, 0.f) + step;
+  const double steady = std::floor(window / gap) + 1;
+  const double bursts = (std::floor(window / period) + 1) * volleys;
+  const double perGun = std::min(steady, bursts) + 1;
+  return static_cast<int>(std::min(perGun * guns, 1e6));
+}
+
 }  // namespace Props

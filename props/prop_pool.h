@@ -47,5 +47,9 @@ class PropPool : public ff::Component {
 // physics step, which is the most often a prop fires), each out for lifetime plus at most a step
 // before its copy is back, two spare for rounding; times the guns firing together.
 int CopiesFor(float interval, float lifetime, int guns, float fixedStep);
+// The same for bursts of volleys volleys, interval apart, with pause between bursts (a burst
+// starts at least volleys x interval + pause after the one before): no more than CopiesFor, and
+// far fewer when the pause is long against the lifetime.
+int CopiesForBursts(float interval, int volleys, float pause, float lifetime, int guns, float fixedStep);
 
 }  // namespace Props

@@ -183,13 +183,13 @@ PoolPlan PlanPools(const PropsContent& c, const PropSettings& p, float step) {
       n.flash = CopiesFor(p.fireRate, flash, 1, step);
       break;
     case PropKind::Ship03:
-      // Within a burst the bullets come fireRate apart: the pool is sized as if they never paused.
-      n.bullet = p.fireCount > 1 ? CopiesFor(p.fireRate, c.bullet.lifetime, 2, step) : 0;
+      // Bursts of fireCount - 1 volleys fireRate apart, fireCountTime between them.
+      n.bullet = CopiesForBursts(p.fireRate, p.fireCount - 1, p.fireCountTime, c.bullet.lifetime, 2, step);
       n.bulletBig = CopiesFor(p.fireRateBigBullets, c.bulletBig.lifetime, 2, step);
       n.rocket = CopiesFor(p.fireRateRocket, c.rocket.lifetime, 2, step);
       n.torpedo = CopiesFor(p.fireRateTorpedo, c.torpedo.lifetime, 2, step);
       n.torpedoBig = CopiesFor(p.fireRateTorpedoBig, c.torpedoBig.lifetime, 2, step);
-      n.flash = (p.fireCount > 1 ? CopiesFor(p.fireRate, flash, 2, step) : 0) +
+      n.flash = CopiesForBursts(p.fireRate, p.fireCount - 1, p.fireCountTime, flash, 2, step) +
                 CopiesFor(p.fireRateBigBullets, flash, 2, step) + CopiesFor(p.fireRateRocket, flash, 2, step);
       break;
     case PropKind::Tower01:

@@ -59,6 +59,49 @@ TEST_F(PropPoolTest, PoolsSizedFromTheCadencesNeverRunOut) {
   }
 }
 
+// The heavy ship's bullets come in bursts: its pool is sized for bursts and still never runs out.
+TEST_F(PropPoolTest, BurstPoolsNeverRunOut) {
+  struct Case {
+    const char* name;
+    int32_t fireCount;
+    float rate, pause, lifetime;
+  };
+  const Case cases[] = {
+      {"the shipped bursts", 4, 0.18f, 2.4f, 4},
+      {"bursts longer than a lifetime", 20, 0.1f, 1, 0.5f},
+      {"no pause", 5, 0.1f, 0, 2},
+      {"a pause of a step", 3, 0, kStep, 1},
+      {"single volleys", 2, 0.3f, 0.3f, 3},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Fresh();
+    content_.bullet.lifetime = c.lifetime;
+    PropSettings p;
+    p.kind = PropKind::Ship03;
+    p.position = {56, 60, 0};
+    p.size = 8;
+    p.fireCount = c.fireCount;
+    p.fireRate = c.rate;
+    p.fireCountTime = c.pause;
+    p.fireRateBigBullets = p.fireRateRocket = p.fireRateTorpedo = p.fireRateTorpedoBig = 500;
+    Build(p);
+    Props::PropPool* bullets = PoolOf("Bullet");
+    ASSERT_TRUE(bullets);
+    EXPECT_EQ(bullets->Capacity(), Props::CopiesForBursts(c.rate, c.fireCount - 1, c.pause, c.lifetime, 2, kStep));
+    EXPECT_LE(bullets->Capacity(), Props::CopiesFor(c.rate, c.lifetime, 2, kStep));
+    int most = 0;
+    for (int i = 0; i < 64 * 20; ++i) {
+      Step();
+      most = std::max(most, bullets->Out());
+    }
+    EXPECT_EQ(bullets->Refused(), 0);
+    EXPECT_EQ(PoolOf("EF_Enemy_Gun_Light_01")->Refused(), 0);
+    // Sized for gaps of at least a rate, the bursts' strict steps leave some copies unused.
+    EXPECT_GE(3 * most, 2 * bullets->Capacity()) << "and the pool is not much bigger than the bursts need";
+  }
+}
+
 TEST_F(PropPoolTest, AnExhaustedPoolSkipsTheShotAndSaysSoOnce) {
   const ff::Template shot = Props::ShotTemplate("Bullet", content_.bullet);
   auto* pool = world_->CreateObject("Pool", shots_)->AddComponent<Props::PropPool>();
@@ -87,6 +130,10 @@ TEST_F(PropPoolTest, CopiesForCountsTheShotsAliveAtOnce) {
   EXPECT_EQ(Props::CopiesFor(0, 1, 1, kStep), 67);         // every step: floor(65 / 64 x 64) + 2
   EXPECT_EQ(Props::CopiesFor(0.01f, 1, 2, kStep), 134);    // no faster than a step, two guns
   EXPECT_EQ(Props::CopiesFor(5, 1, 2, 0.02f), 4);      // one out at a time, and the spares
+  // Three volleys 0.25 apart, 2 s between bursts, shots out for 4 s: two bursts at most.
+  EXPECT_EQ(Props::CopiesForBursts(0.25f, 3, 2, 4, 2, kStep), 2 * (6 + 1));
+  EXPECT_EQ(Props::CopiesForBursts(0.25f, 3, 2, 0.5f, 2, kStep), 2 * (3 + 1));  // within one burst
+  EXPECT_EQ(Props::CopiesForBursts(0.25f, 0, 2, 4, 2, kStep), 0);                // no volleys at all
 }
 
 // The shipped props, every pool gone round many times: a frame allocates nothing.
