@@ -124,7 +124,8 @@ void EnemyRandomMover::Update() {
 void EnemyMover::OnEnable() {
   if (auto* body = gameObject()->GetComponent<ff::Rigidbody>()) {
     body->SetVelocity(transform().Forward() * speed);
-  } else {
+  } else if (!warned_) {
+    warned_ = true;
     ff::Log::Error("EnemyMover on \"" + gameObject()->name + "\": no Rigidbody to carry it");
   }
 }

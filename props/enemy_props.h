@@ -116,6 +116,9 @@ class EnemyMover : public ff::Component {
   float speed = 0;  // world units per second, along the object's forward (+z) axis
 
   void OnEnable() override;
+
+ private:
+  bool warned_ = false;
 };
 
 class EnemyDestroyByTime : public ff::Component {

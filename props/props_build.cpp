@@ -236,9 +236,10 @@ void ShipModel(ff::GameObject& ship, float size, ff::MeshPtr mesh) {
 
 // A pool of count copies of t, under shots, named after the prop and the shot.
 PropShot Pool(ff::GameObject* shots, const std::string& owner, const char* what, const ff::Template& t, int count) {
+  // A launcher that can never fire gets nothing at all, so no shot is ever cloned outside a pool.
   PropShot shot;
-  shot.prefab = t;
   if (count <= 0) return shot;
+  shot.prefab = t;
   auto* pool = Child(*shots, owner + " " + what)->AddComponent<PropPool>();
   pool->Fill(t, count);
   shot.pool = pool;
