@@ -13,6 +13,7 @@
 #include "merge/ship_art.h"
 #include "platform/app.h"
 #include "platform/log.h"
+#include "props/props_content.h"
 #include "rush/course/rush_content.h"
 #include "rush/ship/hud_content.h"
 
@@ -37,7 +38,8 @@ int main(int argc, char** argv) {
   setup.loadContent = [](std::string& error) {
     if (!Script::Merge::LoadAndInstallContent() || !Script::LoadAndInstallSceneContent() ||
         !Rush::LoadAndInstallRushContent() || !Rush::LoadAndInstallRushHudContent() ||
-        !VexoAds::LoadAndInstallSettings() || !Monetize::LoadAndInstallAdContent()) {
+        !VexoAds::LoadAndInstallSettings() || !Monetize::LoadAndInstallAdContent() ||
+        !Props::LoadAndInstallPropsContent()) {
       error = "the content in " + ff::App::ContentDir() + " is not usable (see the line above)";
       return false;
     }
@@ -48,31 +50,18 @@ int main(int argc, char** argv) {
   };
   setup.checkContent = [] {
     const std::string& dir = ff::App::ContentDir();
+    // Every file is checked, so one run names every broken field.
+    using Check = bool (*)(const std::string&, std::string*);
+    constexpr Check kChecks[] = {Script::Merge::CheckContent, Script::CheckSceneContent, Rush::CheckRushContent,
+                                 Rush::CheckRushHudContent,   VexoAds::CheckSettings,    Monetize::CheckAdContent,
+                                 Props::CheckPropsContent};
     bool ok = true;
-    std::string error;
-    if (!Script::Merge::CheckContent(dir, &error)) {
-      ff::Log::Error(error);
-      ok = false;
-    }
-    if (!Script::CheckSceneContent(dir, &error)) {
-      ff::Log::Error(error);
-      ok = false;
-    }
-    if (!Rush::CheckRushContent(dir, &error)) {
-      ff::Log::Error(error);
-      ok = false;
-    }
-    if (!Rush::CheckRushHudContent(dir, &error)) {
-      ff::Log::Error(error);
-      ok = false;
-    }
-    if (!VexoAds::CheckSettings(dir, &error)) {
-      ff::Log::Error(error);
-      ok = false;
-    }
-    if (!Monetize::CheckAdContent(dir, &error)) {
-      ff::Log::Error(error);
-      ok = false;
+    for (Check check : kChecks) {
+      std::string error;
+      if (!check(dir, &error)) {
+        ff::Log::Error(error);
+        ok = false;
+      }
     }
     return ok;
   };

@@ -4,6 +4,8 @@
 #include "core/ui_manager.h"
 #include "platform/log.h"
 #include "platform/tween.h"
+#include "props/props_build.h"
+#include "props/props_content.h"
 #include "rush/course/course_build.h"
 #include "rush/course/rush_bg.h"
 #include "rush/course/rush_content.h"
@@ -52,6 +54,8 @@ ff::Template RushGameTemplate(const RushContent* content, const RushHudContent* 
     BuildCourse(&root, *rc);
     BuildPlayerShip(&root, rc->ship);
     BuildRushBg(&root, hc.background);
+    // Scenery at the lane's sides, with the pools of their shots: they go with the run.
+    if (const Props::PropsContent* props = Props::InstalledPropsContent()) Props::BuildLaneProps(&root, *props);
 
     if (auto* rush = RushManager::Instance()) rush->feedback = shake;
     if (auto* ui = Script::UIManager::Instance())

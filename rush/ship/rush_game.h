@@ -7,6 +7,8 @@
 //     PlayerShip     the ship of the saved level
 //     RushBg         the scrolling floor
 //     LaneCamera     the lane seen from above (half-height 110 centred on y 70), with the shake
+//     Props          enemy scenery at the lane's sides and its shots (props/props_build.h),
+//                    when props content is installed
 //
 // While the lane camera is enabled it is the world's main camera: it switches the merge
 // screen's camera holder (CameraRig) off and back on when it goes, so the merge camera never

@@ -1,0 +1,228 @@
+#include "props/props_content.h"
+
+#include <algorithm>
+#include <cmath>
+#include <filesystem>
+#include <nlohmann/json.hpp>
+
+#include "core/content_reader.h"
+#include "platform/app.h"
+#include "platform/log.h"
+#include "props/prop_pool.h"
+
+namespace Props {
+
+namespace {
+
+using nlohmann::json;
+using Reader = Script::ContentFileReader;
+
+constexpr const char* kFile = "props.json";
+
+bool Point(Reader& r, const json& obj, const std::string& field, const char* name, ff::Vector3* out) {
+  const json* v = r.Array(obj, field, name, 2);
+  if (!v) return false;
+  const std::string at = Reader::Join(field, name);
+  if (v->size() != 2) return r.Fail(at, "expected [x, y], got " + std::to_string(v->size()) + " numbers");
+  float xy[2];
+  for (size_t i = 0; i < 2; ++i) {
+    const json& e = (*v)[i];
+    if (!e.is_number()) return r.Fail(Reader::Index(at, i), "expected a number, got " + Reader::Kind(e));
+    const double d = e.get<double>();
+    if (!std::isfinite(d) || std::fabs(d) > 10000) return r.Fail(Reader::Index(at, i), Reader::Format(d) + " is outside -10000..10000");
+    xy[i] = static_cast<float>(d);
+  }
+  *out = {xy[0], xy[1], 0};
+  return true;
+}
+
+bool Shot(Reader& r, const json& shots, const char* name, ShotSettings* s) {
+  const json* v = r.Required(shots, "shots", name);
+  const std::string at = Reader::Join("shots", name);
+  return v && r.Object(*v, at, {"speed", "lifetime", "length", "width", "colour"}) &&
+         r.Number(*v, at, "speed", 0, 1000, &s->speed) && r.Number(*v, at, "lifetime", 0.01, 60, &s->lifetime) &&
+         r.Number(*v, at, "length", 0.05, 20, &s->length) && r.Number(*v, at, "width", 0.05, 20, &s->width) &&
+         r.Colour(*v, at, "colour", &s->colour);
+}
+
+// The fields each kind takes besides "kind", "position", "size" and "EnemyRandomMover".
+bool KindFields(Reader& r, const json& p, const std::string& at, PropSettings* s) {
+  constexpr double kRate = 600;  // seconds; 0 fires at every physics step
+  switch (s->kind) {
+    case PropKind::Ship01:
+      return r.Object(p, at, {"kind", "position", "size", "EnemyRandomMover", "fireRate"}) &&
+             r.Number(p, at, "fireRate", 0, kRate, &s->fireRate);
+    case PropKind::Ship02:
+      return r.Object(p, at, {"kind", "position", "size", "EnemyRandomMover", "fireRate", "fireRateRocket", "fireRateTorpedo"}) &&
+             r.Number(p, at, "fireRate", 0, kRate, &s->fireRate) &&
+             r.Number(p, at, "fireRateRocket", 0, kRate, &s->fireRateRocket) &&
+             r.Number(p, at, "fireRateTorpedo", 0, kRate, &s->fireRateTorpedo);
+    case PropKind::Ship03:
+      return r.Object(p, at, {"kind", "position", "size", "EnemyRandomMover", "fireRate", "fireCount", "fireCountTime",
+                              "fireRateBigBullets", "fireRateRocket", "fireRateTorpedo", "fireRateTorpedoBig"}) &&
+             r.Number(p, at, "fireRate", 0, kRate, &s->fireRate) && r.Int(p, at, "fireCount", 0, 1000, &s->fireCount) &&
+             r.Number(p, at, "fireCountTime", 0, kRate, &s->fireCountTime) &&
+             r.Number(p, at, "fireRateBigBullets", 0, kRate, &s->fireRateBigBullets) &&
+             r.Number(p, at, "fireRateRocket", 0, kRate, &s->fireRateRocket) &&
+             r.Number(p, at, "fireRateTorpedo", 0, kRate, &s->fireRateTorpedo) &&
+             r.Number(p, at, "fireRateTorpedoBig", 0, kRate, &s->fireRateTorpedoBig);
+    case PropKind::Tower01:
+      return r.Object(p, at, {"kind", "position", "size", "EnemyRandomMover", "facing", "timeMove", "amplitude"}) &&
+             r.Number(p, at, "facing", -360, 360, &s->facing) && r.Number(p, at, "timeMove", 0, 100, &s->timeMove) &&
+             r.Number(p, at, "amplitude", -20, 20, &s->amplitude);
+  }
+  return false;
+}
+
+bool Prop(Reader& r, const PropsContent& c, const json& p, const std::string& at, PropSettings* s) {
+  if (!p.is_object()) return r.Fail(at, "expected an object");
+  std::string kind;
+  if (!r.String(p, at, "kind", true, true, &kind)) return false;
+  bool known = false;
+  for (PropKind k : {PropKind::Ship01, PropKind::Ship02, PropKind::Ship03, PropKind::Tower01})
+    if (kind == KindName(k)) {
+      s->kind = k;
+      known = true;
+    }
+  if (!known)
+    return r.Fail(Reader::Join(at, "kind"),
+                  "\"" + kind + "\" is not one of EnemyShip_01, EnemyShip_02, EnemyShip_03, EnemyTower_01");
+  if (!KindFields(r, p, at, s) || !Point(r, p, at, "position", &s->position) || !r.Number(p, at, "size", 1, 20, &s->size))
+    return false;
+  if (p.contains("EnemyRandomMover")) {
+    const json& m = p["EnemyRandomMover"];
+    const std::string mat = Reader::Join(at, "EnemyRandomMover");
+    if (!r.Object(m, mat, {"timeMove", "amplitude"}) || !r.HasAll(m, mat, {"timeMove", "amplitude"}) ||
+        !r.Number(m, mat, "timeMove", 0, 100, &s->mover.timeMove) ||
+        !r.Number(m, mat, "amplitude", 0, 5, &s->mover.amplitude))
+      return false;
+    s->mover.on = true;
+  }
+
+  // Wholly in a side strip, bob included.
+  const float reach = s->size * 0.5f + (s->mover.on ? s->mover.amplitude : 0.f);
+  const float ax = std::fabs(s->position.x);
+  if (ax - reach < kSideInnerX || ax + reach > kSideOuterX)
+    return r.Fail(Reader::Join(at, "position"),
+                  "x " + Reader::Format(s->position.x) + " with a reach of " + Reader::Format(reach) +
+                      " leaves the side strip (" + Reader::Format(kSideInnerX) + " to " + Reader::Format(kSideOuterX) +
+                      " from the centre line): the prop and its shots must stay clear of the rows and the ship");
+  if (s->position.y - reach < kSideLowY || s->position.y + reach > kSideHighY)
+    return r.Fail(Reader::Join(at, "position"),
+                  "y " + Reader::Format(s->position.y) + " with a reach of " + Reader::Format(reach) + " leaves " +
+                      Reader::Format(kSideLowY) + ".." + Reader::Format(kSideHighY) +
+                      ": it would sit under the HUD's top band or the hint at the bottom");
+
+  const PoolPlan plan = PlanPools(c, *s, kPoolStep);
+  const std::pair<const char*, int> pools[] = {{"Bullet", plan.bullet},   {"BulletBig", plan.bulletBig},
+                                               {"Rocket", plan.rocket},   {"Torpedo", plan.torpedo},
+                                               {"TorpedoBig", plan.torpedoBig}, {"EF_Enemy_Gun_Light_01", plan.flash}};
+  for (const auto& [name, n] : pools)
+    if (n > kMaxPoolCopies)
+      return r.Fail(at, std::string(name) + " would need " + std::to_string(n) + " copies alive at once (at most " +
+                            std::to_string(kMaxPoolCopies) + "): a cadence this short against its lifetime");
+  return true;
+}
+
+bool Read(const std::string& dir, PropsContent* c, std::string* error) {
+  Reader r((std::filesystem::path(dir) / kFile).string(), error);
+  json d;
+  if (!r.Parse(&d) || !r.Object(d, "", {"shots", "props"}) || !r.HasAll(d, "", {"shots", "props"})) return false;
+  const json& shots = d["shots"];
+  if (!r.Object(shots, "shots", {"Bullet", "BulletBig", "Rocket", "Torpedo", "TorpedoBig", "EF_Enemy_Gun_Light_01"}) ||
+      !Shot(r, shots, "Bullet", &c->bullet) || !Shot(r, shots, "BulletBig", &c->bulletBig) ||
+      !Shot(r, shots, "Rocket", &c->rocket) || !Shot(r, shots, "Torpedo", &c->torpedo) ||
+      !Shot(r, shots, "TorpedoBig", &c->torpedoBig))
+    return false;
+  const json* flash = r.Required(shots, "shots", "EF_Enemy_Gun_Light_01");
+  const std::string fat = "shots.EF_Enemy_Gun_Light_01";
+  if (!flash || !r.Object(*flash, fat, {"lifetime", "size", "colour"}) ||
+      !r.Number(*flash, fat, "lifetime", 0.01, 5, &c->flash.lifetime) || !r.Number(*flash, fat, "size", 0.1, 20, &c->flash.size) ||
+      !r.Colour(*flash, fat, "colour", &c->flash.colour))
+    return false;
+  const json* list = r.Array(d, "", "props", 0);
+  if (!list) return false;
+  if (list->size() > 16) return r.Fail("props", std::to_string(list->size()) + " props: at most 16 (scenery, not a crowd)");
+  for (size_t i = 0; i < list->size(); ++i) {
+    PropSettings s;
+    if (!Prop(r, *c, (*list)[i], Reader::Index("props", i), &s)) return false;
+    c->props.push_back(s);
+  }
+  return true;
+}
+
+std::shared_ptr<const PropsContent>& Installed() {
+  static std::shared_ptr<const PropsContent> content;
+  return content;
+}
+
+}  // namespace
+
+const char* KindName(PropKind kind) {
+  switch (kind) {
+    case PropKind::Ship01: return "EnemyShip_01";
+    case PropKind::Ship02: return "EnemyShip_02";
+    case PropKind::Ship03: return "EnemyShip_03";
+    case PropKind::Tower01: return "EnemyTower_01";
+  }
+  return "?";
+}
+
+PoolPlan PlanPools(const PropsContent& c, const PropSettings& p, float step) {
+  PoolPlan n;
+  const float flash = c.flash.lifetime;
+  switch (p.kind) {
+    case PropKind::Ship01:
+      n.bullet = CopiesFor(p.fireRate, c.bullet.lifetime, 2, step);
+      n.flash = CopiesFor(p.fireRate, flash, 2, step);
+      break;
+    case PropKind::Ship02:
+      n.bullet = CopiesFor(p.fireRate, c.bullet.lifetime, 1, step);
+      n.rocket = CopiesFor(p.fireRateRocket, c.rocket.lifetime, 1, step);
+      n.torpedo = CopiesFor(p.fireRateTorpedo, c.torpedo.lifetime, 1, step);
+      n.flash = CopiesFor(p.fireRate, flash, 1, step);
+      break;
+    case PropKind::Ship03:
+      // Bursts of fireCount - 1 volleys fireRate apart, fireCountTime between them.
+      n.bullet = CopiesForBursts(p.fireRate, p.fireCount - 1, p.fireCountTime, c.bullet.lifetime, 2, step);
+      n.bulletBig = CopiesFor(p.fireRateBigBullets, c.bulletBig.lifetime, 2, step);
+      n.rocket = CopiesFor(p.fireRateRocket, c.rocket.lifetime, 2, step);
+      n.torpedo = CopiesFor(p.fireRateTorpedo, c.torpedo.lifetime, 2, step);
+      n.torpedoBig = CopiesFor(p.fireRateTorpedoBig, c.torpedoBig.lifetime, 2, step);
+      n.flash = CopiesForBursts(p.fireRate, p.fireCount - 1, p.fireCountTime, flash, 2, step) +
+                CopiesFor(p.fireRateBigBullets, flash, 2, step) + CopiesFor(p.fireRateRocket, flash, 2, step);
+      break;
+    case PropKind::Tower01:
+      break;
+  }
+  return n;
+}
+
+bool LoadPropsContent(const std::string& dir, PropsContent* out, std::string* error) {
+  std::string local;
+  std::string* err = error ? error : &local;
+  err->clear();
+  PropsContent c;
+  if (!Read(dir, &c, err)) return false;
+  if (out) *out = std::move(c);
+  return true;
+}
+
+bool CheckPropsContent(const std::string& dir, std::string* error) { return LoadPropsContent(dir, nullptr, error); }
+
+void InstallPropsContent(std::shared_ptr<const PropsContent> content) { Installed() = std::move(content); }
+
+const PropsContent* InstalledPropsContent() { return Installed().get(); }
+
+bool LoadAndInstallPropsContent() {
+  auto content = std::make_shared<PropsContent>();
+  std::string error;
+  if (!LoadPropsContent(ff::App::ContentDir(), content.get(), &error)) {
+    ff::Log::Error(error);
+    return false;
+  }
+  InstallPropsContent(std::move(content));
+  return true;
+}
+
+}  // namespace Props
