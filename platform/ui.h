@@ -161,6 +161,19 @@ class UIText : public Graphic {
   float minFontSize = 0;
 };
 
+/// A graphic that paints itself (a web page, a widget of the host's): the painter calls Paint at
+/// the object's place in the tree, after the object's other graphics and before its children,
+/// so what is painted later (children, popups) covers it. screenRect is the object's rectangle
+/// on the screen (empty when it has no RectTransform), alpha the product of the CanvasGroups
+/// above. When Paint is called the draw list clips to the masks above (DrawList::CurrentClip);
+/// Paint may narrow that with SetClip, and the painter puts it back afterwards. Add commands to
+/// the Screen layer only; do not change the scene. It catches the pointer like any Graphic
+/// (raycastTarget, over the object's rectangle). Main thread.
+class CustomGraphic : public Graphic {
+ public:
+  virtual void Paint(DrawList& out, const Rect& screenRect, float alpha) = 0;
+};
+
 struct PointerEventData {
   Vector2 position{};                // screen px now
   Vector2 delta{};                   // since the previous pointer event
