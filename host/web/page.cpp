@@ -256,7 +256,9 @@ struct Page::Impl : public litehtml::document_container {
   int WidthLogical(const char* text, const FontInfo& f) {
     int w = 0, h = 0;
     fonts.Measure(text, f.px, w, h);
-    return w + 2 * f.outline;
+    bool blank = true;
+    for (const char* p = text; *p && blank; ++p) blank = std::isspace(static_cast<unsigned char>(*p)) != 0;
+    return blank ? w : w + 2 * f.outline;  // a space draws no outline, so bold words keep their spacing
   }
   int text_width(const litehtml::tchar_t* text, litehtml::uint_ptr hFont) override {
     const FontInfo* f = FontOf(hFont);
