@@ -15,7 +15,7 @@
 //
 // Painting order: root canvases (and nested canvases with overrideSorting) by rising
 // sortOrder, then scene order; inside a canvas, depth first in child order, each object's
-// graphics before its children. Later is on top.
+// graphics before its children (a CustomGraphic paints itself there too). Later is on top.
 //
 // Clipping (RectMask): an object with an enabled RectMask paints itself and its subtree only
 // inside its screen rectangle (nested masks intersect), and the parts cut away do not catch

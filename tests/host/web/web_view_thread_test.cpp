@@ -12,6 +12,7 @@
 #include "host/web/fetcher.h"
 #include "platform/system.h"
 #include "tests/host/web/self_signed.h"
+#include "tests/support/alloc_count.h"
 #include "tests/host/web/web_view_support.h"
 
 namespace {
@@ -309,6 +310,23 @@ TEST_F(WebViewThreadTest, PaintsNothingWhileHiddenAndFadesOverTheGivenTime) {
   w.view->Show(0);
   w.Frame();
   EXPECT_FLOAT_EQ(alpha(), 1.f);
+}
+
+TEST_F(WebViewThreadTest, AShownPageFramesAndPaintsWithoutAllocating) {
+  WebViewWorld w(backend);
+  ASSERT_TRUE(w.LoadAndWait(Url("/links.html")));
+  w.view->Show(0.2f);
+  for (int i = 0; i < 30; ++i) {  // the fade ends, every buffer reaches its size
+    w.Frame();
+    w.Paint();
+  }
+  ASSERT_FALSE(w.list.texts().empty());
+  const long before = fftest::AllocationCount();
+  for (int i = 0; i < 60; ++i) {
+    w.world.Frame(fftest::kWebDt);
+    ff::BuildDrawList(w.world, w.list);
+  }
+  EXPECT_EQ(fftest::AllocationCount() - before, 0);
 }
 
 TEST_F(WebViewThreadTest, PicturesAreFetchedBesideThePageAndPaintedAsTextures) {
