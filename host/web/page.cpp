@@ -118,7 +118,7 @@ struct FontInfo {
 
 }  // namespace
 
-struct Page::Impl : public litehtml::document_container {
+struct Page::Impl final : public litehtml::document_container {
   Fonts& fonts;
   PageImages images;
   std::shared_ptr<litehtml::document> doc;
