@@ -168,10 +168,13 @@ class UIText : public Graphic {
 /// above. When Paint is called the draw list clips to the masks above (DrawList::CurrentClip);
 /// Paint may narrow that with SetClip, and the painter puts it back afterwards. Add commands to
 /// the Screen layer only; do not change the scene. It catches the pointer like any Graphic
-/// (raycastTarget, over the object's rectangle). Main thread.
+/// (raycastTarget, active, enabled, not masked away), over the points Catches accepts. Main
+/// thread.
 class CustomGraphic : public Graphic {
  public:
   virtual void Paint(DrawList& out, const Rect& screenRect, float alpha) = 0;
+  /// Whether the pointer at screen hits it; screenRect as for Paint. Default: inside the rectangle.
+  virtual bool Catches(Vector2 screen, const Rect& screenRect) const { return screenRect.Contains(screen); }
 };
 
 struct PointerEventData {

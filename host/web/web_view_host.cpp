@@ -130,9 +130,11 @@ struct Core : std::enable_shared_from_this<Core> {
     const uint64_t mine = serial;
     std::weak_ptr<Core> weak = weak_from_this();
     if (!ParseHttpUrl(address)) {
-      Log::Info("web view: not an http or https address, nothing loaded: " + Short(address));
-      poster([weak, mine] {
-        if (auto c = weak.lock()) c->Finished(mine, FetchResult{});
+      FetchResult none;
+      none.url = address;
+      none.error = "not an http or https address";
+      poster([weak, mine, none] {
+        if (auto c = weak.lock()) c->Finished(mine, none);
       });
       return;
     }
@@ -293,8 +295,8 @@ struct Core : std::enable_shared_from_this<Core> {
   bool TakesPointer() const { return !closed && visible && page && page->Loaded(); }
 };
 
-// On the holder: paints the page and takes the taps over the holder's rectangle while shown, so
-// the game under the view does not get them too.
+// On the holder: paints the page and takes the taps over the view's frame while shown, so the
+// game under the view does not get them too.
 class Surface final : public CustomGraphic,
                       public IPointerDownHandler,
                       public IPointerUpHandler,
@@ -310,6 +312,10 @@ class Surface final : public CustomGraphic,
   }
   void Paint(DrawList& out, const Rect& screenRect, float alpha) override {
     if (core) core->Paint(out, screenRect, alpha);
+  }
+  // Over the view's frame, which the game may set apart from the holder's rectangle.
+  bool Catches(Vector2 screen, const Rect& screenRect) const override {
+    return core && core->TakesPointer() && core->Frame(screenRect).Contains(screen);
   }
   void OnPointerDown(PointerEventData& e) override {
     if (!core || !core->TakesPointer()) return;

@@ -25,8 +25,9 @@ class WebBackend final : public WebViewBackend {
   /// hosts keep the backend alive longer than the session and its world).
   ~WebBackend() override;
 
-  /// Adds the view's surface to holder (a CustomGraphic: it paints there and takes the taps
-  /// over holder's rectangle while shown). Main thread, inside a world.
+  /// Adds the view's surface to holder (a CustomGraphic: it paints there and, while shown, takes
+  /// the taps over the view's frame, or holder's rectangle until a frame is set). Main thread,
+  /// inside a world.
   std::unique_ptr<WebView> Create(GameObject& holder) override;
 
   Fonts& fonts();

@@ -5,6 +5,11 @@
 #include <gtest/gtest.h>
 #include <httplib.h>
 
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <atomic>
 #include <thread>
@@ -47,13 +52,32 @@ class TestServer {
   std::thread thread_;
 };
 
-// A port nothing listens on: bound once, then closed.
-int ClosedPort() {
-  httplib::Server s;
-  int port = s.bind_to_any_port("127.0.0.1");
-  s.stop();
-  return port;
-}
+// A socket on a free port of 127.0.0.1; listening (connections wait in its backlog and nobody
+// answers) or not (connections are refused once it is closed).
+class RawPort {
+ public:
+  explicit RawPort(bool listening) {
+    fd_ = ::socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in a{};
+    a.sin_family = AF_INET;
+    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    a.sin_port = 0;
+    ::bind(fd_, reinterpret_cast<sockaddr*>(&a), sizeof a);
+    socklen_t len = sizeof a;
+    ::getsockname(fd_, reinterpret_cast<sockaddr*>(&a), &len);
+    port = ntohs(a.sin_port);
+    if (listening) ::listen(fd_, 8);
+  }
+  ~RawPort() { Close(); }
+  void Close() {
+    if (fd_ >= 0) ::close(fd_);
+    fd_ = -1;
+  }
+  int port = 0;
+
+ private:
+  int fd_ = -1;
+};
 
 class WebViewThreadTest : public ::testing::Test {
  protected:
@@ -122,14 +146,18 @@ TEST_F(WebViewThreadTest, StatusIsTheServersOrZeroWithoutAnAnswer) {
   struct Case {
     std::string url;
     int status;
-  } cases[] = {
+  };
+  std::vector<Case> cases{
       {Url("/get_ads?placementwidth=1&placementheight=1"), 200},
       {Url("/missing.html"), 404},
       {"http://127.0.0.1:" + std::to_string(nonePort) + "/get_ads?placementwidth=320", 404},
-      {"http://127.0.0.1:" + std::to_string(ClosedPort()) + "/get_ads", 0},
-      {"http://no-such-host.invalid/get_ads", 0},
       {"ftp://127.0.0.1/get_ads", 0},
   };
+  RawPort closed(false);
+  closed.Close();
+  RawPort silent(true);
+  cases.push_back({"http://127.0.0.1:" + std::to_string(closed.port) + "/get_ads", 0});   // refused
+  cases.push_back({"http://127.0.0.1:" + std::to_string(silent.port) + "/get_ads", 0});   // timed out
   for (const Case& c : cases) {
     WebViewWorld w(backend);
     ASSERT_TRUE(w.LoadAndWait(c.url)) << c.url;
@@ -190,6 +218,29 @@ TEST_F(WebViewThreadTest, ATapNeedsAShownViewAndDoesNotReachTheGameBehind) {
   w.Tap(onLink);
   EXPECT_EQ(w.messages.size(), 1u);
   EXPECT_EQ(gameClicks, 2);
+}
+
+TEST_F(WebViewThreadTest, TapsAreTakenOverTheFrameTheGameSetNotTheHoldersRectangle) {
+  WebViewWorld w(backend, {0, 0, 100, 100});
+  int gameClicks = 0;
+  auto* below = w.world.CreateObject("Behind", w.canvas);
+  below->AddComponent<ff::RectTransform>()->Place({0, 0}, {0, 0}, {1080, 1920}, {0, 0});
+  below->AddComponent<ff::UIImage>();
+  below->AddComponent<ff::Button>()->AddListener([&] { ++gameClicks; });
+  below->SetSiblingIndex(0);
+  w.view->SetFrame(kPanel);
+  ASSERT_TRUE(w.LoadAndWait(Url("/links.html")));
+  w.view->Show(0);
+  w.Frame();
+  w.Tap({kPanel.x + 60, kPanel.y + 40});
+  EXPECT_EQ(w.messages.size(), 1u);
+  EXPECT_EQ(gameClicks, 0);
+  w.Tap({50, 50});  // the holder's own rectangle, outside the frame: the game's
+  EXPECT_EQ(w.messages.size(), 1u);
+  EXPECT_EQ(gameClicks, 1);
+  w.Frame();
+  w.Paint();
+  for (const ff::TextCommand& t : w.list.texts()) EXPECT_TRUE(kPanel.Contains({t.rect.x, t.rect.y})) << t.text;
 }
 
 TEST_F(WebViewThreadTest, AnOrdinaryLinkOpensOutsideOnceOrLoadsInTheView) {
