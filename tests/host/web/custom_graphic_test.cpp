@@ -3,6 +3,7 @@
 // the clip put back for what follows.
 #include <gtest/gtest.h>
 
+#include "host/web/web_view_host.h"
 #include "platform/draw.h"
 #include "platform/scene.h"
 #include "platform/ui.h"
@@ -91,6 +92,22 @@ TEST(CustomGraphic, PaintsAtItsPlaceInTheTreeWithTheMasksClipAndTheGroupsAlpha) 
   panel->GetComponent<ff::CanvasGroup>()->alpha = 0;
   ff::BuildDrawList(world, list);
   EXPECT_EQ(marker->calls, 1);
+}
+
+TEST(ScopedWebBackend, IsTheWebViewBackendWhileItLives) {
+  ASSERT_EQ(ff::WebViews::Backend(), nullptr);
+  {
+    ff::host::web::ScopedWebBackend web;
+    EXPECT_EQ(ff::WebViews::Backend(), &web.backend());
+    ff::World world;
+    ff::GameObject* canvas = ff::Canvas::Create("Canvas")->gameObject();
+    ff::GameObject* holder = world.CreateObject("Holder", canvas);
+    auto view = ff::WebViews::Create(*holder);
+    ASSERT_TRUE(view);
+    EXPECT_NE(holder->GetComponent<ff::CustomGraphic>(), nullptr) << "the host's view, not the inert one";
+    EXPECT_FALSE(view->Visible());
+  }
+  EXPECT_EQ(ff::WebViews::Backend(), nullptr);
 }
 
 }  // namespace
