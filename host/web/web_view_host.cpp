@@ -304,11 +304,9 @@ class Surface final : public CustomGraphic,
  public:
   std::shared_ptr<Core> core;
 
-  void Awake() override { raycastTarget = false; }
+  // Whether it catches the pointer is Catches' answer, at once after a Show or Hide.
   void Update() override {
-    if (!core) return;
-    core->Tick(Time::unscaledDeltaTime());
-    raycastTarget = core->TakesPointer();
+    if (core) core->Tick(Time::unscaledDeltaTime());
   }
   void Paint(DrawList& out, const Rect& screenRect, float alpha) override {
     if (core) core->Paint(out, screenRect, alpha);
@@ -353,8 +351,7 @@ class HostWebView final : public WebView {
   ~HostWebView() override {
     core_->closed = true;
     if (core_->cancel) core_->cancel->store(true);
-    core_->page.reset();
-    if (Surface* s = core_->surface.Get()) s->raycastTarget = false;
+    core_->page.reset();  // the surface stays on its holder, painting nothing and catching nothing
   }
   void SetFrame(const Rect& r) override {
     core_->frame = r;
@@ -392,7 +389,6 @@ std::unique_ptr<WebView> WebBackend::Create(GameObject& holder) {
   auto core = std::make_shared<Core>(state_->fonts, state_->fetcher);
   core->poster = MainThreadPoster::Of(holder.world());
   Surface* s = holder.AddComponent<Surface>();
-  s->raycastTarget = false;
   s->core = core;
   core->surface = Ref<Surface>(s);
   return std::make_unique<HostWebView>(core);

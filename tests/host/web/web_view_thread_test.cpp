@@ -209,12 +209,10 @@ TEST_F(WebViewThreadTest, ATapNeedsAShownViewAndDoesNotReachTheGameBehind) {
   EXPECT_TRUE(w.messages.empty());
   EXPECT_EQ(gameClicks, 1);
   w.view->Show(0);
-  w.Frame();
-  w.Tap(onLink);
+  w.Tap(onLink);  // in the frame right after Show
   EXPECT_EQ(w.messages.size(), 1u);
   EXPECT_EQ(gameClicks, 1) << "the view took the tap";
   w.view->Hide(0);
-  w.Frame();
   w.Tap(onLink);
   EXPECT_EQ(w.messages.size(), 1u);
   EXPECT_EQ(gameClicks, 2);
