@@ -73,7 +73,14 @@ std::string Lower(std::string s) {
   return s;
 }
 
-std::string Short(const std::string& url) { return url.size() > 160 ? url.substr(0, 160) + "..." : url; }
+// An address for the log: its query (the ad request carries the device's ids) is left out.
+std::string Short(const std::string& url) {
+  size_t q = url.find('?');
+  std::string out = url.substr(0, std::min<size_t>(q, 160));
+  if (q != std::string::npos) out += "?(" + std::to_string(url.size() - q - 1) + " bytes of query)";
+  else if (url.size() > 160) out += "...";
+  return out;
+}
 
 class Surface;
 

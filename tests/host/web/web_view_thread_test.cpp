@@ -15,6 +15,7 @@
 #include <thread>
 
 #include "host/web/fetcher.h"
+#include "platform/log.h"
 #include "platform/system.h"
 #include "tests/host/web/self_signed.h"
 #include "tests/support/alloc_count.h"
@@ -171,10 +172,14 @@ TEST_F(WebViewThreadTest, TheServerGetsThePathAndQueryByteForByte) {
       "&idfa=&deviceid=3f2a-9c&appname=Fleetforge&bundle=com.example.fleetforge&appversion=0.1.0"
       "&publisher_id=pub-1&channel=VEXO-SDK%3A320x50&odd='a',b;c+d!*@:/=$";
   WebViewWorld w(backend);
+  ff::Log::StartCapture();
   ASSERT_TRUE(w.LoadAndWait(Url(target)));
+  ff::Log::StopCapture();
   EXPECT_EQ(w.finished, std::vector<int>{200});
   ASSERT_FALSE(server->Requests().empty());
   EXPECT_EQ(server->Requests().front(), target);
+  EXPECT_TRUE(ff::Log::Captured("web view: load " + Url("/get_ads")));
+  EXPECT_FALSE(ff::Log::Captured("3f2a-9c")) << "the device's id stays out of the log";
 }
 
 TEST_F(WebViewThreadTest, ATappedSchemeLinkGivesOneMessageWithTheArgumentsAsWritten) {
