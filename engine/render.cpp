@@ -350,6 +350,10 @@ void PaintCanvas(Canvas& canvas, DrawList& out) {
         if (rt) DrawUiText(*txt, *rt, alpha, out);
       } else if (auto* pe = dynamic_cast<ParticleEffect*>(comp)) {
         DrawParticles(nullptr, *pe, alpha, DrawLayer::Screen, out);
+      } else if (auto* cg = dynamic_cast<CustomGraphic*>(comp)) {
+        cg->Paint(out, rt ? rt->ScreenRect() : Rect{}, alpha);
+        if (clip.on) out.SetClip(clip.rect);  // whatever clip Paint set ends with it
+        else out.ClearClip();
       }
     }
     return true;

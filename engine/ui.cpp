@@ -321,7 +321,12 @@ GameObject* EventSystem::Raycast(Vector2 p) const {
         if (pop->enabled() && pop->modal && pop->state() != View::State::Hidden) hit = &go;
       } else if (auto* g = dynamic_cast<Graphic*>(comp)) {
         if (!g->enabled() || !g->raycastTarget) continue;
-        if (auto* rt = go.GetComponent<RectTransform>(); rt && rt->ScreenRect().Contains(p)) hit = &go;
+        auto* rt = go.GetComponent<RectTransform>();
+        if (auto* cg = dynamic_cast<CustomGraphic*>(g)) {
+          if (cg->Catches(p, rt ? rt->ScreenRect() : Rect{})) hit = &go;
+        } else if (rt && rt->ScreenRect().Contains(p)) {
+          hit = &go;
+        }
       }
     }
     return true;

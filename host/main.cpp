@@ -5,6 +5,7 @@
 #include "host/headless/headless_host.h"
 #include "host/options.h"
 #include "host/sdl/window_host.h"
+#include "host/web/web_view_host.h"
 #include "platform/log.h"
 
 namespace ff::host {
@@ -38,6 +39,8 @@ int Main(int argc, char** argv, const GameSetup& setup) {
   }
 
   if (o.headless) {
+    // Before the session, so the game's views find it; gone after the session's world.
+    web::ScopedWebBackend web;
     Session session;
     if (!session.Start(o, setup, error)) {
       Log::Error("fleetforge: " + error);
@@ -52,6 +55,7 @@ int Main(int argc, char** argv, const GameSetup& setup) {
     Log::Info("fleetforge: no display available (" + error + "); run fleetforge --headless to play without a window");
     return 1;
   }
+  web::ScopedWebBackend web;
   Session session;
   if (!session.Start(o, setup, error)) {
     Log::Error("fleetforge: " + error);

@@ -144,6 +144,9 @@ class DrawList {
   void SetClip(const Rect& r);
   /// Commands added from now on are not clipped; O(1).
   void ClearClip() { clip_ = 0; }
+  /// The clip commands added now get, or nullptr when they are not clipped; valid until the next
+  /// SetClip or clear. O(1).
+  const Rect* CurrentClip() const { return clip_ > 0 && clip_ <= clips_.size() ? &clips_[clip_ - 1] : nullptr; }
   /// The clip rectangles of this frame, indexed by DrawItem::clip - 1.
   const std::vector<Rect>& clips() const { return clips_; }
   /// The clip of an item, or nullptr when it is not clipped (or the index is bad).

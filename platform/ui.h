@@ -15,7 +15,7 @@
 //
 // Painting order: root canvases (and nested canvases with overrideSorting) by rising
 // sortOrder, then scene order; inside a canvas, depth first in child order, each object's
-// graphics before its children. Later is on top.
+// graphics before its children (a CustomGraphic paints itself there too). Later is on top.
 //
 // Clipping (RectMask): an object with an enabled RectMask paints itself and its subtree only
 // inside its screen rectangle (nested masks intersect), and the parts cut away do not catch
@@ -159,6 +159,22 @@ class UIText : public Graphic {
   // Best fit: > 0 lets the text shrink from fontSize down to this size (px) to fit its
   // rectangle; the host picks the largest size that fits.
   float minFontSize = 0;
+};
+
+/// A graphic that paints itself (a web page, a widget of the host's): the painter calls Paint at
+/// the object's place in the tree, after the object's other graphics and before its children,
+/// so what is painted later (children, popups) covers it. screenRect is the object's rectangle
+/// on the screen (empty when it has no RectTransform), alpha the product of the CanvasGroups
+/// above. When Paint is called the draw list clips to the masks above (DrawList::CurrentClip);
+/// Paint may narrow that with SetClip, and the painter puts it back afterwards. Add commands to
+/// the Screen layer only; do not change the scene. It catches the pointer like any Graphic
+/// (raycastTarget, active, enabled, not masked away), over the points Catches accepts. Main
+/// thread.
+class CustomGraphic : public Graphic {
+ public:
+  virtual void Paint(DrawList& out, const Rect& screenRect, float alpha) = 0;
+  /// Whether the pointer at screen hits it; screenRect as for Paint. Default: inside the rectangle.
+  virtual bool Catches(Vector2 screen, const Rect& screenRect) const { return screenRect.Contains(screen); }
 };
 
 struct PointerEventData {

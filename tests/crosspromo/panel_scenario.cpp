@@ -52,7 +52,10 @@ TEST(PanelScenario, WithAServerTheMergeScreenAsksItsWebViewForAnAd) {
       ContentWith(dir, {{"server", "http://127.0.0.1:9"}, {"publisherId", "pub-1"}});
   auto r = RunGame(dir, "until MergeUI 4\nframes 5\n", kNow, {"--content", content});
   ASSERT_EQ(r.exitCode, 0) << r.err;
-  EXPECT_NE(r.err.find("web view: no web view on this host; the page is not loaded"), std::string::npos) << r.err;
+  // The host's web view asks the server; the log names the address but not the query, which
+  // carries the device's ids.
+  EXPECT_NE(r.err.find("web view: load http://127.0.0.1:9/get_ads?("), std::string::npos) << r.err;
+  EXPECT_EQ(r.err.find("placementwidth="), std::string::npos) << r.err;
   EXPECT_EQ(r.err.find("no ad server"), std::string::npos) << r.err;
 }
 
