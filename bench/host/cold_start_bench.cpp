@@ -151,6 +151,7 @@ void BM_ColdStartSessionToFirstFramePainted(benchmark::State& state) {
   SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
   ff::Log::SetStderr(false);
   ff::App::SetContentDir(std::string(FF_SOURCE_DIR) + "/content");
+  const std::string previousDataDir = ff::App::DataDir();  // each session sets its own
   const ff::host::GameSetup setup = AppSetup();
   std::ostream devnull(nullptr);
   double seconds = 0;
@@ -194,6 +195,7 @@ void BM_ColdStartSessionToFirstFramePainted(benchmark::State& state) {
   }
   if (!state.error_occurred()) Report(state, seconds);
   state.counters["commands"] = static_cast<double>(commands);
+  ff::App::SetDataDir(previousDataDir);
   ff::Clock::StartFromSystem();
   ff::Log::SetStderr(true);
 }

@@ -55,6 +55,8 @@ class MergeFrame {
     char folder[] = "/tmp/ff-merge-bench-XXXXXX";
     if (!mkdtemp(folder) || !store_.Open(folder)) std::abort();
     dir_ = folder;
+    previousDataDir_ = ff::App::DataDir();
+    ff::App::SetDataDir(dir_);  // the analytics log goes there too
     previous_ = ff::SetPrefs(&store_);
     const std::string contentDir = std::string(FF_SOURCE_DIR) + "/content";
     ff::App::SetContentDir(contentDir);
@@ -120,6 +122,7 @@ class MergeFrame {
     ::Rush::InstallRushHudContent(nullptr);
     ff::SetPrefs(previous_);
     store_.Close();
+    ff::App::SetDataDir(previousDataDir_);
     std::error_code ec;
     std::filesystem::remove_all(dir_, ec);
     ff::Clock::StartFromSystem();
@@ -199,6 +202,7 @@ class MergeFrame {
   ff::PrefStore store_;
   ff::PrefStore* previous_ = nullptr;
   std::string dir_;
+  std::string previousDataDir_;
   std::unique_ptr<ff::World> world_;
   Script::GameManager* gm_ = nullptr;
   Script::GameSceneParts parts_;
