@@ -2,6 +2,12 @@
 // lane is full of rows, with a ship standing in the middle column pressing every box that
 // comes down it. Game logic and physics per frame, and the heap allocations per frame (none in
 // steady state). A second benchmark gives how much faster than real time the lane runs.
+//
+// Budgets (budget_ratio = measured cost / allowed cost, at most 1 passes):
+// - a lane frame within 1 ms: the frame's game logic on a phone-class core at 60 fps, several
+//   times slower than this one, with the rest of the 16.7 ms left to the draw and the system;
+// - the run at least 100 times real time headless: long scripted runs and the course's
+//   balancing sweeps play many minutes of game per test, and must stay seconds of wall time.
 #include <benchmark/benchmark.h>
 
 #include <chrono>
@@ -132,22 +138,36 @@ struct Lane {
   }
 };
 
+constexpr double kFrameBudgetUs = 1000.0;
+constexpr double kRealTimeBudget = 100.0;  // at least this many times real time
+
 void BM_RushFrameFullLanePressing(benchmark::State& state) {
   Lane lane(true);
   lane.Run(60);  // every row has gone round the lane: the steady state
   const long allocsBefore = fftest::AllocationCount();
   const int contactsBefore = lane.ship->contacts;
   const int outBefore = lane.manager->rowOutCount;
-  for (auto _ : state) lane.world->Frame(1.f / 60.f);
+  double seconds = 0;
+  for (auto _ : state) {
+    const auto t0 = std::chrono::steady_clock::now();
+    lane.world->Frame(1.f / 60.f);
+    seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+  }
+  // Read before the counters below: each new counter is a heap allocation of its own.
+  const long allocs = fftest::AllocationCount() - allocsBefore;
+  const double us = seconds * 1e6 / static_cast<double>(state.iterations());
+  state.counters["frame_us"] = us;
+  state.counters["budget_us"] = kFrameBudgetUs;
+  state.counters["budget_ratio"] = us / kFrameBudgetUs;
   state.counters["allocs/frame"] =
-      benchmark::Counter(static_cast<double>(fftest::AllocationCount() - allocsBefore), benchmark::Counter::kAvgIterations);
+      benchmark::Counter(static_cast<double>(allocs), benchmark::Counter::kAvgIterations);
   state.counters["rowsInPlay"] = static_cast<double>(lane.parts.controller->Rows().size());
   state.counters["contacts/frame"] = benchmark::Counter(static_cast<double>(lane.ship->contacts - contactsBefore),
                                                         benchmark::Counter::kAvgIterations);
   state.counters["rowsOut/frame"] = benchmark::Counter(static_cast<double>(lane.manager->rowOutCount - outBefore),
                                                        benchmark::Counter::kAvgIterations);
 }
-BENCHMARK(BM_RushFrameFullLanePressing)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_RushFrameFullLanePressing)->Unit(benchmark::kMicrosecond)->Iterations(5000);
 
 // A minute of the shipped course from its first row, as fast as it goes.
 void BM_RushMinuteAgainstRealTime(benchmark::State& state) {
@@ -164,8 +184,12 @@ void BM_RushMinuteAgainstRealTime(benchmark::State& state) {
     lane.reset();
     state.ResumeTiming();
   }
-  state.counters["xRealTime"] = wall > 0 ? game / wall : 0;
+  const double times = wall > 0 ? game / wall : 0;
+  state.counters["xRealTime"] = times;
+  state.counters["budget_xRealTime"] = kRealTimeBudget;
+  // Wall time per game second against the 1/100 s allowed.
+  state.counters["budget_ratio"] = times > 0 ? kRealTimeBudget / times : 0;
 }
-BENCHMARK(BM_RushMinuteAgainstRealTime)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RushMinuteAgainstRealTime)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 }  // namespace
