@@ -27,6 +27,12 @@ struct Options {
   std::string screenshot;
   // Initial window size in window points; 0 = portrait, fitted to the desktop.
   int windowWidth = 0, windowHeight = 0;
+  // The window's renderer: "auto" (by the OpenGL found), "gl" or "software".
+  std::string renderer = "auto";
+  // Overrides the saved battery saver (30 fps) for this run; unset: the saved choice.
+  std::optional<bool> batterySaver;
+  // The window taps this object once it is active (to reach a screen for measurements).
+  std::string tap;
 };
 
 // Fills out from argv[1..]; on a bad argument returns false with a one-line reason.
