@@ -35,8 +35,7 @@ SDL_Rect Letterbox::ScreenRect() const {
           static_cast<int>(std::lround(kScreenHeight * scale))};
 }
 
-Renderer::Renderer(SDL_Renderer* renderer, Fonts& fonts, size_t textCacheSize)
-    : renderer_(renderer), texts_(renderer, fonts, textCacheSize) {
+Renderer::Renderer(SDL_Renderer* renderer, Fonts& fonts) : renderer_(renderer), text_(renderer, fonts) {
   meshScratch_.reserve(1024);
   SDL_RendererInfo info;
   software_ = SDL_GetRendererInfo(renderer_, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE) != 0;
@@ -53,7 +52,7 @@ void FreeTex(SDL_Texture*& t, SDL_Surface*& s) {
 }  // namespace
 
 Renderer::~Renderer() {
-  texts_.Clear();
+  text_.Clear();
   baked_.Clear([](Baked& b) {
     if (b.texture) SDL_DestroyTexture(b.texture);
   });
@@ -65,10 +64,8 @@ void Renderer::UpdateOutputSize() {
   int w = kScreenWidth, h = kScreenHeight;
   if (SDL_GetRendererOutputSize(renderer_, &w, &h) != 0)
     Log::Error(std::string("renderer: no output size: ") + SDL_GetError());
-  Letterbox nb = Letterbox::Fit(w, h);
-  // Labels are rasterised at output size: a new scale makes them all stale.
-  if (nb.scale != box_.scale) texts_.Clear();
-  box_ = nb;
+  // Glyphs are rasterised per output pixel size: a new scale only asks for other sizes.
+  box_ = Letterbox::Fit(w, h);
 }
 
 const Renderer::Tex* Renderer::White() {
@@ -279,54 +276,44 @@ void Renderer::PaintText(const TextCommand& t) {
   if (t.text.empty() || t.color.a <= 0 || t.fontSize <= 0) return;
   int px = std::max(1, static_cast<int>(std::lround(t.fontSize * box_.scale)));
   const int wrap = t.wrap ? std::max(1, static_cast<int>(std::lround(t.rect.w * box_.scale))) : 0;
-  const int align = static_cast<int>(t.hAlign);
   const int outline = t.outline > 0 ? std::max(1, static_cast<int>(std::lround(t.outline * box_.scale))) : 0;
+  // One line: alignment is placement, not layout.
+  const bool block = wrap > 0 || t.text.find('\n') != std::string_view::npos;
+  TextPainter::Block b{t.text, px, wrap, block ? static_cast<int>(t.hAlign) : 0, 0};
 
   Vector2 tl = box_.ToPixel({t.rect.x, t.rect.y});
   float rw = t.rect.w * box_.scale, rh = t.rect.h * box_.scale;
-  TextCache::Label label = texts_.Get({t.text, px, Rgba(t.color), wrap, align, 0});
-  if (!label.texture) return;
+  TextPainter::Size label = text_.Measure(b);
+  if (label.h <= 0) return;
   if (t.minFontSize > 0 && t.minFontSize < t.fontSize) {
     // Best fit: one line grows in step with the font size, a wrapped block's height about with
-    // its square; scale down by the overshoot and check again. A few tries at most, each a
-    // label from the cache once the text is steady.
+    // its square; scale down by the overshoot and check again. A few tries at most, each only a
+    // layout from cached glyphs.
     const int minPx = std::max(1, static_cast<int>(std::lround(t.minFontSize * box_.scale)));
-    for (int tries = 0; tries < 6 && px > minPx; ++tries) {
+    for (int tries = 0; tries < 6 && b.px > minPx; ++tries) {
       float over = wrap ? rh / std::max(1, label.h) : std::min(rw / std::max(1, label.w), rh / std::max(1, label.h));
       if (wrap) over = std::sqrt(over);
       if (over >= 1) break;
-      int next = std::clamp(static_cast<int>(std::floor(static_cast<float>(px) * over)), minPx, px - 1);
-      TextCache::Label smaller = texts_.Get({t.text, next, Rgba(t.color), wrap, align, 0});
-      if (!smaller.texture) break;
-      px = next;
-      label = smaller;
+      TextPainter::Block smaller = b;
+      smaller.px = std::clamp(static_cast<int>(std::floor(static_cast<float>(b.px) * over)), minPx, b.px - 1);
+      TextPainter::Size size = text_.Measure(smaller);
+      if (size.h <= 0) break;
+      b = smaller;
+      label = size;
     }
   }
-  auto place = [&](int w, int h, float& x, float& y) {
-    x = t.hAlign == HAlign::Left ? tl.x : t.hAlign == HAlign::Centre ? tl.x + (rw - w) * 0.5f : tl.x + rw - w;
-    y = t.vAlign == VAlign::Top ? tl.y : t.vAlign == VAlign::Middle ? tl.y + (rh - h) * 0.5f : tl.y + rh - h;
-    x = std::round(x);  // whole pixels keep glyphs sharp
-    y = std::round(y);
-  };
+  float x = t.hAlign == HAlign::Left ? tl.x : t.hAlign == HAlign::Centre ? tl.x + (rw - label.w) * 0.5f : tl.x + rw - label.w;
+  float y = t.vAlign == VAlign::Top ? tl.y : t.vAlign == VAlign::Middle ? tl.y + (rh - label.h) * 0.5f : tl.y + rh - label.h;
+  x = std::round(x);  // whole pixels keep glyphs sharp
+  y = std::round(y);
   const Uint8 alpha = Byte(t.color.a);
   if (outline > 0 && t.outlineColor.a > 0) {
-    TextCache::Label ol = texts_.Get({t.text, px, Rgba(t.outlineColor), wrap, align, outline});
-    if (ol.texture) {
-      float x, y;
-      place(label.w, label.h, x, y);
-      SDL_FRect d{x - outline, y - outline, static_cast<float>(ol.w), static_cast<float>(ol.h)};
-      SDL_SetTextureAlphaMod(ol.texture, static_cast<Uint8>(alpha * std::clamp(t.outlineColor.a, 0.f, 1.f)));
-      SDL_RenderCopyF(renderer_, ol.texture, nullptr, &d);
-    }
-    // The outline pass may have evicted the fill label.
-    label = texts_.Get({t.text, px, Rgba(t.color), wrap, align, 0});
-    if (!label.texture) return;
+    TextPainter::Block ob = b;
+    ob.outline = outline;
+    const auto oa = static_cast<Uint8>(alpha * std::clamp(t.outlineColor.a, 0.f, 1.f));
+    text_.Draw(ob, x - outline, y - outline, (Rgba(t.outlineColor) & 0xFFFFFF00u) | oa);
   }
-  float x, y;
-  place(label.w, label.h, x, y);
-  SDL_FRect d{x, y, static_cast<float>(label.w), static_cast<float>(label.h)};
-  SDL_SetTextureAlphaMod(label.texture, alpha);
-  SDL_RenderCopyF(renderer_, label.texture, nullptr, &d);
+  text_.Draw(b, x, y, (Rgba(t.color) & 0xFFFFFF00u) | alpha);
 }
 
 void Renderer::PaintMesh(const DrawList& list, const MeshCommand& m) {
@@ -344,18 +331,25 @@ void Renderer::PaintMesh(const DrawList& list, const MeshCommand& m) {
     SDL_SetTextureAlphaMod(t, 255);
   }
   meshScratch_.resize(m.vertexCount);
+  bool opaque = true;
   for (uint32_t i = 0; i < m.vertexCount; ++i) {
     const MeshVertex& v = verts[m.firstVertex + i];
     Vector2 p = box_.ToPixel(v.position);
     meshScratch_[i] = {{p.x, p.y}, {Byte(v.color.r), Byte(v.color.g), Byte(v.color.b), Byte(v.color.a)},
                        {v.uv.x, v.uv.y}};
+    opaque = opaque && meshScratch_[i].color.a == 255;
   }
   for (uint32_t i = 0; i < m.indexCount; ++i)
     if (idx[m.firstIndex + i] >= m.vertexCount) return;  // a bad index would read past the mesh
   // uint32_t and int may alias; every index was checked to be below vertexCount.
   const int* indices = m.indexCount ? reinterpret_cast<const int*>(idx.data() + m.firstIndex) : nullptr;
+  // Opaque colour needs no blending. On the software renderer that matters: it blends each
+  // triangle through a temporary surface of its own, made and freed per triangle.
+  const bool plain = opaque && !t;
+  if (plain) SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
   SDL_RenderGeometry(renderer_, t, meshScratch_.data(), static_cast<int>(m.vertexCount), indices,
                      static_cast<int>(m.indexCount));
+  if (plain) SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
 }
 
 void Renderer::PaintVeil(std::string_view text) {

@@ -28,8 +28,8 @@ struct Letterbox {
 
 class Renderer {
  public:
-  // fonts may be shared between renderers; textures and labels belong to this renderer.
-  Renderer(SDL_Renderer* renderer, Fonts& fonts, size_t textCacheSize = 512);
+  // fonts may be shared between renderers; textures and glyph atlases belong to this renderer.
+  Renderer(SDL_Renderer* renderer, Fonts& fonts);
   ~Renderer();
   Renderer(const Renderer&) = delete;
   Renderer& operator=(const Renderer&) = delete;
@@ -50,7 +50,7 @@ class Renderer {
   bool SavePng(const std::string& path);
 
   SDL_Renderer* sdl() const { return renderer_; }
-  TextCache& texts() { return texts_; }
+  TextPainter& text() { return text_; }
   size_t UploadCount() const { return uploads_; }
   bool Software() const { return software_; }
   size_t BakeCount() const { return bakes_; }
@@ -81,7 +81,7 @@ class Renderer {
   const Tex* White();
 
   SDL_Renderer* renderer_;
-  TextCache texts_;
+  TextPainter text_;
   Letterbox box_;
   std::vector<Tex> textures_;  // by TextureId - 1
   Tex white_;                  // for rotated plain quads
