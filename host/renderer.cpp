@@ -58,6 +58,7 @@ Renderer::~Renderer() {
   });
   for (auto& t : textures_) FreeTex(t.texture, t.surface);
   FreeTex(white_.texture, white_.surface);
+  if (scratch_) SDL_DestroyTexture(scratch_);
 }
 
 void Renderer::UpdateOutputSize() {
@@ -253,6 +254,10 @@ void Renderer::PaintQuad(const QuadCommand& in) {
   const SDL_Rect* srcp = &src;
   SDL_FRect dst{c.x - w * 0.5f, c.y - h * 0.5f, w, h};
   const uint32_t rgba = (uint32_t{cr} << 24) | (uint32_t{cg} << 16) | (uint32_t{cb} << 8) | ca;
+  if (software_ && tex->surface && (q.rotation != 0 || flip != 0)) {
+    PaintTurnedQuad(*tex, src, c, w, h, q.rotation, flipX, flipY, rgba);
+    return;
+  }
   const int iw = std::max(1, static_cast<int>(std::lround(w))), ih = std::max(1, static_cast<int>(std::lround(h)));
   if (software_ && tex->surface && (iw != src.w || ih != src.h || rgba != 0xffffffffu)) {
     if (SDL_Texture* baked = BakedFor(in.texture, *tex, src, iw, ih, rgba)) {
@@ -346,10 +351,182 @@ void Renderer::PaintMesh(const DrawList& list, const MeshCommand& m) {
   // Opaque colour needs no blending. On the software renderer that matters: it blends each
   // triangle through a temporary surface of its own, made and freed per triangle.
   const bool plain = opaque && !t;
+  if (software_ && !t && !opaque) {
+    PaintTranslucentMesh(indices, m.indexCount);
+    return;
+  }
   if (plain) SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
   SDL_RenderGeometry(renderer_, t, meshScratch_.data(), static_cast<int>(m.vertexCount), indices,
                      static_cast<int>(m.indexCount));
   if (plain) SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
+}
+
+// Translucent colour on the software renderer. SDL would blend each triangle through a surface
+// made and freed for it; here the triangles are composited in order into one picture of the
+// mesh's bounds (premultiplied, so the picture blended over the frame equals the triangles
+// blended one by one), which is then drawn with one blended copy.
+void Renderer::PaintTranslucentMesh(const int* indices, uint32_t indexCount) {
+  const auto n = static_cast<uint32_t>(meshScratch_.size());
+  if (n == 0) return;
+  float minX = 1e30f, minY = 1e30f, maxX = -1e30f, maxY = -1e30f;
+  for (const SDL_Vertex& v : meshScratch_) {
+    minX = std::min(minX, v.position.x);
+    minY = std::min(minY, v.position.y);
+    maxX = std::max(maxX, v.position.x);
+    maxY = std::max(maxY, v.position.y);
+  }
+  const int x0 = std::max(0, static_cast<int>(std::floor(minX))), y0 = std::max(0, static_cast<int>(std::floor(minY)));
+  const int x1 = std::min(box_.outW, static_cast<int>(std::ceil(maxX))),
+            y1 = std::min(box_.outH, static_cast<int>(std::ceil(maxY)));
+  const int w = x1 - x0, h = y1 - y0;
+  if (w <= 0 || h <= 0) return;
+  SDL_Texture* scratch = Scratch(w, h);
+  if (!scratch) return;
+  meshPixels_.assign(static_cast<size_t>(w) * h * 4, 0.f);
+  auto triangle = [&](const SDL_Vertex& a, const SDL_Vertex& b, const SDL_Vertex& c) {
+    const float area = (b.position.x - a.position.x) * (c.position.y - a.position.y) -
+                       (b.position.y - a.position.y) * (c.position.x - a.position.x);
+    if (area == 0) return;
+    const float inv = 1.f / area;
+    const int tx0 = std::max(x0, static_cast<int>(std::floor(std::min({a.position.x, b.position.x, c.position.x})))),
+              ty0 = std::max(y0, static_cast<int>(std::floor(std::min({a.position.y, b.position.y, c.position.y})))),
+              tx1 = std::min(x1, static_cast<int>(std::ceil(std::max({a.position.x, b.position.x, c.position.x})))),
+              ty1 = std::min(y1, static_cast<int>(std::ceil(std::max({a.position.y, b.position.y, c.position.y}))));
+    for (int y = ty0; y < ty1; ++y) {
+      const float py = static_cast<float>(y) + 0.5f;
+      for (int x = tx0; x < tx1; ++x) {
+        const float px = static_cast<float>(x) + 0.5f;
+        // Barycentric weights of the pixel's centre; all of one sign inside.
+        const float wa = ((b.position.x - px) * (c.position.y - py) - (b.position.y - py) * (c.position.x - px)) * inv;
+        const float wb = ((c.position.x - px) * (a.position.y - py) - (c.position.y - py) * (a.position.x - px)) * inv;
+        const float wc = 1.f - wa - wb;
+        if (wa < 0 || wb < 0 || wc < 0) continue;
+        const float al = (wa * a.color.a + wb * b.color.a + wc * c.color.a) * (1.f / 255.f);
+        if (al <= 0) continue;
+        float* p = &meshPixels_[(static_cast<size_t>(y - y0) * w + (x - x0)) * 4];
+        const float keep = 1.f - al;
+        p[0] = (wa * a.color.r + wb * b.color.r + wc * c.color.r) * al + p[0] * keep;
+        p[1] = (wa * a.color.g + wb * b.color.g + wc * c.color.g) * al + p[1] * keep;
+        p[2] = (wa * a.color.b + wb * b.color.b + wc * c.color.b) * al + p[2] * keep;
+        p[3] = al + p[3] * keep;
+      }
+    }
+  };
+  for (uint32_t i = 0; i + 2 < indexCount; i += 3)
+    triangle(meshScratch_[indices[i]], meshScratch_[indices[i + 1]], meshScratch_[indices[i + 2]]);
+  if (indexCount == 0)
+    for (uint32_t i = 0; i + 2 < n; i += 3) triangle(meshScratch_[i], meshScratch_[i + 1], meshScratch_[i + 2]);
+
+  void* out = nullptr;
+  int pitch = 0;
+  SDL_Rect area{0, 0, w, h};
+  if (SDL_LockTexture(scratch, &area, &out, &pitch) != 0) return;  // draws queued with it are done first
+  for (int y = 0; y < h; ++y) {
+    auto* row = reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(out) + static_cast<size_t>(y) * pitch);
+    const float* p = &meshPixels_[static_cast<size_t>(y) * w * 4];
+    for (int x = 0; x < w; ++x, p += 4) {
+      const float a = p[3];
+      if (a <= 0) {
+        row[x] = 0;
+        continue;
+      }
+      auto ch = [&](float v) { return static_cast<uint32_t>(std::clamp(std::lround(v / a), 0L, 255L)); };
+      row[x] = (static_cast<uint32_t>(std::lround(std::min(a, 1.f) * 255.f)) << 24) | (ch(p[0]) << 16) |
+               (ch(p[1]) << 8) | ch(p[2]);
+    }
+  }
+  SDL_UnlockTexture(scratch);
+  SDL_FRect dst{static_cast<float>(x0), static_cast<float>(y0), static_cast<float>(w), static_cast<float>(h)};
+  SDL_RenderCopyF(renderer_, scratch, &area, &dst);
+}
+
+SDL_Texture* Renderer::Scratch(int w, int h) {
+  if (w > scratchW_ || h > scratchH_) {
+    if (scratch_) SDL_DestroyTexture(scratch_);
+    scratchW_ = std::max(w, scratchW_);
+    scratchH_ = std::max(h, scratchH_);
+    scratch_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, scratchW_, scratchH_);
+    if (!scratch_) {
+      Log::Error(std::string("renderer: no scratch texture: ") + SDL_GetError());
+      scratchW_ = scratchH_ = 0;
+      return nullptr;
+    }
+    SDL_SetTextureBlendMode(scratch_, SDL_BLENDMODE_BLEND);
+  }
+  return scratch_;
+}
+
+// A turned or mirrored sprite on the software renderer. SDL turns one through several surfaces
+// made and freed per draw; here it is sampled straight from the texture's pixels (bilinear,
+// edges smoothed over a pixel, tinted) into the scratch picture and drawn with one blended copy.
+void Renderer::PaintTurnedQuad(const Tex& tex, const SDL_Rect& src, Vector2 c, float w, float h, float degrees,
+                               bool flipX, bool flipY, uint32_t rgba) {
+  const double rad = degrees * 3.14159265358979323846 / 180.0;
+  const float cs = static_cast<float>(std::cos(rad)), sn = static_cast<float>(std::sin(rad));
+  const float hw = w * 0.5f, hh = h * 0.5f;
+  // Screen y points down, so a positive angle turns clockwise.
+  const float ex = std::abs(hw * cs) + std::abs(hh * sn), ey = std::abs(hw * sn) + std::abs(hh * cs);
+  const int x0 = std::max(0, static_cast<int>(std::floor(c.x - ex - 1))),
+            y0 = std::max(0, static_cast<int>(std::floor(c.y - ey - 1)));
+  const int x1 = std::min(box_.outW, static_cast<int>(std::ceil(c.x + ex + 1))),
+            y1 = std::min(box_.outH, static_cast<int>(std::ceil(c.y + ey + 1)));
+  const int bw = x1 - x0, bh = y1 - y0;
+  if (bw <= 0 || bh <= 0 || w <= 0 || h <= 0) return;
+  SDL_Texture* scratch = Scratch(bw, bh);
+  if (!scratch) return;
+  void* out = nullptr;
+  int pitch = 0;
+  SDL_Rect area{0, 0, bw, bh};
+  if (SDL_LockTexture(scratch, &area, &out, &pitch) != 0) return;  // draws queued with it are done first
+  const SDL_Surface* s = tex.surface;
+  const float tr = static_cast<float>(rgba >> 24) / 255.f, tg = static_cast<float>((rgba >> 16) & 255) / 255.f,
+              tb = static_cast<float>((rgba >> 8) & 255) / 255.f, ta = static_cast<float>(rgba & 255) / 255.f;
+  const float du = static_cast<float>(src.w) / w, dv = static_cast<float>(src.h) / h;
+  auto texel = [&](int x, int y) {
+    x = std::clamp(x, src.x, src.x + src.w - 1);
+    y = std::clamp(y, src.y, src.y + src.h - 1);
+    return reinterpret_cast<const uint32_t*>(static_cast<const uint8_t*>(s->pixels) + y * s->pitch)[x];
+  };
+  for (int y = 0; y < bh; ++y) {
+    auto* row = reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(out) + static_cast<size_t>(y) * pitch);
+    const float py = static_cast<float>(y0 + y) + 0.5f - c.y;
+    for (int x = 0; x < bw; ++x) {
+      const float px = static_cast<float>(x0 + x) + 0.5f - c.x;
+      // Back into the quad's own frame: centre at 0, x along its width.
+      float lx = px * cs + py * sn, ly = -px * sn + py * cs;
+      const float cover = std::clamp(hw - std::abs(lx) + 0.5f, 0.f, 1.f) * std::clamp(hh - std::abs(ly) + 0.5f, 0.f, 1.f);
+      if (cover <= 0) {
+        row[x] = 0;
+        continue;
+      }
+      if (flipX) lx = -lx;
+      if (flipY) ly = -ly;
+      const float u = static_cast<float>(src.x) + (lx + hw) * du - 0.5f, v = static_cast<float>(src.y) + (ly + hh) * dv - 0.5f;
+      const int iu = static_cast<int>(std::floor(u)), iv = static_cast<int>(std::floor(v));
+      const float fu = u - static_cast<float>(iu), fv = v - static_cast<float>(iv);
+      float acc[4] = {0, 0, 0, 0};  // premultiplied, so transparent texels add no colour
+      const uint32_t k[4] = {texel(iu, iv), texel(iu + 1, iv), texel(iu, iv + 1), texel(iu + 1, iv + 1)};
+      const float wt[4] = {(1 - fu) * (1 - fv), fu * (1 - fv), (1 - fu) * fv, fu * fv};
+      for (int i = 0; i < 4; ++i) {
+        const float a = static_cast<float>(k[i] >> 24) * wt[i];
+        acc[0] += static_cast<float>((k[i] >> 16) & 255) * a;
+        acc[1] += static_cast<float>((k[i] >> 8) & 255) * a;
+        acc[2] += static_cast<float>(k[i] & 255) * a;
+        acc[3] += a;
+      }
+      if (acc[3] <= 0) {
+        row[x] = 0;
+        continue;
+      }
+      const float inv = 1.f / acc[3];
+      const auto ch = [](float v) { return static_cast<uint32_t>(std::clamp(std::lround(v), 0L, 255L)); };
+      row[x] = (ch(acc[3] * ta * cover) << 24) | (ch(acc[0] * inv * tr) << 16) | (ch(acc[1] * inv * tg) << 8) |
+               ch(acc[2] * inv * tb);
+    }
+  }
+  SDL_UnlockTexture(scratch);
+  SDL_FRect dst{static_cast<float>(x0), static_cast<float>(y0), static_cast<float>(bw), static_cast<float>(bh)};
+  SDL_RenderCopyF(renderer_, scratch, &area, &dst);
 }
 
 void Renderer::PaintVeil(std::string_view text) {

@@ -78,6 +78,11 @@ class Renderer {
   void PaintQuad(const QuadCommand& q);
   void PaintText(const TextCommand& t);
   void PaintMesh(const DrawList& list, const MeshCommand& m);
+  void PaintTranslucentMesh(const int* indices, uint32_t indexCount);
+  void PaintTurnedQuad(const Tex& tex, const SDL_Rect& src, Vector2 centre, float w, float h, float degrees,
+                       bool flipX, bool flipY, uint32_t rgba);
+  // The scratch picture both draw through, at least w x h; nullptr when it cannot be made.
+  SDL_Texture* Scratch(int w, int h);
   const Tex* White();
 
   SDL_Renderer* renderer_;
@@ -90,6 +95,9 @@ class Renderer {
   size_t bakedBytes_ = 0;
   size_t bakes_ = 0;
   std::vector<SDL_Vertex> meshScratch_;
+  std::vector<float> meshPixels_;          // premultiplied RGBA of a translucent mesh
+  SDL_Texture* scratch_ = nullptr;         // a picture made on the CPU for one draw
+  int scratchW_ = 0, scratchH_ = 0;
   std::vector<uint8_t> uploadScratch_;
   size_t uploads_ = 0;
 };

@@ -552,13 +552,10 @@ void TextPainter::Draw(const Block& b, float x, float y, uint32_t rgba) {
   if (!a || !Layout(*a, b, size)) return;
   auto r = static_cast<Uint8>(rgba >> 24), g = static_cast<Uint8>(rgba >> 16), bl = static_cast<Uint8>(rgba >> 8),
        al = static_cast<Uint8>(rgba);
-  if (software_) {
-    // The software renderer rebuilds a texture's blitter (and allocates) whenever its colour or
-    // alpha modulation switches between on and off. Kept on for every label, at most one step
-    // in 255 away from white or from opaque, text draws without that.
-    if ((r & g & bl) == 255) bl = 254;
-    if (al == 255) al = 254;
-  }
+  // The software renderer rebuilds a texture's blitter (and allocates) whenever its alpha
+  // modulation switches between on and off, as it would between a fading label and a steady one
+  // sharing an atlas. Kept on for every label, one step in 255 short of opaque, it never switches.
+  if (software_ && al == 255) al = 254;
   SDL_SetTextureColorMod(a->texture, r, g, bl);
   SDL_SetTextureAlphaMod(a->texture, al);
   const bool block = b.wrap > 0 || lines_.size() > 1;
