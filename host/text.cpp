@@ -445,6 +445,18 @@ const TextPainter::Glyph* TextPainter::GlyphFor(Atlas& a, uint32_t cp) {
   if (s) SDL_FreeSurface(s);
   a.glyphs.push_back(g);
   a.Index(cp, static_cast<int>(a.glyphs.size()) - 1);
+  if (cp < 128) {
+    // Its kerning with every ASCII glyph already here, now: asking SDL_ttf later, when a new
+    // pair first shows up in a changing label, may load glyphs again (its cache is small).
+    for (const Glyph& o : a.glyphs) {
+      if (o.cp >= 128) continue;
+      for (auto [l, r] : {std::pair{o.cp, cp}, std::pair{cp, o.cp}}) {
+        int8_t& k = a.kern[l * 128 + r];
+        if (k == Atlas::kUnknown)
+          k = static_cast<int8_t>(std::clamp(TTF_GetFontKerningSizeGlyphs32(font, l, r), -127, 127));
+      }
+    }
+  }
   return &a.glyphs.back();
 }
 
@@ -510,11 +522,11 @@ bool TextPainter::Layout(Atlas& a, const Block& b, Size& size) {
             pen = next;
           }
           if (over < stop) {
+            // Back to the last space before the glyph that overflowed (even when that glyph is a
+            // space itself); a line without one breaks inside its word.
             size_t end = over;
-            if (t[over] != ' ') {
-              size_t space = t.rfind(' ', over - 1);
-              if (space != std::string_view::npos && space >= p) end = space;
-            }
+            size_t space = t.rfind(' ', over - 1);
+            if (space != std::string_view::npos && space >= p) end = space;
             if (t[end] == ' ') {
               while (end < stop && t[end] == ' ') ++end;  // the spaces stay at the line's end
             }
@@ -562,7 +574,7 @@ void TextPainter::Draw(const Block& b, float x, float y, uint32_t rgba) {
   for (size_t n = 0; n < lines_.size(); ++n) {
     const Line& line = lines_[n];
     int lx = 0;
-    if (block && b.align == 1) lx = (size.w - line.width) / 2;
+    if (block && b.align == 1) lx = (size.w - line.width + 1) / 2;  // SDL_ttf rounds half a pixel up
     if (block && b.align == 2) lx = size.w - line.width;
     const float ox = x + static_cast<float>(lx + line.shift), oy = y + static_cast<float>(n) * a->skip;
     int pen = 0;
