@@ -284,7 +284,7 @@ void Renderer::PaintText(const TextCommand& t) {
   const int outline = t.outline > 0 ? std::max(1, static_cast<int>(std::lround(t.outline * box_.scale))) : 0;
   // One line: alignment is placement, not layout.
   const bool block = wrap > 0 || t.text.find('\n') != std::string_view::npos;
-  TextPainter::Block b{t.text, px, wrap, block ? static_cast<int>(t.hAlign) : 0, 0};
+  TextPainter::Block b{t.text, px, wrap, block ? static_cast<int>(t.hAlign) : 0, 0, Rgba(t.color) >> 8};
 
   Vector2 tl = box_.ToPixel({t.rect.x, t.rect.y});
   float rw = t.rect.w * box_.scale, rh = t.rect.h * box_.scale;
@@ -315,10 +315,10 @@ void Renderer::PaintText(const TextCommand& t) {
   if (outline > 0 && t.outlineColor.a > 0) {
     TextPainter::Block ob = b;
     ob.outline = outline;
-    const auto oa = static_cast<Uint8>(alpha * std::clamp(t.outlineColor.a, 0.f, 1.f));
-    text_.Draw(ob, x - outline, y - outline, (Rgba(t.outlineColor) & 0xFFFFFF00u) | oa);
+    ob.rgb = Rgba(t.outlineColor) >> 8;
+    text_.Draw(ob, x - outline, y - outline, static_cast<Uint8>(alpha * std::clamp(t.outlineColor.a, 0.f, 1.f)));
   }
-  text_.Draw(b, x, y, (Rgba(t.color) & 0xFFFFFF00u) | alpha);
+  text_.Draw(b, x, y, alpha);
 }
 
 void Renderer::PaintMesh(const DrawList& list, const MeshCommand& m) {
@@ -479,49 +479,89 @@ void Renderer::PaintTurnedQuad(const Tex& tex, const SDL_Rect& src, Vector2 c, f
   SDL_Rect area{0, 0, bw, bh};
   if (SDL_LockTexture(scratch, &area, &out, &pitch) != 0) return;  // draws queued with it are done first
   const SDL_Surface* s = tex.surface;
-  const float tr = static_cast<float>(rgba >> 24) / 255.f, tg = static_cast<float>((rgba >> 16) & 255) / 255.f,
-              tb = static_cast<float>((rgba >> 8) & 255) / 255.f, ta = static_cast<float>(rgba & 255) / 255.f;
+  const uint32_t tint[4] = {rgba >> 24, (rgba >> 16) & 255, (rgba >> 8) & 255, rgba & 255};
   const float du = static_cast<float>(src.w) / w, dv = static_cast<float>(src.h) / h;
   auto texel = [&](int x, int y) {
     x = std::clamp(x, src.x, src.x + src.w - 1);
     y = std::clamp(y, src.y, src.y + src.h - 1);
     return reinterpret_cast<const uint32_t*>(static_cast<const uint8_t*>(s->pixels) + y * s->pitch)[x];
   };
+  const bool tinted = rgba != 0xffffffffu;
+  const float fx = flipX ? -1.f : 1.f, fy = flipY ? -1.f : 1.f;
   for (int y = 0; y < bh; ++y) {
     auto* row = reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(out) + static_cast<size_t>(y) * pitch);
+    std::memset(row, 0, static_cast<size_t>(bw) * 4);
     const float py = static_cast<float>(y0 + y) + 0.5f - c.y;
-    for (int x = 0; x < bw; ++x) {
-      const float px = static_cast<float>(x0 + x) + 0.5f - c.x;
-      // Back into the quad's own frame: centre at 0, x along its width.
-      float lx = px * cs + py * sn, ly = -px * sn + py * cs;
-      const float cover = std::clamp(hw - std::abs(lx) + 0.5f, 0.f, 1.f) * std::clamp(hh - std::abs(ly) + 0.5f, 0.f, 1.f);
-      if (cover <= 0) {
-        row[x] = 0;
-        continue;
+    // The quad's own frame at this row's first pixel, and its step per pixel to the right.
+    const float px0 = static_cast<float>(x0) + 0.5f - c.x;
+    float lx = px0 * cs + py * sn, ly = -px0 * sn + py * cs;
+    // Where along the row the pixel centres come within half a pixel of the quad: each of the
+    // two slabs |lx| < hw + 0.5 and |ly| < hh + 0.5 is an interval of x.
+    float from = 0, to = static_cast<float>(bw);
+    auto slab = [&](float start, float step, float half) {
+      if (std::abs(step) < 1e-6f) {
+        if (std::abs(start) >= half) to = -1;
+        return;
       }
-      if (flipX) lx = -lx;
-      if (flipY) ly = -ly;
-      const float u = static_cast<float>(src.x) + (lx + hw) * du - 0.5f, v = static_cast<float>(src.y) + (ly + hh) * dv - 0.5f;
-      const int iu = static_cast<int>(std::floor(u)), iv = static_cast<int>(std::floor(v));
-      const float fu = u - static_cast<float>(iu), fv = v - static_cast<float>(iv);
-      float acc[4] = {0, 0, 0, 0};  // premultiplied, so transparent texels add no colour
-      const uint32_t k[4] = {texel(iu, iv), texel(iu + 1, iv), texel(iu, iv + 1), texel(iu + 1, iv + 1)};
-      const float wt[4] = {(1 - fu) * (1 - fv), fu * (1 - fv), (1 - fu) * fv, fu * fv};
-      for (int i = 0; i < 4; ++i) {
-        const float a = static_cast<float>(k[i] >> 24) * wt[i];
-        acc[0] += static_cast<float>((k[i] >> 16) & 255) * a;
-        acc[1] += static_cast<float>((k[i] >> 8) & 255) * a;
-        acc[2] += static_cast<float>(k[i] & 255) * a;
-        acc[3] += a;
+      float a = (-half - start) / step, b = (half - start) / step;
+      if (a > b) std::swap(a, b);
+      from = std::max(from, a);
+      to = std::min(to, b);
+    };
+    slab(lx, cs, hw + 0.5f);
+    slab(ly, -sn, hh + 0.5f);
+    const int xa = std::max(0, static_cast<int>(std::floor(from)));
+    const int xb = std::min(bw, static_cast<int>(std::ceil(to)) + 1);
+    lx += cs * static_cast<float>(xa);
+    ly -= sn * static_cast<float>(xa);
+    // Texture coordinates in 16.16 fixed point, stepped per pixel.
+    const float u0 = static_cast<float>(src.x) + (fx * lx + hw) * du - 0.5f;
+    const float v0 = static_cast<float>(src.y) + (fy * ly + hh) * dv - 0.5f;
+    int32_t uf = static_cast<int32_t>(u0 * 65536.f), vf = static_cast<int32_t>(v0 * 65536.f);
+    const int32_t duf = static_cast<int32_t>(fx * cs * du * 65536.f), dvf = static_cast<int32_t>(-fy * sn * dv * 65536.f);
+    for (int x = xa; x < xb; ++x, lx += cs, ly -= sn, uf += duf, vf += dvf) {
+      const float inX = hw - std::abs(lx) + 0.5f, inY = hh - std::abs(ly) + 0.5f;
+      if (inX <= 0 || inY <= 0) continue;
+      const int iu = uf >> 16, iv = vf >> 16;
+      const uint32_t fu = static_cast<uint32_t>(uf >> 8) & 255, fv = static_cast<uint32_t>(vf >> 8) & 255;
+      uint32_t k[4];
+      if (iu >= src.x && iu + 1 < src.x + src.w && iv >= src.y && iv + 1 < src.y + src.h) {
+        const auto* p = reinterpret_cast<const uint32_t*>(static_cast<const uint8_t*>(s->pixels) + iv * s->pitch) + iu;
+        const auto* q = reinterpret_cast<const uint32_t*>(reinterpret_cast<const uint8_t*>(p) + s->pitch);
+        k[0] = p[0];
+        k[1] = p[1];
+        k[2] = q[0];
+        k[3] = q[1];
+      } else {
+        k[0] = texel(iu, iv);
+        k[1] = texel(iu + 1, iv);
+        k[2] = texel(iu, iv + 1);
+        k[3] = texel(iu + 1, iv + 1);
       }
-      if (acc[3] <= 0) {
-        row[x] = 0;
-        continue;
+      // Bilinear weights summing to 256, on straight colour as SDL's own turning does (a faint
+      // darkening where opaque meets transparent, no division per pixel).
+      const uint32_t w0 = ((256 - fu) * (256 - fv)) >> 8, w1 = (fu * (256 - fv)) >> 8, w2 = ((256 - fu) * fv) >> 8,
+                     w3 = 256 - w0 - w1 - w2;
+      auto mix = [&](int shift) {
+        return (((k[0] >> shift) & 255) * w0 + ((k[1] >> shift) & 255) * w1 + ((k[2] >> shift) & 255) * w2 +
+                ((k[3] >> shift) & 255) * w3) >> 8;
+      };
+      uint32_t al = mix(24);
+      if (al == 0) continue;
+      if (inX < 1 || inY < 1) al = static_cast<uint32_t>(static_cast<float>(al) * std::min(inX, 1.f) * std::min(inY, 1.f));
+      uint32_t r = mix(16), g = mix(8), b = mix(0);
+      if (tinted) {
+        // x * t / 255, rounded, without a division.
+        auto times = [](uint32_t v, uint32_t t) {
+          const uint32_t m = v * t + 128;
+          return (m + (m >> 8)) >> 8;
+        };
+        r = times(r, tint[0]);
+        g = times(g, tint[1]);
+        b = times(b, tint[2]);
+        al = times(al, tint[3]);
       }
-      const float inv = 1.f / acc[3];
-      const auto ch = [](float v) { return static_cast<uint32_t>(std::clamp(std::lround(v), 0L, 255L)); };
-      row[x] = (ch(acc[3] * ta * cover) << 24) | (ch(acc[0] * inv * tr) << 16) | (ch(acc[1] * inv * tg) << 8) |
-               ch(acc[2] * inv * tb);
+      row[x] = (al << 24) | (r << 16) | (g << 8) | b;
     }
   }
   SDL_UnlockTexture(scratch);

@@ -228,9 +228,11 @@ int PowerOfTwoAtLeast(int v) {
 
 struct TextPainter::Atlas {
   int px = 0, outline = 0;
+  uint32_t rgb = 0xFFFFFF;
   int lineH = 0, skip = 0;  // a cell's height (the font's, plus the outline on both sides); line step
   int w = 0, h = 0;
   SDL_Texture* texture = nullptr;
+  SDL_Texture* faded = nullptr;   // software: the same glyphs, only ever drawn translucent
   SDL_Surface* pixels = nullptr;  // the texture's contents, to carry over when it grows
   int penX = 0, penY = 0;         // where the next cell goes
   std::vector<Glyph> glyphs;
@@ -288,6 +290,7 @@ size_t TextPainter::atlases() const { return atlases_.size(); }
 void TextPainter::Free(Atlas* a) {
   // Destroying a texture first draws what is queued with it.
   if (a->texture) SDL_DestroyTexture(a->texture);
+  if (a->faded) SDL_DestroyTexture(a->faded);
   if (a->pixels) SDL_FreeSurface(a->pixels);
   delete a;
 }
@@ -326,7 +329,25 @@ bool TextPainter::CreateTexture(Atlas& a) {
   SDL_UpdateTexture(t, nullptr, pixels->pixels, pixels->pitch);
   SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
   SDL_SetTextureScaleMode(t, SDL_ScaleModeNearest);  // drawn 1:1 on whole pixels
+  if (a.faded) {
+    SDL_DestroyTexture(a.faded);
+    a.faded = nullptr;
+    Faded(a);
+  }
   return true;
+}
+
+SDL_Texture* TextPainter::Faded(Atlas& a) {
+  if (!a.faded) {
+    a.faded = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC, a.w, a.h);
+    if (!a.faded) return a.texture;
+    SDL_UpdateTexture(a.faded, nullptr, a.pixels->pixels, a.pixels->pitch);
+    SDL_SetTextureBlendMode(a.faded, SDL_BLENDMODE_BLEND);
+    SDL_SetTextureScaleMode(a.faded, SDL_ScaleModeNearest);
+    a.bytes += static_cast<size_t>(a.w) * a.h * 4;
+    bytes_ += static_cast<size_t>(a.w) * a.h * 4;
+  }
+  return a.faded;
 }
 
 bool TextPainter::Grow(Atlas& a) {
@@ -334,7 +355,7 @@ bool TextPainter::Grow(Atlas& a) {
   const size_t before = a.bytes;
   if (a.h < a.w) a.h *= 2;
   else a.w *= 2;
-  a.bytes = static_cast<size_t>(a.w) * a.h * 8;
+  a.bytes = static_cast<size_t>(a.w) * a.h * (a.faded ? 12 : 8);
   bytes_ += a.bytes - before;
   return CreateTexture(a);
 }
@@ -352,10 +373,11 @@ int TextPainter::Kern(Atlas& a, uint32_t prev, uint32_t cp) {
   return font ? TTF_GetFontKerningSizeGlyphs32(font, prev, cp) : 0;
 }
 
-TextPainter::Atlas* TextPainter::AtlasFor(int px, int outline) {
+TextPainter::Atlas* TextPainter::AtlasFor(int px, int outline, uint32_t rgb) {
   ++tick_;
+  rgb = software_ ? rgb & 0xFFFFFF : 0xFFFFFF;
   for (Atlas* a : atlases_)
-    if (a->px == px && a->outline == outline) {
+    if (a->px == px && a->outline == outline && a->rgb == rgb) {
       a->used = tick_;
       return a;
     }
@@ -364,6 +386,7 @@ TextPainter::Atlas* TextPainter::AtlasFor(int px, int outline) {
   auto* a = new Atlas;
   a->px = px;
   a->outline = outline;
+  a->rgb = rgb;
   a->lineH = TTF_FontHeight(font) + 2 * outline;
   a->skip = TTF_FontLineSkip(font);
   // Starts at one row of a dozen or so glyphs and grows (Grow) as glyphs arrive: most sizes
@@ -402,7 +425,8 @@ const TextPainter::Glyph* TextPainter::GlyphFor(Atlas& a, uint32_t cp) {
   g.cp = cp;
   int maxx = 0, miny = 0, maxy = 0;
   if (TTF_GlyphMetrics32(font, cp, &g.minx, &maxx, &miny, &maxy, &g.advance) != 0) g.minx = g.advance = 0;
-  SDL_Surface* s = TTF_RenderGlyph32_Blended(font, cp, SDL_Color{255, 255, 255, 255});
+  SDL_Surface* s = TTF_RenderGlyph32_Blended(
+      font, cp, SDL_Color{static_cast<Uint8>(a.rgb >> 16), static_cast<Uint8>(a.rgb >> 8), static_cast<Uint8>(a.rgb), 255});
   if (a.outline > 0) TTF_SetFontOutline(font, 0);
   if (s && s->format->format != SDL_PIXELFORMAT_ARGB8888) {
     SDL_Surface* c = SDL_ConvertSurfaceFormat(s, SDL_PIXELFORMAT_ARGB8888, 0);
@@ -438,8 +462,9 @@ const TextPainter::Glyph* TextPainter::GlyphFor(Atlas& a, uint32_t cp) {
     SDL_Rect cell{g.x, g.y, s->w, std::min(s->h, a.lineH)};
     SDL_SetSurfaceBlendMode(s, SDL_BLENDMODE_NONE);
     SDL_BlitSurface(s, nullptr, a.pixels, &cell);
-    SDL_UpdateTexture(a.texture, &cell, static_cast<uint8_t*>(a.pixels->pixels) + cell.y * a.pixels->pitch + cell.x * 4,
-                      a.pixels->pitch);
+    const void* at = static_cast<uint8_t*>(a.pixels->pixels) + cell.y * a.pixels->pitch + cell.x * 4;
+    SDL_UpdateTexture(a.texture, &cell, at, a.pixels->pitch);
+    if (a.faded) SDL_UpdateTexture(a.faded, &cell, at, a.pixels->pitch);
     a.penX += s->w;
   }
   if (s) SDL_FreeSurface(s);
@@ -552,24 +577,30 @@ bool TextPainter::Layout(Atlas& a, const Block& b, Size& size) {
 TextPainter::Size TextPainter::Measure(const Block& b) {
   Size size;
   if (b.text.empty() || b.px <= 0) return size;
-  Atlas* a = AtlasFor(std::clamp(b.px, 1, 512), std::max(b.outline, 0));
+  Atlas* a = AtlasFor(std::clamp(b.px, 1, 512), std::max(b.outline, 0), b.rgb);
   if (!a || !Layout(*a, b, size)) return {};
   return size;
 }
 
-void TextPainter::Draw(const Block& b, float x, float y, uint32_t rgba) {
-  if (b.text.empty() || b.px <= 0) return;
-  Atlas* a = AtlasFor(std::clamp(b.px, 1, 512), std::max(b.outline, 0));
+void TextPainter::Draw(const Block& b, float x, float y, uint8_t alpha) {
+  if (b.text.empty() || b.px <= 0 || alpha == 0) return;
+  Atlas* a = AtlasFor(std::clamp(b.px, 1, 512), std::max(b.outline, 0), b.rgb);
   Size size;
   if (!a || !Layout(*a, b, size)) return;
-  auto r = static_cast<Uint8>(rgba >> 24), g = static_cast<Uint8>(rgba >> 16), bl = static_cast<Uint8>(rgba >> 8),
-       al = static_cast<Uint8>(rgba);
-  // The software renderer rebuilds a texture's blitter (and allocates) whenever its alpha
-  // modulation switches between on and off, as it would between a fading label and a steady one
-  // sharing an atlas. Kept on for every label, one step in 255 short of opaque, it never switches.
-  if (software_ && al == 255) al = 254;
-  SDL_SetTextureColorMod(a->texture, r, g, bl);
-  SDL_SetTextureAlphaMod(a->texture, al);
+  SDL_Texture* texture = a->texture;
+  if (software_) {
+    // The colour is in the glyphs. A texture whose alpha modulation switched on and off between
+    // draws would have its blitter rebuilt (and allocated) each time: translucent text uses the
+    // atlas's second texture, opaque text the first, unmodulated, on the fast blitter.
+    if (alpha < 255) {
+      texture = Faded(*a);
+      SDL_SetTextureAlphaMod(texture, alpha);
+    }
+  } else {
+    SDL_SetTextureColorMod(texture, static_cast<Uint8>(b.rgb >> 16), static_cast<Uint8>(b.rgb >> 8),
+                           static_cast<Uint8>(b.rgb));
+    SDL_SetTextureAlphaMod(texture, alpha);
+  }
   const bool block = b.wrap > 0 || lines_.size() > 1;
   for (size_t n = 0; n < lines_.size(); ++n) {
     const Line& line = lines_[n];
@@ -589,7 +620,7 @@ void TextPainter::Draw(const Block& b, float x, float y, uint32_t rgba) {
         SDL_Rect src{gl->x, gl->y, gl->w, a->lineH};
         SDL_FRect dst{ox + static_cast<float>(pen + std::min(0, gl->minx)), oy, static_cast<float>(gl->w),
                       static_cast<float>(a->lineH)};
-        SDL_RenderCopyF(renderer_, a->texture, &src, &dst);
+        SDL_RenderCopyF(renderer_, texture, &src, &dst);
       }
       pen += gl->advance;
     }

@@ -96,7 +96,10 @@ class TextCache {
 };
 
 // Text drawn from glyph atlases: one texture per font size (and outline width) into which each
-// glyph is rasterised the first time it is drawn. An atlas is bounded: when a new glyph does
+// glyph is rasterised the first time it is drawn, in white and tinted when drawn. On the
+// software renderer, whose tinting blitter is several times slower than its plain one, glyphs
+// are rasterised in their colour instead (one atlas per colour too), and a translucent draw
+// uses a second texture of the same atlas that is always faded. An atlas is bounded: when a new glyph does
 // not fit, it is emptied and refilled with what is drawn from then on (the renderer's queued
 // draws are flushed first, so nothing drawn earlier changes). All atlases together stay under
 // a byte budget; the least recently used goes first. Steady drawing allocates nothing.
@@ -118,6 +121,7 @@ class TextPainter {
     int wrap = 0;     // wrap width in px; 0 = one line per '\n'
     int align = 0;    // lines of a block: 0 left, 1 centre, 2 right
     int outline = 0;  // > 0: the outline of this width only, for drawing behind the text
+    uint32_t rgb = 0xFFFFFF;  // its colour (0xRRGGBB), where glyphs are rasterised in colour
   };
   struct Size {
     int w = 0, h = 0;
@@ -125,9 +129,9 @@ class TextPainter {
   // The size the block takes (as the label SDL_ttf would render: an outline adds its width on
   // every side). {0, 0} when it cannot be laid out (no font, empty text).
   Size Measure(const Block& b);
-  // Draws the block with its top-left corner at (x, y) in output pixels, in colour rgba
-  // (0xRRGGBBAA; alpha is the text's opacity).
-  void Draw(const Block& b, float x, float y, uint32_t rgba);
+  // Draws the block with its top-left corner at (x, y) in output pixels, in its colour at
+  // opacity alpha.
+  void Draw(const Block& b, float x, float y, uint8_t alpha = 255);
   // Drops every atlas (say, when the output scale changes every size).
   void Clear();
 
@@ -147,7 +151,8 @@ class TextPainter {
     size_t begin = 0, end = 0;  // byte range in the text
     int width = 0, shift = 0;   // extent, and how far the first pen position sits right of it
   };
-  Atlas* AtlasFor(int px, int outline);
+  Atlas* AtlasFor(int px, int outline, uint32_t rgb);
+  SDL_Texture* Faded(Atlas& a);
   void Free(Atlas* a);
   void MakeRoom(size_t bytes);
   bool CreateTexture(Atlas& a);  // (re)makes the texture at the atlas's size, keeping its cells

@@ -185,8 +185,8 @@ BENCHMARK(BM_ChangingLabelWholeLabelTexture)->Unit(benchmark::kMicrosecond);
 void BM_ChangingLabelGlyphAtlas(benchmark::State& state) {
   ChangingLabel(state, [](host::OffscreenTarget& target, host::Fonts&, const std::string& text) {
     host::TextPainter& p = target.renderer().text();
-    p.Draw({text, 64, 0, 0, 3}, 97, 97, 0x000000ffu);
-    p.Draw({text, 64}, 100, 100, 0xffd24affu);
+    p.Draw({text, 64, 0, 0, 3, 0x000000}, 97, 97);
+    p.Draw({text, 64, 0, 0, 0, 0xffd24a}, 100, 100);
   });
 }
 BENCHMARK(BM_ChangingLabelGlyphAtlas)->Unit(benchmark::kMicrosecond);

@@ -103,7 +103,7 @@ TEST_F(TextPainterTest, GlyphsLandWhereSdlTtfPutsThem) {
     SDL_Surface* ref = Reference(b);
     ASSERT_TRUE(ref);
     SDL_Surface* s = Clear();
-    target->renderer().text().Draw(b, 10, 20, 0xffffffff);
+    target->renderer().text().Draw(b, 10, 20);
     SDL_RenderFlush(target->renderer().sdl());
     long diff = 0, ink = 0;
     for (int y = 0; y < ref->h; ++y)
@@ -137,8 +137,9 @@ TEST_F(TextPainterTest, AChangingLabelAllocatesNothingOnceItsGlyphsAreIn) {
     char digits[16];
     int len = std::snprintf(digits, sizeof digits, "%d", n);
     label.append(digits, static_cast<size_t>(len));
-    p.Draw({label, 64}, 100, 100, 0xffd24aff);
-    p.Draw({label, 64, 0, 0, 3}, 97, 97, 0x00000080);  // its outline, half transparent
+    p.Draw({label, 64, 0, 0, 3, 0x000000}, 97, 97, 128);  // its outline, half transparent
+    p.Draw({label, 64, 0, 0, 0, 0xffd24a}, 100, 100);
+    p.Draw({label, 64, 0, 0, 0, 0xffffff}, 100, 300, 90);  // the same fading out in white
   };
   for (int i = 0; i < 10; ++i) draw(i * 1111111);  // every digit once
   const size_t glyphs = p.rasterised();
@@ -162,12 +163,12 @@ TEST_F(TextPainterTest, AFullAtlasIsRefilledAndStillDrawsRight) {
     all += static_cast<char>(0xC0 | (cp >> 6));
     all += static_cast<char>(0x80 | (cp & 0x3F));
   }
-  for (size_t at = 0; at < all.size(); at += 40) p.Draw({std::string_view(all).substr(at, 40), 20}, 0, 0, 0xffffffff);
+  for (size_t at = 0; at < all.size(); at += 40) p.Draw({std::string_view(all).substr(at, 40), 20}, 0, 0);
   EXPECT_GE(p.refills(), 1u);
   EXPECT_LE(p.bytes(), size_t{96} << 20);
   // After the refill a label still draws its own glyphs.
   SDL_Surface* s = Clear();
-  p.Draw({"HHHH", 20}, 50, 50, 0xffffffff);
+  p.Draw({"HHHH", 20}, 50, 50);
   SDL_RenderFlush(target->renderer().sdl());
   int lit = 0;
   for (int y = 50; y < 80; ++y)
