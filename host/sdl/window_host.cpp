@@ -316,7 +316,8 @@ int WindowHost::Run(Session& session) {
   // Logged here rather than in Open, so that these lines reach the log file too.
   SDL_RendererInfo info;
   if (SDL_GetRendererInfo(sdl_, &info) == 0)
-    Log::Info(std::string("renderer ") + info.name + ((info.flags & SDL_RENDERER_PRESENTVSYNC) ? ", vsync" : "") +
+    Log::Info(std::string("renderer ") + info.name +
+              (!renderer_->Software() && (info.flags & SDL_RENDERER_PRESENTVSYNC) ? ", vsync" : "") +
               (renderer_->Software() ? ", framebuffer acceleration off" : "") + ": " + choice_.reason);
   Log::Info("frame pacing at " + std::to_string(static_cast<int>(PacingRate(displayHz_, false))) + " fps" +
             (displayHz_ > 0 ? " (display " + std::to_string(displayHz_) + " Hz)" : " (the display reports no rate)") +
