@@ -587,20 +587,23 @@ void TextPainter::Draw(const Block& b, float x, float y, uint8_t alpha) {
   Atlas* a = AtlasFor(std::clamp(b.px, 1, 512), std::max(b.outline, 0), b.rgb);
   Size size;
   if (!a || !Layout(*a, b, size)) return;
-  SDL_Texture* texture = a->texture;
-  if (software_) {
-    // The colour is in the glyphs. A texture whose alpha modulation switched on and off between
-    // draws would have its blitter rebuilt (and allocated) each time: translucent text uses the
-    // atlas's second texture, opaque text the first, unmodulated, on the fast blitter.
-    if (alpha < 255) {
-      texture = Faded(*a);
-      SDL_SetTextureAlphaMod(texture, alpha);
+  // The colour is in the glyphs on the software renderer. There a texture whose alpha
+  // modulation switched on and off between draws would have its blitter rebuilt (and
+  // allocated) each time: translucent text uses the atlas's second texture, opaque text the
+  // first, unmodulated, on the fast blitter. Looked up per glyph: a glyph rasterised now may
+  // grow the atlas, which remakes its textures.
+  SDL_Texture* current = nullptr;
+  auto texture = [&]() {
+    SDL_Texture* t = software_ && alpha < 255 ? Faded(*a) : a->texture;
+    if (t != current) {
+      current = t;
+      if (!software_)
+        SDL_SetTextureColorMod(t, static_cast<Uint8>(b.rgb >> 16), static_cast<Uint8>(b.rgb >> 8),
+                               static_cast<Uint8>(b.rgb));
+      if (!software_ || alpha < 255) SDL_SetTextureAlphaMod(t, alpha);
     }
-  } else {
-    SDL_SetTextureColorMod(texture, static_cast<Uint8>(b.rgb >> 16), static_cast<Uint8>(b.rgb >> 8),
-                           static_cast<Uint8>(b.rgb));
-    SDL_SetTextureAlphaMod(texture, alpha);
-  }
+    return t;
+  };
   const bool block = b.wrap > 0 || lines_.size() > 1;
   for (size_t n = 0; n < lines_.size(); ++n) {
     const Line& line = lines_[n];
@@ -620,7 +623,7 @@ void TextPainter::Draw(const Block& b, float x, float y, uint8_t alpha) {
         SDL_Rect src{gl->x, gl->y, gl->w, a->lineH};
         SDL_FRect dst{ox + static_cast<float>(pen + std::min(0, gl->minx)), oy, static_cast<float>(gl->w),
                       static_cast<float>(a->lineH)};
-        SDL_RenderCopyF(renderer_, texture, &src, &dst);
+        SDL_RenderCopyF(renderer_, texture(), &src, &dst);
       }
       pen += gl->advance;
     }
