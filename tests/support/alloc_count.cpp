@@ -18,9 +18,11 @@
 
 namespace {
 std::atomic<long> g_allocs{0};
+#ifndef FF_SANITIZED_HEAP
 std::atomic<long> g_mallocs{0};
 std::atomic<fftest::MallocObserver> g_observer{nullptr};
 thread_local bool t_inObserver = false;
+#endif
 void* Counted(std::size_t n) {
   g_allocs.fetch_add(1, std::memory_order_relaxed);
   return std::malloc(n ? n : 1);
