@@ -139,7 +139,7 @@ TEST_F(TextPainterTest, AChangingLabelAllocatesNothingOnceItsGlyphsAreIn) {
     label.append(digits, static_cast<size_t>(len));
     p.Draw({label, 64, 0, 0, 3, 0x000000}, 97, 97, 128);  // its outline, half transparent
     p.Draw({label, 64, 0, 0, 0, 0xffd24a}, 100, 100);
-    p.Draw({label, 64, 0, 0, 0, 0xffffff}, 100, 300, 90);  // the same fading out in white
+    p.Draw({label, 64, 0, 0, 0, 0xffd24a}, 100, 300, 90);  // the same, fading out
   };
   for (int i = 0; i < 10; ++i) draw(i * 1111111);  // every digit once
   const size_t glyphs = p.rasterised();
