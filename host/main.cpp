@@ -51,7 +51,10 @@ int Main(int argc, char** argv, const GameSetup& setup) {
 
   // The window first: with no display, the one line below is all that is said.
   WindowHost window;
-  if (!window.Open(error, o.windowWidth, o.windowHeight)) {
+  const RendererMode mode = o.renderer == "gl"         ? RendererMode::Gl
+                            : o.renderer == "software" ? RendererMode::Software
+                                                       : RendererMode::Auto;
+  if (!window.Open(error, o.windowWidth, o.windowHeight, mode)) {
     Log::Info("fleetforge: no display available (" + error + "); run fleetforge --headless to play without a window");
     return 1;
   }

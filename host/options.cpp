@@ -124,6 +124,27 @@ bool ParseOptions(const std::vector<std::string_view>& args, Options& o, std::st
         return false;
       }
       o.scene = v;
+    } else if (a == "--renderer") {
+      if (!value(v)) return false;
+      if (v != "auto" && v != "gl" && v != "software") {
+        error = "--renderer wants auto, gl or software, got \"" + std::string(v) + "\"";
+        return false;
+      }
+      o.renderer = v;
+    } else if (a == "--battery-saver") {
+      if (!value(v)) return false;
+      if (v != "on" && v != "off") {
+        error = "--battery-saver wants on or off, got \"" + std::string(v) + "\"";
+        return false;
+      }
+      o.batterySaver = v == "on";
+    } else if (a == "--tap") {
+      if (!value(v)) return false;
+      if (v.empty()) {
+        error = "--tap wants the name of an object";
+        return false;
+      }
+      o.tap = v;
     } else if (a == "--screenshot") {
       if (!value(v)) return false;
       if (v.empty()) {
@@ -169,7 +190,10 @@ const char* Usage() {
          "  --screenshot FILE     save the last frame drawn as PNG on quit\n"
          "  --window WxH          initial window size\n"
          "  --scene NAME          start in another registered scene (Demo: the host's demo)\n"
-         "  --ads MODE            test ads: ready, slow, fail or off (default: content's, else off)\n";
+         "  --ads MODE            test ads: ready, slow, fail or off (default: content's, else off)\n"
+         "  --renderer R          window renderer: auto (default), gl or software\n"
+         "  --battery-saver on|off  30 fps at most for this run (default: the saved choice, B)\n"
+         "  --tap NAME            the window taps this object once it is active\n";
 }
 
 }  // namespace ff::host

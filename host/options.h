@@ -29,6 +29,12 @@ struct Options {
   int windowWidth = 0, windowHeight = 0;
   // The desktop's test-ad SDK: "ready", "slow", "fail" or "off"; unset: the content's default.
   std::optional<std::string> ads;
+  // The window's renderer: "auto" (by the OpenGL found), "gl" or "software".
+  std::string renderer = "auto";
+  // Overrides the saved battery saver (30 fps) for this run; unset: the saved choice.
+  std::optional<bool> batterySaver;
+  // The window taps this object once it is active (to reach a screen for measurements).
+  std::string tap;
 };
 
 // Fills out from argv[1..]; on a bad argument returns false with a one-line reason.

@@ -35,8 +35,7 @@ SDL_Rect Letterbox::ScreenRect() const {
           static_cast<int>(std::lround(kScreenHeight * scale))};
 }
 
-Renderer::Renderer(SDL_Renderer* renderer, Fonts& fonts, size_t textCacheSize)
-    : renderer_(renderer), texts_(renderer, fonts, textCacheSize) {
+Renderer::Renderer(SDL_Renderer* renderer, Fonts& fonts) : renderer_(renderer), text_(renderer, fonts) {
   meshScratch_.reserve(1024);
   SDL_RendererInfo info;
   software_ = SDL_GetRendererInfo(renderer_, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE) != 0;
@@ -53,22 +52,21 @@ void FreeTex(SDL_Texture*& t, SDL_Surface*& s) {
 }  // namespace
 
 Renderer::~Renderer() {
-  texts_.Clear();
+  text_.Clear();
   baked_.Clear([](Baked& b) {
     if (b.texture) SDL_DestroyTexture(b.texture);
   });
   for (auto& t : textures_) FreeTex(t.texture, t.surface);
   FreeTex(white_.texture, white_.surface);
+  if (scratch_) SDL_DestroyTexture(scratch_);
 }
 
 void Renderer::UpdateOutputSize() {
   int w = kScreenWidth, h = kScreenHeight;
   if (SDL_GetRendererOutputSize(renderer_, &w, &h) != 0)
     Log::Error(std::string("renderer: no output size: ") + SDL_GetError());
-  Letterbox nb = Letterbox::Fit(w, h);
-  // Labels are rasterised at output size: a new scale makes them all stale.
-  if (nb.scale != box_.scale) texts_.Clear();
-  box_ = nb;
+  // Glyphs are rasterised per output pixel size: a new scale only asks for other sizes.
+  box_ = Letterbox::Fit(w, h);
 }
 
 const Renderer::Tex* Renderer::White() {
@@ -256,6 +254,10 @@ void Renderer::PaintQuad(const QuadCommand& in) {
   const SDL_Rect* srcp = &src;
   SDL_FRect dst{c.x - w * 0.5f, c.y - h * 0.5f, w, h};
   const uint32_t rgba = (uint32_t{cr} << 24) | (uint32_t{cg} << 16) | (uint32_t{cb} << 8) | ca;
+  if (software_ && tex->surface && (q.rotation != 0 || flip != 0)) {
+    PaintTurnedQuad(*tex, src, c, w, h, q.rotation, flipX, flipY, rgba);
+    return;
+  }
   const int iw = std::max(1, static_cast<int>(std::lround(w))), ih = std::max(1, static_cast<int>(std::lround(h)));
   if (software_ && tex->surface && (iw != src.w || ih != src.h || rgba != 0xffffffffu)) {
     if (SDL_Texture* baked = BakedFor(in.texture, *tex, src, iw, ih, rgba)) {
@@ -279,54 +281,44 @@ void Renderer::PaintText(const TextCommand& t) {
   if (t.text.empty() || t.color.a <= 0 || t.fontSize <= 0) return;
   int px = std::max(1, static_cast<int>(std::lround(t.fontSize * box_.scale)));
   const int wrap = t.wrap ? std::max(1, static_cast<int>(std::lround(t.rect.w * box_.scale))) : 0;
-  const int align = static_cast<int>(t.hAlign);
   const int outline = t.outline > 0 ? std::max(1, static_cast<int>(std::lround(t.outline * box_.scale))) : 0;
+  // One line: alignment is placement, not layout.
+  const bool block = wrap > 0 || t.text.find('\n') != std::string_view::npos;
+  TextPainter::Block b{t.text, px, wrap, block ? static_cast<int>(t.hAlign) : 0, 0, Rgba(t.color) >> 8};
 
   Vector2 tl = box_.ToPixel({t.rect.x, t.rect.y});
   float rw = t.rect.w * box_.scale, rh = t.rect.h * box_.scale;
-  TextCache::Label label = texts_.Get({t.text, px, Rgba(t.color), wrap, align, 0});
-  if (!label.texture) return;
+  TextPainter::Size label = text_.Measure(b);
+  if (label.h <= 0) return;
   if (t.minFontSize > 0 && t.minFontSize < t.fontSize) {
     // Best fit: one line grows in step with the font size, a wrapped block's height about with
-    // its square; scale down by the overshoot and check again. A few tries at most, each a
-    // label from the cache once the text is steady.
+    // its square; scale down by the overshoot and check again. A few tries at most, each only a
+    // layout from cached glyphs.
     const int minPx = std::max(1, static_cast<int>(std::lround(t.minFontSize * box_.scale)));
-    for (int tries = 0; tries < 6 && px > minPx; ++tries) {
+    for (int tries = 0; tries < 6 && b.px > minPx; ++tries) {
       float over = wrap ? rh / std::max(1, label.h) : std::min(rw / std::max(1, label.w), rh / std::max(1, label.h));
       if (wrap) over = std::sqrt(over);
       if (over >= 1) break;
-      int next = std::clamp(static_cast<int>(std::floor(static_cast<float>(px) * over)), minPx, px - 1);
-      TextCache::Label smaller = texts_.Get({t.text, next, Rgba(t.color), wrap, align, 0});
-      if (!smaller.texture) break;
-      px = next;
-      label = smaller;
+      TextPainter::Block smaller = b;
+      smaller.px = std::clamp(static_cast<int>(std::floor(static_cast<float>(b.px) * over)), minPx, b.px - 1);
+      TextPainter::Size size = text_.Measure(smaller);
+      if (size.h <= 0) break;
+      b = smaller;
+      label = size;
     }
   }
-  auto place = [&](int w, int h, float& x, float& y) {
-    x = t.hAlign == HAlign::Left ? tl.x : t.hAlign == HAlign::Centre ? tl.x + (rw - w) * 0.5f : tl.x + rw - w;
-    y = t.vAlign == VAlign::Top ? tl.y : t.vAlign == VAlign::Middle ? tl.y + (rh - h) * 0.5f : tl.y + rh - h;
-    x = std::round(x);  // whole pixels keep glyphs sharp
-    y = std::round(y);
-  };
+  float x = t.hAlign == HAlign::Left ? tl.x : t.hAlign == HAlign::Centre ? tl.x + (rw - label.w) * 0.5f : tl.x + rw - label.w;
+  float y = t.vAlign == VAlign::Top ? tl.y : t.vAlign == VAlign::Middle ? tl.y + (rh - label.h) * 0.5f : tl.y + rh - label.h;
+  x = std::round(x);  // whole pixels keep glyphs sharp
+  y = std::round(y);
   const Uint8 alpha = Byte(t.color.a);
   if (outline > 0 && t.outlineColor.a > 0) {
-    TextCache::Label ol = texts_.Get({t.text, px, Rgba(t.outlineColor), wrap, align, outline});
-    if (ol.texture) {
-      float x, y;
-      place(label.w, label.h, x, y);
-      SDL_FRect d{x - outline, y - outline, static_cast<float>(ol.w), static_cast<float>(ol.h)};
-      SDL_SetTextureAlphaMod(ol.texture, static_cast<Uint8>(alpha * std::clamp(t.outlineColor.a, 0.f, 1.f)));
-      SDL_RenderCopyF(renderer_, ol.texture, nullptr, &d);
-    }
-    // The outline pass may have evicted the fill label.
-    label = texts_.Get({t.text, px, Rgba(t.color), wrap, align, 0});
-    if (!label.texture) return;
+    TextPainter::Block ob = b;
+    ob.outline = outline;
+    ob.rgb = Rgba(t.outlineColor) >> 8;
+    text_.Draw(ob, x - outline, y - outline, static_cast<Uint8>(alpha * std::clamp(t.outlineColor.a, 0.f, 1.f)));
   }
-  float x, y;
-  place(label.w, label.h, x, y);
-  SDL_FRect d{x, y, static_cast<float>(label.w), static_cast<float>(label.h)};
-  SDL_SetTextureAlphaMod(label.texture, alpha);
-  SDL_RenderCopyF(renderer_, label.texture, nullptr, &d);
+  text_.Draw(b, x, y, alpha);
 }
 
 void Renderer::PaintMesh(const DrawList& list, const MeshCommand& m) {
@@ -344,18 +336,237 @@ void Renderer::PaintMesh(const DrawList& list, const MeshCommand& m) {
     SDL_SetTextureAlphaMod(t, 255);
   }
   meshScratch_.resize(m.vertexCount);
+  bool opaque = true;
   for (uint32_t i = 0; i < m.vertexCount; ++i) {
     const MeshVertex& v = verts[m.firstVertex + i];
     Vector2 p = box_.ToPixel(v.position);
     meshScratch_[i] = {{p.x, p.y}, {Byte(v.color.r), Byte(v.color.g), Byte(v.color.b), Byte(v.color.a)},
                        {v.uv.x, v.uv.y}};
+    opaque = opaque && meshScratch_[i].color.a == 255;
   }
   for (uint32_t i = 0; i < m.indexCount; ++i)
     if (idx[m.firstIndex + i] >= m.vertexCount) return;  // a bad index would read past the mesh
   // uint32_t and int may alias; every index was checked to be below vertexCount.
   const int* indices = m.indexCount ? reinterpret_cast<const int*>(idx.data() + m.firstIndex) : nullptr;
+  // Opaque colour needs no blending. On the software renderer that matters: it blends each
+  // triangle through a temporary surface of its own, made and freed per triangle.
+  const bool plain = opaque && !t;
+  if (software_ && !t && !opaque) {
+    PaintTranslucentMesh(indices, m.indexCount);
+    return;
+  }
+  if (plain) SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
   SDL_RenderGeometry(renderer_, t, meshScratch_.data(), static_cast<int>(m.vertexCount), indices,
                      static_cast<int>(m.indexCount));
+  if (plain) SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
+}
+
+// Translucent colour on the software renderer. SDL would blend each triangle through a surface
+// made and freed for it; here the triangles are composited in order into one picture of the
+// mesh's bounds (premultiplied, so the picture blended over the frame equals the triangles
+// blended one by one), which is then drawn with one blended copy.
+void Renderer::PaintTranslucentMesh(const int* indices, uint32_t indexCount) {
+  const auto n = static_cast<uint32_t>(meshScratch_.size());
+  if (n == 0) return;
+  float minX = 1e30f, minY = 1e30f, maxX = -1e30f, maxY = -1e30f;
+  for (const SDL_Vertex& v : meshScratch_) {
+    minX = std::min(minX, v.position.x);
+    minY = std::min(minY, v.position.y);
+    maxX = std::max(maxX, v.position.x);
+    maxY = std::max(maxY, v.position.y);
+  }
+  const int x0 = std::max(0, static_cast<int>(std::floor(minX))), y0 = std::max(0, static_cast<int>(std::floor(minY)));
+  const int x1 = std::min(box_.outW, static_cast<int>(std::ceil(maxX))),
+            y1 = std::min(box_.outH, static_cast<int>(std::ceil(maxY)));
+  const int w = x1 - x0, h = y1 - y0;
+  if (w <= 0 || h <= 0) return;
+  SDL_Texture* scratch = Scratch(w, h);
+  if (!scratch) return;
+  meshPixels_.assign(static_cast<size_t>(w) * h * 4, 0.f);
+  auto triangle = [&](const SDL_Vertex& a, const SDL_Vertex& b, const SDL_Vertex& c) {
+    const float area = (b.position.x - a.position.x) * (c.position.y - a.position.y) -
+                       (b.position.y - a.position.y) * (c.position.x - a.position.x);
+    if (area == 0) return;
+    const float inv = 1.f / area;
+    const int tx0 = std::max(x0, static_cast<int>(std::floor(std::min({a.position.x, b.position.x, c.position.x})))),
+              ty0 = std::max(y0, static_cast<int>(std::floor(std::min({a.position.y, b.position.y, c.position.y})))),
+              tx1 = std::min(x1, static_cast<int>(std::ceil(std::max({a.position.x, b.position.x, c.position.x})))),
+              ty1 = std::min(y1, static_cast<int>(std::ceil(std::max({a.position.y, b.position.y, c.position.y}))));
+    for (int y = ty0; y < ty1; ++y) {
+      const float py = static_cast<float>(y) + 0.5f;
+      for (int x = tx0; x < tx1; ++x) {
+        const float px = static_cast<float>(x) + 0.5f;
+        // Barycentric weights of the pixel's centre; all of one sign inside.
+        const float wa = ((b.position.x - px) * (c.position.y - py) - (b.position.y - py) * (c.position.x - px)) * inv;
+        const float wb = ((c.position.x - px) * (a.position.y - py) - (c.position.y - py) * (a.position.x - px)) * inv;
+        const float wc = 1.f - wa - wb;
+        if (wa < 0 || wb < 0 || wc < 0) continue;
+        const float al = (wa * a.color.a + wb * b.color.a + wc * c.color.a) * (1.f / 255.f);
+        if (al <= 0) continue;
+        float* p = &meshPixels_[(static_cast<size_t>(y - y0) * w + (x - x0)) * 4];
+        const float keep = 1.f - al;
+        p[0] = (wa * a.color.r + wb * b.color.r + wc * c.color.r) * al + p[0] * keep;
+        p[1] = (wa * a.color.g + wb * b.color.g + wc * c.color.g) * al + p[1] * keep;
+        p[2] = (wa * a.color.b + wb * b.color.b + wc * c.color.b) * al + p[2] * keep;
+        p[3] = al + p[3] * keep;
+      }
+    }
+  };
+  for (uint32_t i = 0; i + 2 < indexCount; i += 3)
+    triangle(meshScratch_[indices[i]], meshScratch_[indices[i + 1]], meshScratch_[indices[i + 2]]);
+  if (indexCount == 0)
+    for (uint32_t i = 0; i + 2 < n; i += 3) triangle(meshScratch_[i], meshScratch_[i + 1], meshScratch_[i + 2]);
+
+  void* out = nullptr;
+  int pitch = 0;
+  SDL_Rect area{0, 0, w, h};
+  if (SDL_LockTexture(scratch, &area, &out, &pitch) != 0) return;  // draws queued with it are done first
+  for (int y = 0; y < h; ++y) {
+    auto* row = reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(out) + static_cast<size_t>(y) * pitch);
+    const float* p = &meshPixels_[static_cast<size_t>(y) * w * 4];
+    for (int x = 0; x < w; ++x, p += 4) {
+      const float a = p[3];
+      if (a <= 0) {
+        row[x] = 0;
+        continue;
+      }
+      auto ch = [&](float v) { return static_cast<uint32_t>(std::clamp(std::lround(v / a), 0L, 255L)); };
+      row[x] = (static_cast<uint32_t>(std::lround(std::min(a, 1.f) * 255.f)) << 24) | (ch(p[0]) << 16) |
+               (ch(p[1]) << 8) | ch(p[2]);
+    }
+  }
+  SDL_UnlockTexture(scratch);
+  SDL_FRect dst{static_cast<float>(x0), static_cast<float>(y0), static_cast<float>(w), static_cast<float>(h)};
+  SDL_RenderCopyF(renderer_, scratch, &area, &dst);
+}
+
+SDL_Texture* Renderer::Scratch(int w, int h) {
+  if (w > scratchW_ || h > scratchH_) {
+    if (scratch_) SDL_DestroyTexture(scratch_);
+    scratchW_ = std::max(w, scratchW_);
+    scratchH_ = std::max(h, scratchH_);
+    scratch_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, scratchW_, scratchH_);
+    if (!scratch_) {
+      Log::Error(std::string("renderer: no scratch texture: ") + SDL_GetError());
+      scratchW_ = scratchH_ = 0;
+      return nullptr;
+    }
+    SDL_SetTextureBlendMode(scratch_, SDL_BLENDMODE_BLEND);
+  }
+  return scratch_;
+}
+
+// A turned or mirrored sprite on the software renderer. SDL turns one through several surfaces
+// made and freed per draw; here it is sampled straight from the texture's pixels (bilinear,
+// edges smoothed over a pixel, tinted) into the scratch picture and drawn with one blended copy.
+void Renderer::PaintTurnedQuad(const Tex& tex, const SDL_Rect& src, Vector2 c, float w, float h, float degrees,
+                               bool flipX, bool flipY, uint32_t rgba) {
+  const double rad = degrees * 3.14159265358979323846 / 180.0;
+  const float cs = static_cast<float>(std::cos(rad)), sn = static_cast<float>(std::sin(rad));
+  const float hw = w * 0.5f, hh = h * 0.5f;
+  // Screen y points down, so a positive angle turns clockwise.
+  const float ex = std::abs(hw * cs) + std::abs(hh * sn), ey = std::abs(hw * sn) + std::abs(hh * cs);
+  const int x0 = std::max(0, static_cast<int>(std::floor(c.x - ex - 1))),
+            y0 = std::max(0, static_cast<int>(std::floor(c.y - ey - 1)));
+  const int x1 = std::min(box_.outW, static_cast<int>(std::ceil(c.x + ex + 1))),
+            y1 = std::min(box_.outH, static_cast<int>(std::ceil(c.y + ey + 1)));
+  const int bw = x1 - x0, bh = y1 - y0;
+  if (bw <= 0 || bh <= 0 || w <= 0 || h <= 0) return;
+  SDL_Texture* scratch = Scratch(bw, bh);
+  if (!scratch) return;
+  void* out = nullptr;
+  int pitch = 0;
+  SDL_Rect area{0, 0, bw, bh};
+  if (SDL_LockTexture(scratch, &area, &out, &pitch) != 0) return;  // draws queued with it are done first
+  const SDL_Surface* s = tex.surface;
+  const uint32_t tint[4] = {rgba >> 24, (rgba >> 16) & 255, (rgba >> 8) & 255, rgba & 255};
+  const float du = static_cast<float>(src.w) / w, dv = static_cast<float>(src.h) / h;
+  auto texel = [&](int x, int y) {
+    x = std::clamp(x, src.x, src.x + src.w - 1);
+    y = std::clamp(y, src.y, src.y + src.h - 1);
+    return reinterpret_cast<const uint32_t*>(static_cast<const uint8_t*>(s->pixels) + y * s->pitch)[x];
+  };
+  const bool tinted = rgba != 0xffffffffu;
+  const float fx = flipX ? -1.f : 1.f, fy = flipY ? -1.f : 1.f;
+  for (int y = 0; y < bh; ++y) {
+    auto* row = reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(out) + static_cast<size_t>(y) * pitch);
+    std::memset(row, 0, static_cast<size_t>(bw) * 4);
+    const float py = static_cast<float>(y0 + y) + 0.5f - c.y;
+    // The quad's own frame at this row's first pixel, and its step per pixel to the right.
+    const float px0 = static_cast<float>(x0) + 0.5f - c.x;
+    float lx = px0 * cs + py * sn, ly = -px0 * sn + py * cs;
+    // Where along the row the pixel centres come within half a pixel of the quad: each of the
+    // two slabs |lx| < hw + 0.5 and |ly| < hh + 0.5 is an interval of x.
+    float from = 0, to = static_cast<float>(bw);
+    auto slab = [&](float start, float step, float half) {
+      if (std::abs(step) < 1e-6f) {
+        if (std::abs(start) >= half) to = -1;
+        return;
+      }
+      float a = (-half - start) / step, b = (half - start) / step;
+      if (a > b) std::swap(a, b);
+      from = std::max(from, a);
+      to = std::min(to, b);
+    };
+    slab(lx, cs, hw + 0.5f);
+    slab(ly, -sn, hh + 0.5f);
+    const int xa = std::max(0, static_cast<int>(std::floor(from)));
+    const int xb = std::min(bw, static_cast<int>(std::ceil(to)) + 1);
+    lx += cs * static_cast<float>(xa);
+    ly -= sn * static_cast<float>(xa);
+    // Texture coordinates in 16.16 fixed point, stepped per pixel.
+    const float u0 = static_cast<float>(src.x) + (fx * lx + hw) * du - 0.5f;
+    const float v0 = static_cast<float>(src.y) + (fy * ly + hh) * dv - 0.5f;
+    int32_t uf = static_cast<int32_t>(u0 * 65536.f), vf = static_cast<int32_t>(v0 * 65536.f);
+    const int32_t duf = static_cast<int32_t>(fx * cs * du * 65536.f), dvf = static_cast<int32_t>(-fy * sn * dv * 65536.f);
+    for (int x = xa; x < xb; ++x, lx += cs, ly -= sn, uf += duf, vf += dvf) {
+      const float inX = hw - std::abs(lx) + 0.5f, inY = hh - std::abs(ly) + 0.5f;
+      if (inX <= 0 || inY <= 0) continue;
+      const int iu = uf >> 16, iv = vf >> 16;
+      const uint32_t fu = static_cast<uint32_t>(uf >> 8) & 255, fv = static_cast<uint32_t>(vf >> 8) & 255;
+      uint32_t k[4];
+      if (iu >= src.x && iu + 1 < src.x + src.w && iv >= src.y && iv + 1 < src.y + src.h) {
+        const auto* p = reinterpret_cast<const uint32_t*>(static_cast<const uint8_t*>(s->pixels) + iv * s->pitch) + iu;
+        const auto* q = reinterpret_cast<const uint32_t*>(reinterpret_cast<const uint8_t*>(p) + s->pitch);
+        k[0] = p[0];
+        k[1] = p[1];
+        k[2] = q[0];
+        k[3] = q[1];
+      } else {
+        k[0] = texel(iu, iv);
+        k[1] = texel(iu + 1, iv);
+        k[2] = texel(iu, iv + 1);
+        k[3] = texel(iu + 1, iv + 1);
+      }
+      // Bilinear weights summing to 256, on straight colour as SDL's own turning does (a faint
+      // darkening where opaque meets transparent, no division per pixel).
+      const uint32_t w0 = ((256 - fu) * (256 - fv)) >> 8, w1 = (fu * (256 - fv)) >> 8, w2 = ((256 - fu) * fv) >> 8,
+                     w3 = 256 - w0 - w1 - w2;
+      auto mix = [&](int shift) {
+        return (((k[0] >> shift) & 255) * w0 + ((k[1] >> shift) & 255) * w1 + ((k[2] >> shift) & 255) * w2 +
+                ((k[3] >> shift) & 255) * w3) >> 8;
+      };
+      uint32_t al = mix(24);
+      if (al == 0) continue;
+      if (inX < 1 || inY < 1) al = static_cast<uint32_t>(static_cast<float>(al) * std::min(inX, 1.f) * std::min(inY, 1.f));
+      uint32_t r = mix(16), g = mix(8), b = mix(0);
+      if (tinted) {
+        // x * t / 255, rounded, without a division.
+        auto times = [](uint32_t v, uint32_t t) {
+          const uint32_t m = v * t + 128;
+          return (m + (m >> 8)) >> 8;
+        };
+        r = times(r, tint[0]);
+        g = times(g, tint[1]);
+        b = times(b, tint[2]);
+        al = times(al, tint[3]);
+      }
+      row[x] = (al << 24) | (r << 16) | (g << 8) | b;
+    }
+  }
+  SDL_UnlockTexture(scratch);
+  SDL_FRect dst{static_cast<float>(x0), static_cast<float>(y0), static_cast<float>(bw), static_cast<float>(bh)};
+  SDL_RenderCopyF(renderer_, scratch, &area, &dst);
 }
 
 void Renderer::PaintVeil(std::string_view text) {

@@ -28,8 +28,8 @@ struct Letterbox {
 
 class Renderer {
  public:
-  // fonts may be shared between renderers; textures and labels belong to this renderer.
-  Renderer(SDL_Renderer* renderer, Fonts& fonts, size_t textCacheSize = 512);
+  // fonts may be shared between renderers; textures and glyph atlases belong to this renderer.
+  Renderer(SDL_Renderer* renderer, Fonts& fonts);
   ~Renderer();
   Renderer(const Renderer&) = delete;
   Renderer& operator=(const Renderer&) = delete;
@@ -50,7 +50,7 @@ class Renderer {
   bool SavePng(const std::string& path);
 
   SDL_Renderer* sdl() const { return renderer_; }
-  TextCache& texts() { return texts_; }
+  TextPainter& text() { return text_; }
   size_t UploadCount() const { return uploads_; }
   bool Software() const { return software_; }
   size_t BakeCount() const { return bakes_; }
@@ -78,10 +78,15 @@ class Renderer {
   void PaintQuad(const QuadCommand& q);
   void PaintText(const TextCommand& t);
   void PaintMesh(const DrawList& list, const MeshCommand& m);
+  void PaintTranslucentMesh(const int* indices, uint32_t indexCount);
+  void PaintTurnedQuad(const Tex& tex, const SDL_Rect& src, Vector2 centre, float w, float h, float degrees,
+                       bool flipX, bool flipY, uint32_t rgba);
+  // The scratch picture both draw through, at least w x h; nullptr when it cannot be made.
+  SDL_Texture* Scratch(int w, int h);
   const Tex* White();
 
   SDL_Renderer* renderer_;
-  TextCache texts_;
+  TextPainter text_;
   Letterbox box_;
   std::vector<Tex> textures_;  // by TextureId - 1
   Tex white_;                  // for rotated plain quads
@@ -90,6 +95,9 @@ class Renderer {
   size_t bakedBytes_ = 0;
   size_t bakes_ = 0;
   std::vector<SDL_Vertex> meshScratch_;
+  std::vector<float> meshPixels_;          // premultiplied RGBA of a translucent mesh
+  SDL_Texture* scratch_ = nullptr;         // a picture made on the CPU for one draw
+  int scratchW_ = 0, scratchH_ = 0;
   std::vector<uint8_t> uploadScratch_;
   size_t uploads_ = 0;
 };

@@ -22,6 +22,8 @@ namespace {
 
 // The host's own saved key: the player's mute choice. Written only when the player toggles.
 constexpr const char* kMutedKey = "Muted";
+// The player's battery saver choice (the window's 30 fps cap), written only when toggled.
+constexpr const char* kBatterySaverKey = "BatterySaver";
 
 }  // namespace
 
@@ -67,6 +69,7 @@ bool Session::Start(const Options& o, const GameSetup& setup, std::string& error
   prefsOpen_ = Prefs().Open(dir);
   if (!prefsOpen_) Log::Error("save store could not be opened in " + dir + "; nothing will be kept");
   Audio::SetMuted(Prefs().GetInt(kMutedKey, 0) != 0);
+  batterySaver_ = o.batterySaver.value_or(Prefs().GetInt(kBatterySaverKey, 0) != 0);
 
   if (o.seed) Random::Seed(*o.seed);
   if (o.now) Clock::SetStart(*o.now);
@@ -135,7 +138,18 @@ bool Session::HostKey(std::string_view key) {
     ToggleMute();
     return true;
   }
+  if (key == "B") {
+    ToggleBatterySaver();
+    return true;
+  }
   return false;
+}
+
+void Session::ToggleBatterySaver() {
+  batterySaver_ = !batterySaver_;
+  Log::Info(batterySaver_ ? "battery saver on: 30 fps at most" : "battery saver off");
+  Prefs().SetInt(kBatterySaverKey, batterySaver_ ? 1 : 0);
+  Prefs().Save();
 }
 
 void Session::ToggleMute() {

@@ -58,9 +58,13 @@ class Session {
   const Options& options() const { return options_; }
   uint64_t frames() const { return frames_; }
 
-  // Keys the host answers itself, in both hosts (M mutes). True when the key was taken.
+  // Keys the host answers itself, in both hosts (M mutes, B the battery saver). True when the
+  // key was taken.
   bool HostKey(std::string_view canonicalKey);
   void ToggleMute();
+  // 30 fps at most in the window: saved when toggled; --battery-saver overrides it for a run.
+  bool BatterySaver() const { return batterySaver_; }
+  void ToggleBatterySaver();
 
   // Every saved key and value as one JSON object on one line.
   std::string PrefsJson() const;
@@ -72,6 +76,7 @@ class Session {
   uint64_t frames_ = 0;
   bool quitDone_ = false;
   bool prefsOpen_ = false;
+  bool batterySaver_ = false;
 };
 
 }  // namespace ff::host

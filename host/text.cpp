@@ -40,7 +40,9 @@ std::string FindFontFile(std::string_view family) {
 // ---------------------------------------------------------------------------------------------
 
 namespace {
-constexpr size_t kMaxSizes = 24;
+// Sizes kept open. World texts seen in perspective pass through many sizes; reopening a face
+// per frame would allocate every frame.
+constexpr size_t kMaxSizes = 96;
 bool EnsureTtf() {
   if (TTF_WasInit()) return true;
   if (TTF_Init() != 0) {
@@ -190,6 +192,442 @@ TextCache::Label TextCache::Get(const Key& in) {
   e.rgba = k.rgba;
   e.label = label;
   return label;
+}
+
+}  // namespace ff::host
+
+// ---------------------------------------------------------------------------------------------
+
+namespace ff::host {
+namespace {
+
+constexpr size_t kMaxGlyphs = 1024;  // per atlas; its hash table has twice the slots
+constexpr int kMaxAtlasSide = 2048;
+
+// The next code point of UTF-8 text at i (advanced past it); U+FFFD for a broken sequence.
+uint32_t NextCodePoint(std::string_view s, size_t& i) {
+  const auto b = static_cast<unsigned char>(s[i++]);
+  if (b < 0x80) return b;
+  int extra = b >= 0xF0 ? 3 : b >= 0xE0 ? 2 : b >= 0xC0 ? 1 : -1;
+  if (extra < 0) return 0xFFFD;
+  uint32_t cp = b & (0x3F >> extra);
+  for (int k = 0; k < extra; ++k) {
+    if (i >= s.size() || (static_cast<unsigned char>(s[i]) & 0xC0) != 0x80) return 0xFFFD;
+    cp = (cp << 6) | (static_cast<unsigned char>(s[i++]) & 0x3F);
+  }
+  return cp;
+}
+
+int PowerOfTwoAtLeast(int v) {
+  int p = 1;
+  while (p < v) p <<= 1;
+  return p;
+}
+
+}  // namespace
+
+struct TextPainter::Atlas {
+  int px = 0, outline = 0;
+  uint32_t rgb = 0xFFFFFF;
+  int lineH = 0, skip = 0;  // a cell's height (the font's, plus the outline on both sides); line step
+  int w = 0, h = 0;
+  SDL_Texture* texture = nullptr;
+  SDL_Texture* faded = nullptr;   // software: the same glyphs, only ever drawn translucent
+  SDL_Surface* pixels = nullptr;  // the texture's contents, to carry over when it grows
+  int penX = 0, penY = 0;         // where the next cell goes
+  std::vector<Glyph> glyphs;
+  int16_t ascii[128];
+  std::vector<int8_t> kern;  // kerning of ASCII pairs, 128 x 128, kUnknown until asked
+  std::vector<int16_t> table;  // the other code points: open addressing, index + 1, 0 empty
+  uint64_t used = 0;
+  size_t bytes = 0;
+
+  static constexpr int8_t kUnknown = -128;
+  void Empty() {
+    glyphs.clear();
+    std::fill(std::begin(ascii), std::end(ascii), int16_t{-1});
+    std::fill(table.begin(), table.end(), int16_t{0});
+    penX = penY = 0;
+  }
+  int Find(uint32_t cp) const {
+    if (cp < 128) return ascii[cp];
+    const size_t mask = table.size() - 1;
+    for (size_t i = (cp * 2654435761u) & mask;; i = (i + 1) & mask) {
+      if (table[i] == 0) return -1;
+      if (glyphs[table[i] - 1].cp == cp) return table[i] - 1;
+    }
+  }
+  void Index(uint32_t cp, int index) {
+    if (cp < 128) {
+      ascii[cp] = static_cast<int16_t>(index);
+      return;
+    }
+    const size_t mask = table.size() - 1;
+    size_t i = (cp * 2654435761u) & mask;
+    while (table[i] != 0) i = (i + 1) & mask;
+    table[i] = static_cast<int16_t>(index + 1);
+  }
+};
+
+TextPainter::TextPainter(SDL_Renderer* renderer, Fonts& fonts, size_t budgetBytes)
+    : renderer_(renderer), fonts_(fonts), budget_(budgetBytes) {
+  SDL_RendererInfo info;
+  software_ = renderer && SDL_GetRendererInfo(renderer, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE) != 0;
+  atlases_.reserve(32);
+  lines_.reserve(32);
+}
+
+TextPainter::~TextPainter() { Clear(); }
+
+void TextPainter::Clear() {
+  for (Atlas* a : atlases_) Free(a);
+  atlases_.clear();
+  bytes_ = 0;
+}
+
+size_t TextPainter::atlases() const { return atlases_.size(); }
+
+void TextPainter::Free(Atlas* a) {
+  // Destroying a texture first draws what is queued with it.
+  if (a->texture) SDL_DestroyTexture(a->texture);
+  if (a->faded) SDL_DestroyTexture(a->faded);
+  if (a->pixels) SDL_FreeSurface(a->pixels);
+  delete a;
+}
+
+void TextPainter::MakeRoom(size_t bytes) {
+  // The least recently used atlases go first.
+  while (bytes_ + bytes > budget_ && !atlases_.empty()) {
+    auto oldest = std::min_element(atlases_.begin(), atlases_.end(),
+                                   [](const Atlas* x, const Atlas* y) { return x->used < y->used; });
+    bytes_ -= (*oldest)->bytes;
+    Free(*oldest);
+    atlases_.erase(oldest);
+  }
+}
+
+bool TextPainter::CreateTexture(Atlas& a) {
+  SDL_Surface* pixels = SDL_CreateRGBSurfaceWithFormat(0, a.w, a.h, 32, SDL_PIXELFORMAT_ARGB8888);
+  SDL_Texture* t = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC, a.w, a.h);
+  if (!pixels || !t) {
+    Log::Error("text: no " + std::to_string(a.w) + "x" + std::to_string(a.h) + " atlas for " + std::to_string(a.px) +
+               " px: " + SDL_GetError());
+    if (pixels) SDL_FreeSurface(pixels);
+    if (t) SDL_DestroyTexture(t);
+    return false;
+  }
+  SDL_FillRect(pixels, nullptr, 0);
+  if (a.pixels) {
+    // The cells so far keep their places in the larger atlas.
+    SDL_SetSurfaceBlendMode(a.pixels, SDL_BLENDMODE_NONE);
+    SDL_BlitSurface(a.pixels, nullptr, pixels, nullptr);
+    SDL_FreeSurface(a.pixels);
+  }
+  if (a.texture) SDL_DestroyTexture(a.texture);
+  a.pixels = pixels;
+  a.texture = t;
+  SDL_UpdateTexture(t, nullptr, pixels->pixels, pixels->pitch);
+  SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
+  SDL_SetTextureScaleMode(t, SDL_ScaleModeNearest);  // drawn 1:1 on whole pixels
+  if (a.faded) {
+    SDL_DestroyTexture(a.faded);
+    a.faded = nullptr;
+    Faded(a);
+  }
+  return true;
+}
+
+SDL_Texture* TextPainter::Faded(Atlas& a) {
+  if (!a.faded) {
+    a.faded = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC, a.w, a.h);
+    if (!a.faded) return a.texture;
+    SDL_UpdateTexture(a.faded, nullptr, a.pixels->pixels, a.pixels->pitch);
+    SDL_SetTextureBlendMode(a.faded, SDL_BLENDMODE_BLEND);
+    SDL_SetTextureScaleMode(a.faded, SDL_ScaleModeNearest);
+    a.bytes += static_cast<size_t>(a.w) * a.h * 4;
+    bytes_ += static_cast<size_t>(a.w) * a.h * 4;
+  }
+  return a.faded;
+}
+
+bool TextPainter::Grow(Atlas& a) {
+  if (a.w >= kMaxAtlasSide && a.h >= kMaxAtlasSide) return false;
+  const size_t before = a.bytes;
+  if (a.h < a.w) a.h *= 2;
+  else a.w *= 2;
+  a.bytes = static_cast<size_t>(a.w) * a.h * (a.faded ? 12 : 8);
+  bytes_ += a.bytes - before;
+  return CreateTexture(a);
+}
+
+int TextPainter::Kern(Atlas& a, uint32_t prev, uint32_t cp) {
+  if (prev < 128 && cp < 128) {
+    int8_t& k = a.kern[prev * 128 + cp];
+    if (k == Atlas::kUnknown) {
+      TTF_Font* font = fonts_.At(a.px);
+      k = static_cast<int8_t>(std::clamp(font ? TTF_GetFontKerningSizeGlyphs32(font, prev, cp) : 0, -127, 127));
+    }
+    return k;
+  }
+  TTF_Font* font = fonts_.At(a.px);
+  return font ? TTF_GetFontKerningSizeGlyphs32(font, prev, cp) : 0;
+}
+
+TextPainter::Atlas* TextPainter::AtlasFor(int px, int outline, uint32_t rgb) {
+  ++tick_;
+  rgb = software_ ? rgb & 0xFFFFFF : 0xFFFFFF;
+  for (Atlas* a : atlases_)
+    if (a->px == px && a->outline == outline && a->rgb == rgb) {
+      a->used = tick_;
+      return a;
+    }
+  TTF_Font* font = fonts_.At(px);
+  if (!font) return nullptr;
+  auto* a = new Atlas;
+  a->px = px;
+  a->outline = outline;
+  a->rgb = rgb;
+  a->lineH = TTF_FontHeight(font) + 2 * outline;
+  a->skip = TTF_FontLineSkip(font);
+  // Starts at one row of a dozen or so glyphs and grows (Grow) as glyphs arrive: most sizes
+  // only ever show a few digits.
+  a->w = std::clamp(PowerOfTwoAtLeast(a->lineH * 6), 128, kMaxAtlasSide);
+  a->h = std::clamp(PowerOfTwoAtLeast(a->lineH), 32, kMaxAtlasSide);
+  a->bytes = static_cast<size_t>(a->w) * a->h * 8;  // the texture and its copy
+  MakeRoom(a->bytes);
+  if (!CreateTexture(*a)) {
+    delete a;
+    return nullptr;
+  }
+  a->glyphs.reserve(kMaxGlyphs);
+  a->table.assign(kMaxGlyphs * 2, 0);
+  a->kern.assign(128 * 128, Atlas::kUnknown);
+  a->Empty();
+  a->used = tick_;
+  bytes_ += a->bytes;
+  atlases_.push_back(a);
+  return a;
+}
+
+void TextPainter::Refill(Atlas& a) {
+  // Glyph draws already queued read the cells about to be reused: draw them now.
+  SDL_RenderFlush(renderer_);
+  a.Empty();
+  ++refills_;
+}
+
+const TextPainter::Glyph* TextPainter::GlyphFor(Atlas& a, uint32_t cp) {
+  if (int i = a.Find(cp); i >= 0) return &a.glyphs[i];
+  TTF_Font* font = fonts_.At(a.px);
+  if (!font) return nullptr;
+  if (a.outline > 0) TTF_SetFontOutline(font, a.outline);
+  Glyph g;
+  g.cp = cp;
+  int maxx = 0, miny = 0, maxy = 0;
+  if (TTF_GlyphMetrics32(font, cp, &g.minx, &maxx, &miny, &maxy, &g.advance) != 0) g.minx = g.advance = 0;
+  SDL_Surface* s = TTF_RenderGlyph32_Blended(
+      font, cp, SDL_Color{static_cast<Uint8>(a.rgb >> 16), static_cast<Uint8>(a.rgb >> 8), static_cast<Uint8>(a.rgb), 255});
+  if (a.outline > 0) TTF_SetFontOutline(font, 0);
+  if (s && s->format->format != SDL_PIXELFORMAT_ARGB8888) {
+    SDL_Surface* c = SDL_ConvertSurfaceFormat(s, SDL_PIXELFORMAT_ARGB8888, 0);
+    SDL_FreeSurface(s);
+    s = c;
+  }
+  ++rasterised_;
+  bool placed = false;
+  if (s && s->w <= kMaxAtlasSide) {
+    bool refilled = false;
+    for (;;) {
+      int x = a.penX, y = a.penY;
+      if (x + s->w > a.w) {
+        x = 0;
+        y += a.lineH;
+      }
+      if (s->w <= a.w && y + a.lineH <= a.h && a.glyphs.size() < kMaxGlyphs) {
+        a.penX = x;
+        a.penY = y;
+        placed = true;
+        break;
+      }
+      if (a.glyphs.size() < kMaxGlyphs && Grow(a)) continue;
+      if (refilled || a.glyphs.empty()) break;  // it fits nowhere: drawn as nothing
+      Refill(a);
+      refilled = true;
+    }
+  }
+  if (placed) {
+    g.x = a.penX;
+    g.y = a.penY;
+    g.w = s->w;
+    SDL_Rect cell{g.x, g.y, s->w, std::min(s->h, a.lineH)};
+    SDL_SetSurfaceBlendMode(s, SDL_BLENDMODE_NONE);
+    SDL_BlitSurface(s, nullptr, a.pixels, &cell);
+    const void* at = static_cast<uint8_t*>(a.pixels->pixels) + cell.y * a.pixels->pitch + cell.x * 4;
+    SDL_UpdateTexture(a.texture, &cell, at, a.pixels->pitch);
+    if (a.faded) SDL_UpdateTexture(a.faded, &cell, at, a.pixels->pitch);
+    a.penX += s->w;
+  }
+  if (s) SDL_FreeSurface(s);
+  a.glyphs.push_back(g);
+  a.Index(cp, static_cast<int>(a.glyphs.size()) - 1);
+  if (cp < 128) {
+    // Its kerning with every ASCII glyph already here, now: asking SDL_ttf later, when a new
+    // pair first shows up in a changing label, may load glyphs again (its cache is small).
+    for (const Glyph& o : a.glyphs) {
+      if (o.cp >= 128) continue;
+      for (auto [l, r] : {std::pair{o.cp, cp}, std::pair{cp, o.cp}}) {
+        int8_t& k = a.kern[l * 128 + r];
+        if (k == Atlas::kUnknown)
+          k = static_cast<int8_t>(std::clamp(TTF_GetFontKerningSizeGlyphs32(font, l, r), -127, 127));
+      }
+    }
+  }
+  return &a.glyphs.back();
+}
+
+namespace {
+// A line's extent while its glyphs are added one by one.
+struct Pen {
+  int x = 0, left = 0, right = 0;
+  uint32_t prev = 0;
+  int Width() const { return std::max(x, right) - left; }
+};
+}  // namespace
+
+void TextPainter::MeasureLine(Atlas& a, std::string_view text, Line& line) {
+  Pen pen;
+  for (size_t i = line.begin; i < line.end;) {
+    const uint32_t cp = NextCodePoint(text, i);
+    if (pen.prev) pen.x += Kern(a, pen.prev, cp);
+    const Glyph* g = GlyphFor(a, cp);
+    if (!g) break;
+    const int left = pen.x + std::min(0, g->minx);
+    pen.left = std::min(pen.left, left);
+    pen.right = std::max(pen.right, left + g->w);
+    pen.x += g->advance;
+    pen.prev = cp;
+  }
+  line.width = pen.Width();
+  line.shift = -pen.left;
+}
+
+bool TextPainter::Layout(Atlas& a, const Block& b, Size& size) {
+  lines_.clear();
+  const std::string_view t = b.text;
+  size_t start = 0;
+  for (;;) {
+    size_t stop = t.find('\n', start);
+    const bool last = stop == std::string_view::npos;
+    if (last) stop = t.size();
+    // A paragraph: at least one line, even empty; a final '\n' opens none.
+    if (!(last && start == t.size() && !lines_.empty())) {
+      size_t p = start;
+      do {
+        Line line{p, stop};
+        if (b.wrap > 0) {
+          // The longest run of glyphs that fits, then back to the last space in it.
+          Pen pen;
+          size_t i = p, over = stop;
+          while (i < stop) {
+            const size_t at = i;
+            const uint32_t cp = NextCodePoint(t, i);
+            if (pen.prev) pen.x += Kern(a, pen.prev, cp);
+            const Glyph* g = GlyphFor(a, cp);
+            if (!g) return false;
+            const int left = pen.x + std::min(0, g->minx);
+            Pen next = pen;
+            next.left = std::min(pen.left, left);
+            next.right = std::max(pen.right, left + g->w);
+            next.x += g->advance;
+            next.prev = cp;
+            if (next.Width() > b.wrap && at > p) {
+              over = at;
+              break;
+            }
+            pen = next;
+          }
+          if (over < stop) {
+            // Back to the last space before the glyph that overflowed (even when that glyph is a
+            // space itself); a line without one breaks inside its word.
+            size_t end = over;
+            size_t space = t.rfind(' ', over - 1);
+            if (space != std::string_view::npos && space >= p) end = space;
+            if (t[end] == ' ') {
+              while (end < stop && t[end] == ' ') ++end;  // the spaces stay at the line's end
+            }
+            line.end = end;
+          }
+        }
+        MeasureLine(a, t, line);
+        lines_.push_back(line);
+        p = line.end;
+      } while (p < stop);
+    }
+    if (last) break;
+    start = stop + 1;
+  }
+  const bool block = b.wrap > 0 || lines_.size() > 1 || t.find('\n') != std::string_view::npos;
+  int widest = 0;
+  for (const Line& l : lines_) widest = std::max(widest, l.width);
+  size.w = b.wrap > 0 && (lines_.size() > 1 || (block && b.align != 0)) ? b.wrap : widest;
+  size.h = static_cast<int>(lines_.size() - 1) * a.skip + a.lineH;
+  return true;
+}
+
+TextPainter::Size TextPainter::Measure(const Block& b) {
+  Size size;
+  if (b.text.empty() || b.px <= 0) return size;
+  Atlas* a = AtlasFor(std::clamp(b.px, 1, 512), std::max(b.outline, 0), b.rgb);
+  if (!a || !Layout(*a, b, size)) return {};
+  return size;
+}
+
+void TextPainter::Draw(const Block& b, float x, float y, uint8_t alpha) {
+  if (b.text.empty() || b.px <= 0 || alpha == 0) return;
+  Atlas* a = AtlasFor(std::clamp(b.px, 1, 512), std::max(b.outline, 0), b.rgb);
+  Size size;
+  if (!a || !Layout(*a, b, size)) return;
+  // The colour is in the glyphs on the software renderer. There a texture whose alpha
+  // modulation switched on and off between draws would have its blitter rebuilt (and
+  // allocated) each time: translucent text uses the atlas's second texture, opaque text the
+  // first, unmodulated, on the fast blitter. Looked up per glyph: a glyph rasterised now may
+  // grow the atlas, which remakes its textures.
+  SDL_Texture* current = nullptr;
+  auto texture = [&]() {
+    SDL_Texture* t = software_ && alpha < 255 ? Faded(*a) : a->texture;
+    if (t != current) {
+      current = t;
+      if (!software_)
+        SDL_SetTextureColorMod(t, static_cast<Uint8>(b.rgb >> 16), static_cast<Uint8>(b.rgb >> 8),
+                               static_cast<Uint8>(b.rgb));
+      if (!software_ || alpha < 255) SDL_SetTextureAlphaMod(t, alpha);
+    }
+    return t;
+  };
+  const bool block = b.wrap > 0 || lines_.size() > 1;
+  for (size_t n = 0; n < lines_.size(); ++n) {
+    const Line& line = lines_[n];
+    int lx = 0;
+    if (block && b.align == 1) lx = (size.w - line.width + 1) / 2;  // SDL_ttf rounds half a pixel up
+    if (block && b.align == 2) lx = size.w - line.width;
+    const float ox = x + static_cast<float>(lx + line.shift), oy = y + static_cast<float>(n) * a->skip;
+    int pen = 0;
+    uint32_t prev = 0;
+    for (size_t i = line.begin; i < line.end;) {
+      const uint32_t cp = NextCodePoint(b.text, i);
+      if (prev) pen += Kern(*a, prev, cp);
+      prev = cp;
+      const Glyph* gl = GlyphFor(*a, cp);
+      if (!gl) return;
+      if (gl->w > 0) {
+        SDL_Rect src{gl->x, gl->y, gl->w, a->lineH};
+        SDL_FRect dst{ox + static_cast<float>(pen + std::min(0, gl->minx)), oy, static_cast<float>(gl->w),
+                      static_cast<float>(a->lineH)};
+        SDL_RenderCopyF(renderer_, texture(), &src, &dst);
+      }
+      pen += gl->advance;
+    }
+  }
 }
 
 }  // namespace ff::host

@@ -1,7 +1,10 @@
 #pragma once
-// Text through SDL_ttf: DejaVu Sans found through fontconfig, one TTF_Font per pixel size, and
-// rendered labels cached as textures (key: text, size, colour, wrap width; bounded, least
-// recently used goes first). Re-rasterising every label every frame would cost a third of a frame.
+// Text through SDL_ttf: DejaVu Sans found through fontconfig, one TTF_Font per pixel size.
+// The renderer draws text from glyphs cached in one atlas texture per size (TextPainter): each
+// glyph is rasterised once, and a label is laid out from the font's metrics (with its kerning)
+// and drawn as one textured quad per glyph, so a label whose text changes every frame costs
+// neither a rasterisation nor an allocation. TextCache, a whole label per texture, is the older
+// way, kept for comparison in the benchmarks.
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -11,6 +14,7 @@
 
 struct SDL_Renderer;
 struct SDL_Texture;
+struct SDL_Surface;
 typedef struct _TTF_Font TTF_Font;
 
 namespace ff::host {
@@ -89,6 +93,88 @@ class TextCache {
   LruTable<Entry> table_;
   std::string scratch_;
   uint64_t hits_ = 0, misses_ = 0;
+};
+
+// Text drawn from glyph atlases: one texture per font size (and outline width) into which each
+// glyph is rasterised the first time it is drawn, in white and tinted when drawn. On the
+// software renderer, whose tinting blitter is several times slower than its plain one, glyphs
+// are rasterised in their colour instead (one atlas per colour too), and a translucent draw
+// uses a second texture of the same atlas that is always faded. An atlas is bounded: when a new glyph does
+// not fit, it is emptied and refilled with what is drawn from then on (the renderer's queued
+// draws are flushed first, so nothing drawn earlier changes). All atlases together stay under
+// a byte budget; the least recently used goes first. Steady drawing allocates nothing.
+//
+// Layout follows SDL_ttf's own rendering (TTF_RenderUTF8_Blended and its _Wrapped form): glyphs
+// on the pen positions the font's advances give, lines TTF_FontLineSkip apart, wrapped at the
+// last space that fits with the space kept at the line's end, a word wider than the line broken
+// between letters. Kerning pairs from the font are applied.
+class TextPainter {
+ public:
+  TextPainter(SDL_Renderer* renderer, Fonts& fonts, size_t budgetBytes = size_t{96} << 20);
+  ~TextPainter();
+  TextPainter(const TextPainter&) = delete;
+  TextPainter& operator=(const TextPainter&) = delete;
+
+  struct Block {
+    std::string_view text;
+    int px = 0;       // font pixel size
+    int wrap = 0;     // wrap width in px; 0 = one line per '\n'
+    int align = 0;    // lines of a block: 0 left, 1 centre, 2 right
+    int outline = 0;  // > 0: the outline of this width only, for drawing behind the text
+    uint32_t rgb = 0xFFFFFF;  // its colour (0xRRGGBB), where glyphs are rasterised in colour
+  };
+  struct Size {
+    int w = 0, h = 0;
+  };
+  // The size the block takes (as the label SDL_ttf would render: an outline adds its width on
+  // every side). {0, 0} when it cannot be laid out (no font, empty text).
+  Size Measure(const Block& b);
+  // Draws the block with its top-left corner at (x, y) in output pixels, in its colour at
+  // opacity alpha.
+  void Draw(const Block& b, float x, float y, uint8_t alpha = 255);
+  // Drops every atlas (say, when the output scale changes every size).
+  void Clear();
+
+  size_t rasterised() const { return rasterised_; }  // glyphs rasterised so far
+  size_t atlases() const;
+  size_t bytes() const { return bytes_; }
+  uint64_t refills() const { return refills_; }  // atlases emptied because they were full
+
+ private:
+  struct Glyph {
+    uint32_t cp = 0;
+    int minx = 0, advance = 0;
+    int x = 0, y = 0, w = 0;  // its cell in the atlas (cells are a line tall)
+  };
+  struct Atlas;
+  struct Line {
+    size_t begin = 0, end = 0;  // byte range in the text
+    int width = 0, shift = 0;   // extent, and how far the first pen position sits right of it
+  };
+  Atlas* AtlasFor(int px, int outline, uint32_t rgb);
+  SDL_Texture* Faded(Atlas& a);
+  void Free(Atlas* a);
+  void MakeRoom(size_t bytes);
+  bool CreateTexture(Atlas& a);  // (re)makes the texture at the atlas's size, keeping its cells
+  bool Grow(Atlas& a);
+  int Kern(Atlas& a, uint32_t prev, uint32_t cp);
+  const Glyph* GlyphFor(Atlas& a, uint32_t cp);
+  void Refill(Atlas& a);
+  // One line's extent: its width and the offset of pen position 0 within it.
+  void MeasureLine(Atlas& a, std::string_view text, Line& line);
+  // Splits text into lines_ (wrapping at wrap px when > 0); false without a font.
+  bool Layout(Atlas& a, const Block& b, Size& size);
+
+  SDL_Renderer* renderer_;
+  Fonts& fonts_;
+  bool software_ = false;
+  size_t budget_;
+  std::vector<Atlas*> atlases_;
+  std::vector<Line> lines_;
+  size_t bytes_ = 0;
+  size_t rasterised_ = 0;
+  uint64_t refills_ = 0;
+  uint64_t tick_ = 0;
 };
 
 }  // namespace ff::host

@@ -7,6 +7,7 @@
 #include <SDL.h>
 
 #include <cstdlib>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -14,6 +15,7 @@
 #include "host/text.h"
 #include "platform/draw.h"
 #include "platform/log.h"
+#include "tests/support/alloc_count.h"
 
 namespace {
 
@@ -122,5 +124,71 @@ void BM_Frame50ChangingTexts(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_Frame50ChangingTexts)->Unit(benchmark::kMillisecond);
+
+// One money label whose text changes every time (the counter of a merge screen), drawn at
+// 64 px with its outline: the older way (SDL_ttf renders the whole label into a surface, which
+// becomes a texture, kept in the label cache) against the glyph atlas. Reports the C and C++
+// allocations per label.
+template <class DrawLabel>
+void ChangingLabel(benchmark::State& state, DrawLabel draw) {
+  SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+  Log::SetStderr(false);
+  host::Fonts fonts;
+  fonts.Open();
+  host::OffscreenTarget target(fonts);
+  if (!target.ok()) {
+    state.SkipWithError("no software renderer");
+    return;
+  }
+  std::string text;
+  text.reserve(32);
+  long n = 1234567;
+  auto next = [&] {
+    n += 7919;
+    text.assign("$ ");
+    text += std::to_string(n);  // short enough for the string's own buffer: no allocation
+  };
+  for (int i = 0; i < 20; ++i) {  // every digit seen once
+    next();
+    draw(target, fonts, text);
+  }
+  const long cxx = fftest::AllocationCount(), c = fftest::MallocCount();
+  for (auto _ : state) {
+    next();
+    draw(target, fonts, text);
+    SDL_RenderFlush(target.renderer().sdl());
+  }
+  state.counters["new/label"] =
+      benchmark::Counter(static_cast<double>(fftest::AllocationCount() - cxx), benchmark::Counter::kAvgIterations);
+  if (fftest::MallocCounted())
+    state.counters["malloc/label"] =
+        benchmark::Counter(static_cast<double>(fftest::MallocCount() - c), benchmark::Counter::kAvgIterations);
+  Log::SetStderr(true);
+}
+
+void BM_ChangingLabelWholeLabelTexture(benchmark::State& state) {
+  std::unique_ptr<host::TextCache> cache;
+  ChangingLabel(state, [&](host::OffscreenTarget& target, host::Fonts& fonts, const std::string& text) {
+    SDL_Renderer* r = target.renderer().sdl();
+    if (!cache) cache = std::make_unique<host::TextCache>(r, fonts, 512);
+    for (int outline : {3, 0}) {
+      host::TextCache::Label l = cache->Get({text, 64, outline ? 0x000000ffu : 0xffd24affu, 0, 0, outline});
+      if (!l.texture) continue;
+      SDL_FRect d{100.f - outline, 100.f - outline, static_cast<float>(l.w), static_cast<float>(l.h)};
+      SDL_RenderCopyF(r, l.texture, nullptr, &d);
+    }
+  });
+  cache.reset();
+}
+BENCHMARK(BM_ChangingLabelWholeLabelTexture)->Unit(benchmark::kMicrosecond);
+
+void BM_ChangingLabelGlyphAtlas(benchmark::State& state) {
+  ChangingLabel(state, [](host::OffscreenTarget& target, host::Fonts&, const std::string& text) {
+    host::TextPainter& p = target.renderer().text();
+    p.Draw({text, 64, 0, 0, 3, 0x000000}, 97, 97);
+    p.Draw({text, 64, 0, 0, 0, 0xffd24a}, 100, 100);
+  });
+}
+BENCHMARK(BM_ChangingLabelGlyphAtlas)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

@@ -1,9 +1,12 @@
 #include "host/sdl/window_host.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
+#include <thread>
 
 #include "host/keys.h"
+#include "host/probe.h"
 #include "platform/app.h"
 #include "platform/input.h"
 #include "platform/log.h"
@@ -38,6 +41,45 @@ std::string_view KeyName(SDL_Keycode k) {
   }
 }
 
+// GL_RENDERER of a throwaway context on a hidden window; "" when none can be made. The context
+// and its window are gone again when this returns.
+std::string ProbeGlRenderer() {
+  SDL_Window* w = SDL_CreateWindow("probe", 0, 0, 16, 16, SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
+  if (!w) return {};
+  std::string name;
+  if (SDL_GLContext ctx = SDL_GL_CreateContext(w)) {
+    using GetString = const unsigned char* (*)(unsigned);
+    constexpr unsigned kGlRenderer = 0x1F01;
+    if (auto get = reinterpret_cast<GetString>(SDL_GL_GetProcAddress("glGetString")))
+      if (const unsigned char* s = get(kGlRenderer)) name = reinterpret_cast<const char*>(s);
+    SDL_GL_MakeCurrent(w, nullptr);
+    SDL_GL_DeleteContext(ctx);
+  }
+  SDL_DestroyWindow(w);
+  return name;
+}
+
+int DriverIndex(std::string_view name) {
+  for (int i = 0, n = SDL_GetNumRenderDrivers(); i < n; ++i) {
+    SDL_RendererInfo info;
+    if (SDL_GetRenderDriverInfo(i, &info) == 0 && info.name && name == info.name) return i;
+  }
+  return -1;
+}
+
+int64_t NowNs() {
+  return std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now().time_since_epoch())
+      .count();
+}
+
+// Sleeps the bulk of the wait, then yields until the deadline.
+void WaitUntil(int64_t deadline) {
+  int64_t now = NowNs();
+  if (deadline - now > WindowHost::kSpinNs)
+    std::this_thread::sleep_for(std::chrono::nanoseconds(deadline - now - WindowHost::kSpinNs));
+  while (NowNs() < deadline) std::this_thread::yield();
+}
+
 }  // namespace
 
 WindowHost::~WindowHost() {
@@ -50,7 +92,7 @@ WindowHost::~WindowHost() {
   SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
 }
 
-bool WindowHost::Open(std::string& error, int width, int height) {
+bool WindowHost::Open(std::string& error, int width, int height, RendererMode mode) {
   // Touch and mouse are fed separately; no synthesized copies of either.
   SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
   SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
@@ -98,11 +140,21 @@ bool WindowHost::Open(std::string& error, int width, int height) {
     return false;
   }
   SDL_SetWindowMinimumSize(window_, 180, 320);
-  sdl_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
+  const char* pinned = SDL_getenv("SDL_RENDER_DRIVER");
+  std::string_view pin = pinned ? pinned : "";
+  choice_ = ChooseRenderer(mode, mode == RendererMode::Auto && pin.empty() ? ProbeGlRenderer() : "", pin);
+  if (!choice_.software) {
+    sdl_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
+    if (!sdl_) {
+      choice_ = {true, "no accelerated renderer: " + std::string(SDL_GetError())};
+    }
+  }
   if (!sdl_) {
-    // The software renderer is much faster without an accelerated window framebuffer under it.
+    // Blitting into SDL's own window framebuffer; with acceleration on, SDL would hand every
+    // present to OpenGL as a texture, which on a CPU rasteriser costs more than the frame.
+    // Read when the window surface is made, which creating this renderer does.
     SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
-    sdl_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
+    sdl_ = SDL_CreateRenderer(window_, DriverIndex("software"), SDL_RENDERER_SOFTWARE);
   }
   if (!sdl_) {
     error = SDL_GetError();
@@ -111,7 +163,32 @@ bool WindowHost::Open(std::string& error, int width, int height) {
   renderer_ = std::make_unique<Renderer>(sdl_, fonts_);
   System::SetBackend(&system_);
   systemPlugged_ = true;
+  ReadDisplayRate();
   return true;
+}
+
+void WindowHost::ReadDisplayRate() {
+  SDL_DisplayMode m;
+  const int display = SDL_GetWindowDisplayIndex(window_);
+  displayHz_ = display >= 0 && SDL_GetCurrentDisplayMode(display, &m) == 0 ? m.refresh_rate : 0;
+}
+
+void WindowHost::FeedTap(Session& session) {
+  const std::string& name = session.options().tap;
+  if (name.empty() || tapStage_ >= 2 || paused_) return;
+  if (tapStage_ == 0) {
+    GameObject* go = FindForScript(session.world(), name);
+    if (!go || !go->ActiveInHierarchy()) return;
+    auto at = ScreenCentre(*go);
+    if (!at) return;
+    tapAt_ = *at;
+    Input::FeedPointerDown(tapAt_);
+    tapStage_ = 1;
+    Log::Info("--tap: pressed " + name);
+  } else {
+    Input::FeedPointerUp(tapAt_);
+    tapStage_ = 2;
+  }
 }
 
 Vector2 WindowHost::WindowToLogical(float x, float y) const {
@@ -152,7 +229,7 @@ void WindowHost::HandleKey(const SDL_KeyboardEvent& k, bool down, Session& sessi
   if (code == SDLK_F11 || ((code == SDLK_RETURN || code == SDLK_KP_ENTER) && (k.keysym.mod & KMOD_ALT))) return;
   std::string_view name = KeyName(code);
   if (name.empty()) return;
-  if (name == "M") {
+  if (name == "M" || name == "B") {
     if (down && !k.repeat) session.HostKey(name);
     return;
   }
@@ -175,6 +252,7 @@ void WindowHost::HandleEvent(const SDL_Event& e, Session& session) {
         case SDL_WINDOWEVENT_RESTORED:
         case SDL_WINDOWEVENT_MAXIMIZED: minimized_ = false; break;
         case SDL_WINDOWEVENT_SIZE_CHANGED: renderer_->UpdateOutputSize(); break;
+        case SDL_WINDOWEVENT_DISPLAY_CHANGED: ReadDisplayRate(); break;
         default: break;
       }
       if (!paused_ && (focusLost_ || minimized_)) session.FocusLost();
@@ -241,14 +319,22 @@ int WindowHost::Run(Session& session) {
   // Logged here rather than in Open, so that these lines reach the log file too.
   SDL_RendererInfo info;
   if (SDL_GetRendererInfo(sdl_, &info) == 0)
-    Log::Info(std::string("renderer ") + info.name + ((info.flags & SDL_RENDERER_PRESENTVSYNC) ? ", vsync" : ""));
+    Log::Info(std::string("renderer ") + info.name +
+              (!renderer_->Software() && (info.flags & SDL_RENDERER_PRESENTVSYNC) ? ", vsync" : "") +
+              (renderer_->Software() ? ", framebuffer acceleration off" : "") + ": " + choice_.reason);
+  Log::Info("frame pacing at " + std::to_string(static_cast<int>(PacingRate(displayHz_, false))) + " fps" +
+            (displayHz_ > 0 ? " (display " + std::to_string(displayHz_) + " Hz)" : " (the display reports no rate)") +
+            (session.BatterySaver() ? ", battery saver on: 30" : ""));
   fonts_.Open();  // without a font, texts are left out and the rest is still drawn
   if (audio_.Open()) Audio::SetBackend(&audio_);
   audio_.SetMuted(Audio::Muted());
 
   const uint64_t freq = SDL_GetPerformanceFrequency();
-  const double minFrame = 1.0 / kFrameCap;
   uint64_t last = SDL_GetPerformanceCounter();
+  // Frames start on absolute deadlines: the cap holds even where vsync is not honoured
+  // (virtual displays, some drivers, the software renderer), without drifting.
+  FramePacer pacer;
+  pacer.Reset(NowNs(), PacingRate(displayHz_, session.BatterySaver()));
   int code = 0;
   bool screenshotDone = false;
 
@@ -273,6 +359,7 @@ int WindowHost::Run(Session& session) {
         releaseOnResume_ = false;
         if (Input::GetPointer()) Input::FeedPointerUp(Input::PointerPosition());
       }
+      FeedTap(session);
       session.Frame(dt);
       if (session.QuitRequested()) break;
       BuildDrawList(session.world(), list_);
@@ -293,9 +380,9 @@ int WindowHost::Run(Session& session) {
     }
     SDL_RenderPresent(sdl_);
 
-    // The cap holds even where vsync is not honoured (virtual displays, some drivers).
-    double spent = static_cast<double>(SDL_GetPerformanceCounter() - start) / freq;
-    if (spent < minFrame) SDL_Delay(static_cast<Uint32>((minFrame - spent) * 1000.0));
+    const int64_t now = NowNs();
+    pacer.SetRate(now, PacingRate(displayHz_, session.BatterySaver()));
+    WaitUntil(pacer.Next(now));
   }
   if (!o.screenshot.empty() && !screenshotDone && !SaveShot(session, o.screenshot)) code = 4;
   session.Quit();

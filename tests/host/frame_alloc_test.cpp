@@ -38,9 +38,16 @@ TEST(HostFrame, ASteadyFrameOfTheDemoAllocatesNothing) {
       target.renderer().Paint(list);
     };
     for (int i = 0; i < 90; ++i) frame();  // the scene loads, textures upload, labels render
-    long before = fftest::AllocationCount();
+    long before = fftest::AllocationCount(), cBefore = fftest::MallocCount();
+    const size_t glyphs = target.renderer().text().rasterised();
     for (int i = 0; i < 120; ++i) frame();  // two seconds: the clock label changes twice
     EXPECT_EQ(fftest::AllocationCount() - before, 0);
+    if (fftest::MallocCounted()) {
+      // In C too, only a digit the clock shows for the first time allocates: SDL_ttf rasterising
+      // it once into the atlas (FreeType, its surface).
+      const size_t newGlyphs = target.renderer().text().rasterised() - glyphs;
+      EXPECT_LE(fftest::MallocCount() - cBefore, static_cast<long>(40 * newGlyphs)) << newGlyphs << " new glyphs";
+    }
     EXPECT_GT(list.items().size(), 10u) << "the demo was drawn";
   }
   Log::CloseFile();

@@ -22,6 +22,19 @@ TEST(Options, DefaultsOpenTheWindowAtSixtyFps) {
   EXPECT_FALSE(o.now);
   EXPECT_EQ(o.frames, -1);
   EXPECT_TRUE(o.scene.empty()) << "the game's own first scene";
+  EXPECT_EQ(o.renderer, "auto");
+  EXPECT_FALSE(o.batterySaver) << "the saved choice";
+  EXPECT_TRUE(o.tap.empty());
+}
+
+TEST(Options, TheWindowsRendererBatterySaverAndTap) {
+  Options o = Parse({"--renderer", "software", "--battery-saver", "on", "--tap", "startRushBtn"});
+  EXPECT_EQ(o.renderer, "software");
+  EXPECT_EQ(o.batterySaver, true);
+  EXPECT_EQ(o.tap, "startRushBtn");
+  o = Parse({"--renderer=gl", "--battery-saver=off"});
+  EXPECT_EQ(o.renderer, "gl");
+  EXPECT_EQ(o.batterySaver, false);
 }
 
 TEST(Options, EveryOptionIsRead) {
@@ -66,6 +79,9 @@ TEST(Options, BadArgumentsAreRefusedWithTheirName) {
       {{"--window", "20x20"}, "--window"},
       {{"--scene", ""}, "--scene"},
       {{"--scene"}, "needs a value"},
+      {{"--renderer", "vulkan"}, "--renderer"},
+      {{"--battery-saver", "yes"}, "--battery-saver"},
+      {{"--tap", ""}, "--tap"},
   };
   for (const auto& c : cases) {
     Options o;

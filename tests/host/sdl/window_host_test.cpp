@@ -186,6 +186,38 @@ TEST_F(WindowHostTest, MMutesAndSavesTheChoiceOtherKeysNeedDebug) {
   EXPECT_TRUE(Input::GetKeyDown("D")) << "and by A/D";
 }
 
+TEST_F(WindowHostTest, BTogglesTheBatterySaverAndTheSaveRemembersIt) {
+  ASSERT_FALSE(session.BatterySaver());
+  Input::BeginFrame(0.016f);
+  Key(SDLK_b, true);
+  Key(SDLK_b, false);
+  EXPECT_TRUE(session.BatterySaver());
+  EXPECT_EQ(Prefs().GetInt("BatterySaver"), 1);
+  EXPECT_FALSE(Input::GetKeyDown("B")) << "the host's key, not the game's";
+  Key(SDLK_b, true);
+  EXPECT_FALSE(session.BatterySaver());
+  EXPECT_EQ(Prefs().GetInt("BatterySaver"), 0);
+  Key(SDLK_b, true);
+  session.Quit();
+  Log::CloseFile();
+  // The next start reads the saved choice; the option overrides it for one run without saving.
+  struct Case {
+    std::optional<bool> option;
+    bool on;
+  } cases[] = {{std::nullopt, true}, {false, false}, {std::nullopt, true}};
+  for (const Case& c : cases) {
+    Session next;
+    Options o;
+    o.dataDir = dir.path().string();
+    o.batterySaver = c.option;
+    std::string err;
+    ASSERT_TRUE(next.Start(o, {}, err)) << err;
+    EXPECT_EQ(next.BatterySaver(), c.on);
+    next.Quit();
+    Log::CloseFile();
+  }
+}
+
 TEST_F(WindowHostTest, F11AndAltEnterToggleFullscreen) {
   auto full = [&] { return (SDL_GetWindowFlags(host.window()) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0; };
   ASSERT_FALSE(full());
