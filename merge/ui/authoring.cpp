@@ -282,7 +282,7 @@ ff::Template NewLockPopupTemplate() {
   return ff::Template("NewLock", [](GameObject& root) {
     // Lifted with the HUD: a quick second tap on a claim, once the popup fades, lands on the
     // bag beneath, never on the buy button.
-    GameObject* panel = Panel(root, {940, 1280}, 140);
+    GameObject* panel = Panel(root, {940, 1200}, 160);
     auto* p = root.AddComponent<Script::UI::Popup::NewLockPopup>();
     Text(Box(panel, "title", {40, 40, 860, 100}), "New ship unlocked!", 64, kGold);
     GameObject* img = Box(panel, "img", {270, 160, 400, 400});
@@ -296,10 +296,10 @@ ff::Template NewLockPopupTemplate() {
     p->ctrlAbliText = ff::Ref<ff::UIText>(Text(Box(panel, "ctrlAbliText", {40, 820, 860, 70}), "", 48));
 
     const int32_t gems = UiContent().newLockGem;
-    GameObject* claim = Box(panel, "claimBtn", {40, 1040, 410, 170});
+    GameObject* claim = Box(panel, "claimBtn", {40, 960, 410, 170});
     p->claimBtn = ff::Ref<ff::Button>(MakeButton(claim, kBuy));
     p->rewardText = ff::Ref<ff::UIText>(Label(claim, "rewardText", "Claim " + std::to_string(gems) + " gems", 48));
-    GameObject* rv = Box(panel, "rvClaim", {490, 1040, 410, 170});
+    GameObject* rv = Box(panel, "rvClaim", {490, 960, 410, 170});
     p->rvClaim = ff::Ref<ff::Button>(MakeButton(rv, kVideo));
     p->rewardXText = ff::Ref<ff::UIText>(Label(
         rv, "rewardXText", "Video: " + std::to_string(Script::UI::Popup::NewLockPopup::kVideoGems) + " gems", 48));

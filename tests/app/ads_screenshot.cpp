@@ -66,6 +66,11 @@ TEST_F(AdScreensTest, TheBannerUnderTheMergeScreenAndAVideoCountingDown) {
     // The game above it is untouched.
     EXPECT_TRUE(Near(png.At(310, 1390), 0x1f, 0x9d, 0x55)) << "the buy button";
     EXPECT_FALSE(Bright(png.At(540, 1780))) << "nothing of the banner above its strip";
+    // Both rush buttons whole above the strip, down to their bottom edge.
+    for (int x : {60, 1020}) {
+      EXPECT_TRUE(Near(png.At(x, 1640), 0xd6, 0x3a, 0x4f)) << x << ": a rush button's top";
+      EXPECT_TRUE(Near(png.At(x, 1752), 0xd6, 0x3a, 0x4f)) << x << ": its bottom, clear of the banner";
+    }
   }
   {
     test::PngPixels png(video);

@@ -120,10 +120,10 @@ TEST_F(ScreensTest, TheMergeScreenItsDragTheShopAndTheUnlockPopup) {
   {
     test::PngPixels png(unlock);
     ASSERT_TRUE(png.ok());
-    EXPECT_GT(png.Count(200, 220, 880, 320, Gold), 1500) << "the title";
-    EXPECT_GT(png.Count(340, 320, 740, 720, Gold), 3000) << "the new ship's picture";
-    EXPECT_TRUE(Near(png.At(200, 1260), 0x1f, 0x9d, 0x55)) << "the claim";
-    EXPECT_TRUE(Near(png.At(900, 1260), 0xe6, 0x7e, 0x22)) << "the video claim";
+    EXPECT_GT(png.Count(200, 240, 880, 340, Gold), 1500) << "the title";
+    EXPECT_GT(png.Count(340, 360, 740, 760, Gold), 3000) << "the new ship's picture";
+    EXPECT_TRUE(Near(png.At(200, 1200), 0x1f, 0x9d, 0x55)) << "the claim";
+    EXPECT_TRUE(Near(png.At(900, 1200), 0xe6, 0x7e, 0x22)) << "the video claim";
   }
 }
 

@@ -148,13 +148,13 @@ TEST_F(BannerStripTest, NoMergePopupReachesTheBannersStripOrPutsAButtonOverTheHu
     ExpectClear(panel);
     EXPECT_GE(tappable, 2) << "the panel and its buttons";
     // A popup lets taps through while it fades, so a quick second tap on one of its buttons
-    // lands on the HUD beneath: never on one of the HUD's buttons.
+    // lands on the HUD beneath: never on one of the HUD's buttons, even at the button's edge.
     std::function<void(ff::GameObject*)> buttons = [&](ff::GameObject* go) {
       if (go->GetComponent<ff::ScrollView>()) return;
       if (go->GetComponent<ff::Button>()) {
-        const ff::Vector2 c = Centre(go);
+        const ff::Rect r = go->GetComponent<ff::RectTransform>()->ScreenRect();
         for (const char* hud : {"buyButton", "shopButton", "Trash", "startRushStage", "startRushBtn"})
-          EXPECT_FALSE(RectOf(hud).Contains(c)) << go->name << " lies over " << hud;
+          EXPECT_TRUE(ff::Intersect(RectOf(hud), r).Empty()) << go->name << " lies over " << hud;
       }
       for (ff::GameObject* c : go->children()) buttons(c);
     };
