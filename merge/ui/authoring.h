@@ -61,7 +61,7 @@ namespace authoring {
 // Everything the player taps or reads ends above this line: phones put their banners in the
 // 130 px below it, and the layout stays the same whether or not a banner is showing.
 inline constexpr float kBannerTop = 1790;
-// The ship display's part of the screen, under the status bar: the turntable, the ship's name
+// The ship display's area, under the status bar: the turntable, the ship's name
 // and level disc (top left), its power and shield (bottom corners) and the house-ad panel.
 inline constexpr ff::Rect kShipArea{0, 150, 1080, 430};
 // The bag grid: 4 columns of 234 px cells with 21 px gaps, 40 px from the screen's sides.
