@@ -19,11 +19,11 @@
 namespace Script::ShipDisplay {
 
 // Where the display's centre appears on the 1080x1920 screen: the middle of the HUD's clear band
-// between the ship's name and its power and shield.
-inline constexpr ff::Vector2 kScreenCentre{540, 445};
+// between the ship's name and its power and shield, left of the house-ad panel.
+inline constexpr ff::Vector2 kScreenCentre{540, 372};
 // Screen radius, in pixels, of a model of radius 1 about the turning axis; a model of radius r
 // is shown with radius kRadiusPx * r^kGrowth.
-inline constexpr float kRadiusPx = 156;
+inline constexpr float kRadiusPx = 110;
 inline constexpr float kGrowth = 0.38f;
 
 // The display under the world's root: one model per level of the table, in level order (a

@@ -74,10 +74,11 @@ ff::UIText* Badge(GameObject* parent, std::string badgeName, std::string textNam
   return Text(Stretched(badge, std::move(textName)), "", std::max(32.f, size * 0.55f), kText);
 }
 
-// A popup's panel, centred on the screen.
-GameObject* Panel(GameObject& root, Vector2 size) {
+// A popup's panel, centred on the screen and moved up by lift: every panel ends above the
+// banner's strip.
+GameObject* Panel(GameObject& root, Vector2 size, float lift = 0) {
   root.AddComponent<ff::RectTransform>()->Stretch();
-  GameObject* panel = Anchored(&root, "panel", {0.5f, 0.5f}, {0, 0}, size);
+  GameObject* panel = Anchored(&root, "panel", {0.5f, 0.5f}, {0, -lift}, size);
   Image(panel, kPanel);
   return panel;
 }
@@ -279,7 +280,9 @@ ff::Template EasyBuyEffectTemplate() {
 
 ff::Template NewLockPopupTemplate() {
   return ff::Template("NewLock", [](GameObject& root) {
-    GameObject* panel = Panel(root, {940, 1280});
+    // Lifted with the HUD: a quick second tap on a claim, once the popup fades, lands on the
+    // bag beneath, never on the buy button.
+    GameObject* panel = Panel(root, {940, 1200}, 160);
     auto* p = root.AddComponent<Script::UI::Popup::NewLockPopup>();
     Text(Box(panel, "title", {40, 40, 860, 100}), "New ship unlocked!", 64, kGold);
     GameObject* img = Box(panel, "img", {270, 160, 400, 400});
@@ -293,10 +296,10 @@ ff::Template NewLockPopupTemplate() {
     p->ctrlAbliText = ff::Ref<ff::UIText>(Text(Box(panel, "ctrlAbliText", {40, 820, 860, 70}), "", 48));
 
     const int32_t gems = UiContent().newLockGem;
-    GameObject* claim = Box(panel, "claimBtn", {40, 1040, 410, 170});
+    GameObject* claim = Box(panel, "claimBtn", {40, 960, 410, 170});
     p->claimBtn = ff::Ref<ff::Button>(MakeButton(claim, kBuy));
     p->rewardText = ff::Ref<ff::UIText>(Label(claim, "rewardText", "Claim " + std::to_string(gems) + " gems", 48));
-    GameObject* rv = Box(panel, "rvClaim", {490, 1040, 410, 170});
+    GameObject* rv = Box(panel, "rvClaim", {490, 960, 410, 170});
     p->rvClaim = ff::Ref<ff::Button>(MakeButton(rv, kVideo));
     p->rewardXText = ff::Ref<ff::UIText>(Label(
         rv, "rewardXText", "Video: " + std::to_string(Script::UI::Popup::NewLockPopup::kVideoGems) + " gems", 48));
@@ -319,7 +322,8 @@ ff::Template OfflineRewardPopupTemplate() {
 
 ff::Template ShopPopupTemplate() {
   return ff::Template("WeaponShop", [](GameObject& root) {
-    GameObject* panel = Panel(root, {1040, 1800});
+    // From under the status bar down to just above the banner's strip.
+    GameObject* panel = Panel(root, {1040, 1710}, 45);
     auto* p = root.AddComponent<Script::UI::Popup::ShopPopup>();
     Text(Box(panel, "title", {40, 30, 800, 120}), "Shop", 72, kGold, ff::HAlign::Left);
     GameObject* close = Box(panel, "closeBtn", {880, 20, 140, 140});
@@ -327,7 +331,7 @@ ff::Template ShopPopupTemplate() {
     Label(close, "label", "X", 72);
 
     ff::ScrollView* list = ff::ScrollView::Create(panel, "list");
-    list->gameObject()->GetComponent<ff::RectTransform>()->Place({0, 0}, {520, 980}, {1000, 1600});
+    list->gameObject()->GetComponent<ff::RectTransform>()->Place({0, 0}, {520, 935}, {1000, 1510});
     GameObject* content = list->content->gameObject();
     auto* grid = content->AddComponent<ff::GridLayout>();
     grid->cellSize = kRowSize;
@@ -387,17 +391,22 @@ MergeHudParts BuildMergeHud(GameObject* canvas) {
   Image(Box(top, "gemIcon", {600, 43, 64, 64}), kGemBlue, false)->sprite = UiSprite("ui-disc");
   hud->gemText = ff::Ref<ff::UIText>(Text(Box(top, "gemText", {680, 30, 360, 90}), "0", 64, kGemBlue, ff::HAlign::Left));
 
-  // The ship display shows through here; a finger on it turns the ship.
-  GameObject* touch = Box(root, "shipTouch", {0, 150, 1080, 570});
+  // The ship display shows through here; a finger on it turns the ship. The name and the level
+  // disc under it keep to the left column, where the largest ships do not reach; the right
+  // column is the house-ad panel's.
+  GameObject* touch = Box(root, "shipTouch", kShipArea);
   Image(touch, Color::Clear());
   parts.shipTouch = touch->AddComponent<ShipRenderUI>();
-  hud->shipName = ff::Ref<ff::UIText>(Text(Box(root, "shipName", {40, 170, 800, 80}), "", 60, kText, ff::HAlign::Left));
-  GameObject* lvBadge = Box(root, "lvBadge", {930, 160, 110, 110});
+  hud->shipName = ff::Ref<ff::UIText>(Text(Box(root, "shipName", {40, 170, 660, 80}), "", 60, kText, ff::HAlign::Left));
+  GameObject* lvBadge = Box(root, "lvBadge", {40, 265, 110, 110});
   Image(lvBadge, kBadge, false)->sprite = UiSprite("ui-disc");
   hud->lvText = ff::Ref<ff::UIText>(Text(Stretched(lvBadge, "lvText"), "1", 56));
-  hud->forceText = ff::Ref<ff::UIText>(Text(Box(root, "forceText", {40, 640, 480, 70}), "", 46, kText, ff::HAlign::Left));
+  // Power and shield in the area's bottom corners, either side of the turning ship.
+  const float statsY = kShipArea.y + kShipArea.h - 80;
+  hud->forceText =
+      ff::Ref<ff::UIText>(Text(Box(root, "forceText", {40, statsY, 300, 70}), "", 46, kText, ff::HAlign::Left));
   hud->shieldText =
-      ff::Ref<ff::UIText>(Text(Box(root, "shieldText", {560, 640, 480, 70}), "", 46, kText, ff::HAlign::Right));
+      ff::Ref<ff::UIText>(Text(Box(root, "shieldText", {740, statsY, 300, 70}), "", 46, kText, ff::HAlign::Right));
 
   // The bag.
   GameObject* bagObject = Box(root, "bagGrid", kBagArea);
@@ -410,14 +419,15 @@ MergeHudParts BuildMergeHud(GameObject* canvas) {
   bag->slotPrefab = SlotTemplate();
   parts.bagGrid = bag;
 
-  // The buy row: trash, buy button (the largest control), shop.
-  GameObject* trash = Box(root, "Trash", {40, 1514, 220, 220});
+  // The buy row under the bag: trash, buy button (the largest control), shop.
+  const float rowY = kBagArea.y + kBagArea.h + 20;
+  GameObject* trash = Box(root, "Trash", {40, rowY + 10, 220, 220});
   trash->tag = "Trash";
   hud->trashImage = ff::Ref<ff::UIImage>(Image(trash, kTrash));
   Label(trash, "label", "Sell", 50);
   parts.trash = trash->AddComponent<Trash>();
 
-  GameObject* buy = Box(root, "buyButton", {290, 1504, 500, 240});
+  GameObject* buy = Box(root, "buyButton", {290, rowY, 500, 240});
   hud->buyButton = ff::Ref<ff::Button>(MakeButton(buy, kBuy));
   auto* icon = Image(Box(buy, "buyButtonIcon", {20, 30, 180, 180}), Color::White(), false);
   icon->preserveAspect = true;
@@ -425,17 +435,18 @@ MergeHudParts BuildMergeHud(GameObject* canvas) {
   Text(Box(buy, "buyLabel", {210, 30, 270, 80}), "Buy", 56);
   hud->buyMoneyText = ff::Ref<ff::UIText>(Text(Box(buy, "buyMoneyText", {210, 120, 270, 90}), "", 56, kGold));
 
-  GameObject* shop = Box(root, "shopButton", {820, 1514, 220, 220});
+  GameObject* shop = Box(root, "shopButton", {820, rowY + 10, 220, 220});
   auto* shopButton = MakeButton(shop, kShop);
   shopButton->AddListener([] { core::OpenShopPopup(); });
   hud->shopButton = ff::Ref<ff::Button>(shopButton);
   Label(shop, "label", "Shop", 52);
 
-  // The two runs.
-  GameObject* stage = Box(root, "startRushStage", {40, 1764, 485, 136});
+  // The two runs, the last row: 30 px clear of the banner's strip.
+  const float rushY = rowY + 240 + 20;
+  GameObject* stage = Box(root, "startRushStage", {40, rushY, 485, 136});
   hud->startRushStage = ff::Ref<ff::Button>(MakeButton(stage, kRush));
   hud->stageText = ff::Ref<ff::UIText>(Label(stage, "stageText", "Start Game Lv1", 50));
-  GameObject* endless = Box(root, "startRushBtn", {555, 1764, 485, 136});
+  GameObject* endless = Box(root, "startRushBtn", {555, rushY, 485, 136});
   hud->startRushBtn = ff::Ref<ff::Button>(MakeButton(endless, kRush));
   Label(endless, "label", "Endless Rush", 50);
 

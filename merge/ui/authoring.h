@@ -58,14 +58,20 @@ class Trash;
 
 namespace authoring {
 
+// Everything the player taps or reads ends above this line: phones put their banners in the
+// 130 px below it, and the layout stays the same whether or not a banner is showing.
+inline constexpr float kBannerTop = 1790;
+// The ship display's area, under the status bar: the turntable, the ship's name
+// and level disc (top left), its power and shield (bottom corners) and the house-ad panel.
+inline constexpr ff::Rect kShipArea{0, 150, 1080, 430};
 // The bag grid: 4 columns of 234 px cells with 21 px gaps, 40 px from the screen's sides.
 inline constexpr float kCell = 234;
 inline constexpr float kGap = 21;
-inline constexpr ff::Rect kBagArea{40.5f, 740, 4 * kCell + 3 * kGap, 3 * kCell + 2 * kGap};
+inline constexpr ff::Rect kBagArea{40.5f, 600, 4 * kCell + 3 * kGap, 3 * kCell + 2 * kGap};
 inline constexpr ff::Vector2 kRowSize{960, 210};
-// The house-ad panel: right of the ship, under the level badge and above the power and shield
-// line, where the turntable's ship does not reach.
-inline constexpr ff::Rect kAdPanel{740, 300, 300, 250};
+// The house-ad panel: in the ship area's right column, below the status bar and above the
+// shield line, right of where the turntable's ship reaches.
+inline constexpr ff::Rect kAdPanel{740, 200, 300, 250};
 
 ff::Template SlotTemplate(ff::Vector2 cell = {kCell, kCell});
 ff::Template ShopRowTemplate(ff::Vector2 size = kRowSize);

@@ -100,14 +100,14 @@ TEST(AdsScenario, WhenEveryLoadFailsTheClaimPaysNothingAndTheRetriesAreLogged) {
   EXPECT_EQ(r.err.find("test ads: rewarded video shown"), std::string::npos);
 }
 
-// The rush buttons sit under the banner but for their top edge: a player's thumb reaches them
-// there, above the strip.
-constexpr const char* kEndlessRush = "down 797 1772\nup 797 1772\n";
+// The rush buttons sit above the banner's strip: a tap on their centre starts the run while the
+// banner shows.
+constexpr const char* kEndlessRush = "tap startRushBtn\n";
 
 TEST(AdsScenario, TheInterstitialAfterARunIsShownAndItsCloseOpensTheResultPopup) {
   test::TempDir dir;
   auto r = Play(dir, "ready",
-                std::string("until MergeUI 6\nseconds 1\nactive Banner\ntap startRushBtn\nseconds 1\nactive RushUI\n") +
+                std::string("until MergeUI 6\nseconds 1\nactive Banner\ntap Banner\nseconds 1\nactive RushUI\n") +
                     kEndlessRush +
                     "until RushUI 2\nuntil AdOverlay 80\nactive AdOverlay/countdown\nactive AdOverlay/closeBtn\n"
                     "seconds 2.1\nactive AdOverlay/closeBtn\ntap AdOverlay/closeBtn\nuntil calimBtn 3\n"
@@ -116,7 +116,7 @@ TEST(AdsScenario, TheInterstitialAfterARunIsShownAndItsCloseOpensTheResultPopup)
   Lines out = r.OutLines();
   ASSERT_EQ(out.size(), 7u) << r.out;
   EXPECT_EQ(out[0], "true") << "the banner is up on the merge screen";
-  EXPECT_EQ(out[1], "false") << "a tap on the banner is not the rush button's";
+  EXPECT_EQ(out[1], "false") << "a tap on the banner starts nothing of the game's";
   EXPECT_EQ(out[2], "false") << "an interstitial has no countdown";
   EXPECT_EQ(out[3], "false") << "no close for its first two seconds";
   EXPECT_EQ(out[4], "true");

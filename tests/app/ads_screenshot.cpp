@@ -64,8 +64,13 @@ TEST_F(AdScreensTest, TheBannerUnderTheMergeScreenAndAVideoCountingDown) {
     EXPECT_GT(png.Count(12, 1802, 76, 1842, Badge), 1500) << "the Ad mark";
     EXPECT_GT(png.Count(160, 1802, 920, 1908, Warm), 30000) << "the creative";
     // The game above it is untouched.
-    EXPECT_TRUE(Near(png.At(310, 1530), 0x1f, 0x9d, 0x55)) << "the buy button";
+    EXPECT_TRUE(Near(png.At(310, 1390), 0x1f, 0x9d, 0x55)) << "the buy button";
     EXPECT_FALSE(Bright(png.At(540, 1780))) << "nothing of the banner above its strip";
+    // Both rush buttons whole above the strip, down to their bottom edge.
+    for (int x : {60, 1020}) {
+      EXPECT_TRUE(Near(png.At(x, 1640), 0xd6, 0x3a, 0x4f)) << x << ": a rush button's top";
+      EXPECT_TRUE(Near(png.At(x, 1752), 0xd6, 0x3a, 0x4f)) << x << ": its bottom, clear of the banner";
+    }
   }
   {
     test::PngPixels png(video);
@@ -84,7 +89,7 @@ TEST_F(AdScreensTest, TheBannerUnderTheMergeScreenAndAVideoCountingDown) {
 TEST_F(AdScreensTest, TheInterstitialAfterARun) {
   const std::string shot = Shot("ads_interstitial.png");
   auto r = test::RunGame(dir_,
-                         "until MergeUI 6\nseconds 1\ndown 797 1772\nup 797 1772\nuntil AdOverlay 80\nseconds 2.2\n"
+                         "until MergeUI 6\nseconds 1\ntap startRushBtn\nuntil AdOverlay 80\nseconds 2.2\n"
                          "screenshot " + shot + "\nactive AdOverlay/countdown\n",
                          test::kNow, {"--ads", "ready"});
   ASSERT_EQ(r.exitCode, 0) << r.err;

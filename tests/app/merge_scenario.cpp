@@ -119,13 +119,13 @@ TEST(MergeScenario, DropsOnOtherLevelsExchangeAndOnEmptyCellsMoveAndTheGridSurvi
 
 TEST(MergeScenario, ADropOutsideTheWindowChangesNothing) {
   test::TempDir dir;
-  // Slot0's centre is at (157.5, 857); the release is past the window's left edge.
+  // Slot0's centre is at (157.5, 717); the release is past the window's left edge.
   auto r = test::RunGame(dir,
                          "until MergeUI 4\nprefs\n"
-                         "down 157.5 857\nmove 120 857\nmove 60 857\nmove 10 857\nmove -80 857\nup -80 857\n"
+                         "down 157.5 717\nmove 120 717\nmove 60 717\nmove 10 717\nmove -80 717\nup -80 717\n"
                          "frames 2\ntext Slot0\ntext Slot1\ntext moneyText\nprefs\n"
                          // And one dropped on the ship display: inside the window, on nothing that takes it.
-                         "down 157.5 857\nmove 157.5 700\nmove 300 500\nmove 540 420\nup 540 420\n"
+                         "down 157.5 717\nmove 157.5 600\nmove 300 450\nmove 540 380\nup 540 380\n"
                          "frames 2\ntext Slot0\nprefs\n");
   ASSERT_EQ(r.exitCode, 0) << r.err;
   Lines out = r.OutLines();

@@ -64,9 +64,9 @@ TEST_F(ScreensTest, TheMergeScreenItsDragTheShopAndTheUnlockPopup) {
   auto r = test::RunGame(dir_,
                          "until MergeUI 4\nseconds 0.5\nscreenshot " + merge +
                              "\n"
-                             "down 412.5 857\nmove 420 900\nmove 425 960\nmove 425 1020\nmove 420 1070\nmove 415 1100\n"
+                             "down 412.5 717\nmove 420 760\nmove 425 820\nmove 425 880\nmove 420 930\nmove 415 960\n"
                              "screenshot " + drag +
-                             "\nmove 412.5 857\nup 412.5 857\n"
+                             "\nmove 412.5 717\nup 412.5 717\n"
                              // The shop scrolled by a finger far enough to show the first locked rows.
                              "tap shopButton\nuntil Row13 1\nseconds 0.5\n"
                              "down 300 1500\nmove 300 1440\nmove 300 1380\nmove 300 1320\nmove 300 1260\nup 300 1260\n"
@@ -80,16 +80,16 @@ TEST_F(ScreensTest, TheMergeScreenItsDragTheShopAndTheUnlockPopup) {
     ASSERT_TRUE(png.ok());
     EXPECT_EQ(png.width(), 1080);
     EXPECT_GT(png.Count(40, 30, 540, 120, Gold), 800) << "the money counter";
-    EXPECT_GT(png.Count(300, 250, 780, 640, Gold), 6000) << "the gold ship of level 7 on the turntable";
-    EXPECT_GT(png.Count(40, 160, 700, 250, Bright), 1000) << "the ship's name";
+    EXPECT_GT(png.Count(340, 180, 740, 560, Gold), 6000) << "the gold ship of level 7 on the turntable";
+    EXPECT_GT(png.Count(40, 170, 340, 250, Bright), 1000) << "the ship's name";
     // Every filled cell shows its icon; the empty last one is bare.
     for (int cell : {0, 1, 4, 9}) {
-      const int x = 40 + 255 * (cell % 4), y = 740 + 255 * (cell / 4);
+      const int x = 40 + 255 * (cell % 4), y = 600 + 255 * (cell / 4);
       EXPECT_GT(png.Count(x + 40, y + 40, x + 200, y + 200, [](Pixel p) { return p.r > 150 || p.b > 180; }), 800)
           << "cell " << cell;
     }
-    EXPECT_EQ(png.Count(805 + 40, 1250 + 40, 805 + 200, 1250 + 200, [](Pixel p) { return p.r > 150; }), 0);
-    EXPECT_TRUE(Near(png.At(310, 1530), 0x1f, 0x9d, 0x55)) << "the buy button";
+    EXPECT_EQ(png.Count(805 + 40, 1110 + 40, 805 + 200, 1110 + 200, [](Pixel p) { return p.r > 150; }), 0);
+    EXPECT_TRUE(Near(png.At(310, 1390), 0x1f, 0x9d, 0x55)) << "the buy button";
   }
   {
     test::PngPixels png(drag);
@@ -97,11 +97,11 @@ TEST_F(ScreensTest, TheMergeScreenItsDragTheShopAndTheUnlockPopup) {
     // The same-level hint rings the other 5 (Slot2's ring at its edge), the drop hint the slot
     // under the finger; the origin is empty.
     auto ring = [](Pixel p) { return p.r > 230 && p.g > 200 && p.b < 140; };
-    EXPECT_GT(png.Count(560, 745, 770, 765, ring), 60) << "Slot2's highlight";
-    EXPECT_GT(png.Count(300, 990, 530, 1010, ring), 30) << "the highlight of the slot under the finger";
-    EXPECT_GT(png.Count(300, 980, 530, 1230, [](Pixel p) { return p.b > 200 && p.g > 200; }), 1500)
+    EXPECT_GT(png.Count(560, 605, 770, 625, ring), 60) << "Slot2's highlight";
+    EXPECT_GT(png.Count(300, 850, 530, 870, ring), 30) << "the highlight of the slot under the finger";
+    EXPECT_GT(png.Count(300, 840, 530, 1090, [](Pixel p) { return p.b > 200 && p.g > 200; }), 1500)
         << "the lifted item follows the finger";
-    EXPECT_EQ(png.Count(315, 780, 510, 960, [](Pixel p) { return p.b > 200 && p.g > 200; }), 0)
+    EXPECT_EQ(png.Count(315, 640, 510, 820, [](Pixel p) { return p.b > 200 && p.g > 200; }), 0)
         << "Slot1's item is lifted away";
   }
   {
@@ -120,10 +120,10 @@ TEST_F(ScreensTest, TheMergeScreenItsDragTheShopAndTheUnlockPopup) {
   {
     test::PngPixels png(unlock);
     ASSERT_TRUE(png.ok());
-    EXPECT_GT(png.Count(200, 360, 880, 460, Gold), 1500) << "the title";
-    EXPECT_GT(png.Count(340, 460, 740, 860, Gold), 3000) << "the new ship's picture";
-    EXPECT_TRUE(Near(png.At(200, 1400), 0x1f, 0x9d, 0x55)) << "the claim";
-    EXPECT_TRUE(Near(png.At(900, 1400), 0xe6, 0x7e, 0x22)) << "the video claim";
+    EXPECT_GT(png.Count(200, 240, 880, 340, Gold), 1500) << "the title";
+    EXPECT_GT(png.Count(340, 360, 740, 760, Gold), 3000) << "the new ship's picture";
+    EXPECT_TRUE(Near(png.At(200, 1200), 0x1f, 0x9d, 0x55)) << "the claim";
+    EXPECT_TRUE(Near(png.At(900, 1200), 0xe6, 0x7e, 0x22)) << "the video claim";
   }
 }
 

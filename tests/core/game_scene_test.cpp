@@ -167,8 +167,17 @@ TEST_F(GameSceneTest, EveryShipFitsTheClearBandAndShowsItsTopAtEveryAngle) {
   ASSERT_EQ(ff::Camera::main(), cam);
   ff::GameObject* display = parts_.shipRender;
   const ff::Vector3 eye = cam->gameObject()->transform.Position();
-  // Between the top bar and the bag, and inside the screen's sides.
-  const ff::Rect band{20, 150, 1040, 590};
+  // Inside the ship area, left of the house-ad panel with a gap, and clear of the level disc and
+  // the power and shield lines at every angle of the turn.
+  const ff::Rect area = Merge::UI::authoring::kShipArea;
+  const ff::Rect ad = Merge::UI::authoring::kAdPanel;
+  const ff::Rect band{area.x + 20, area.y, ad.x - 20 - (area.x + 20), area.h};
+  auto rectOf = [&](const char* name) {
+    ff::GameObject* go = parts_.hud.root->Find(name);
+    return go ? go->GetComponent<ff::RectTransform>()->ScreenRect() : ff::Rect{};
+  };
+  const ff::Rect clearOf[] = {rectOf("lvBadge"), rectOf("forceText"), rectOf("shieldText")};
+  for (const ff::Rect& r : clearOf) ASSERT_FALSE(r.Empty());
   for (int lv = 1; lv <= static_cast<int>(display->ChildCount()); ++lv) {
     ff::GameObject* model = Model(lv);
     const auto& mesh = *model->GetComponent<ff::MeshRenderer>()->mesh;
@@ -186,6 +195,9 @@ TEST_F(GameSceneTest, EveryShipFitsTheClearBandAndShowsItsTopAtEveryAngle) {
       EXPECT_TRUE(band.Contains({box.x, box.y}) && band.Contains({x1, y1}))
           << "level " << lv << " at " << yaw << " degrees spans x " << box.x << ".." << x1 << ", y " << box.y << ".."
           << y1;
+      const ff::Rect shown{box.x, box.y, x1 - box.x, y1 - box.y};
+      for (const ff::Rect& r : clearOf)
+        EXPECT_TRUE(ff::Intersect(shown, r).Empty()) << "level " << lv << " at " << yaw << " degrees";
       // The camera sees the ship's top, never its underside.
       const ff::Vector3 up = display->transform.Up();
       const ff::Vector3 toEye = (eye - display->transform.Position()).Normalized();

@@ -106,7 +106,7 @@ TEST_F(SlotsTest, SlotsAreNamedAndPlacedInCellOrderByTheGrid) {
     EXPECT_EQ(Find("Slot" + std::to_string(i)), slot->gameObject());
     const ff::Rect r = slot->gameObject()->GetComponent<ff::RectTransform>()->ScreenRect();
     EXPECT_NEAR(r.x, 40.5f + 255.f * static_cast<float>(i % 4), 0.01f) << i;
-    EXPECT_NEAR(r.y, 740.f + 255.f * static_cast<float>(i / 4), 0.01f) << i;
+    EXPECT_NEAR(r.y, UIx::authoring::kBagArea.y + 255.f * static_cast<float>(i / 4), 0.01f) << i;
     EXPECT_GE(r.w, 126.f);
     EXPECT_EQ(slot->itemUI->Index, static_cast<int32_t>(i));
     // The payout labels rise from where the slot is.
@@ -118,7 +118,7 @@ TEST_F(SlotsTest, SlotsAreNamedAndPlacedInCellOrderByTheGrid) {
   parts_.bagGrid->SetItemListData(inv_->tempbag);
   const ff::Vector3 last = inv_->GetItemslotPos(11);
   EXPECT_NEAR(last.x, 40.5f + 3 * 255.f + 117.f, 0.01f);
-  EXPECT_NEAR(last.y, 740.f + 2 * 255.f + 117.f, 0.01f);
+  EXPECT_NEAR(last.y, UIx::authoring::kBagArea.y + 2 * 255.f + 117.f, 0.01f);
 }
 
 TEST_F(SlotsTest, AnItemLetGoBeyondTheScreensEdgeIsNotSoldEvenOverTheTrash) {
