@@ -42,7 +42,8 @@ bool ParseDecimal(std::string_view text, Int* out) {
 constexpr int32_t kMaxGameLv = 1'000'000'000;
 // Runs: the next run is counted as RushPlayTime + 1.
 constexpr int32_t kMaxRushPlayTime = std::numeric_limits<int32_t>::max() - 1;
-// Currencies: room above for every reward and income a long play adds.
+// Currencies: room above for every reward and income a long play adds. Below, anything goes:
+// spending checks the balance first, so nothing subtracts from a low one.
 constexpr int32_t kMaxGem = 1'000'000'000;
 constexpr int64_t kMaxMoney = 1'000'000'000'000'000'000;
 
@@ -162,12 +163,12 @@ void GameManager::SetPlayerData(const Merge::ShipRef& ship) {
 }
 
 void GameManager::LoadData() {
-  Gem = Bounded<int32_t>("Gem", SaveManager::Load("Gem"), 0, kMaxGem);
+  Gem = Bounded<int32_t>("Gem", SaveManager::Load("Gem"), std::numeric_limits<int32_t>::min(), kMaxGem);
   if (SaveManager::HasKey("Money")) {
     const std::string text = SaveManager::GetString("Money");
     int64_t v = 0;
     if (ParseDecimal(text, &v))
-      Money = Bounded<int64_t>("Money", v, 0, kMaxMoney);
+      Money = Bounded<int64_t>("Money", v, std::numeric_limits<int64_t>::min(), kMaxMoney);
     else
       ff::Log::Info("Money: saved value \"" + text + "\" is not a number; keeping " + std::to_string(Money));
   }

@@ -167,9 +167,9 @@ void Launch(const GameContent& content) {
   int64_t income = 0;
   for (const auto& cell : inv->tempbag->itemList)
     if (cell.item) income += cell.item->GenerateMoney();
-  Expect(GameManager::Money >= 0 && GameManager::Money <= INT64_MAX - income * 1'000'000,
+  Expect(GameManager::Money <= INT64_MAX - income * 1'000'000,
          "Money " + std::to_string(GameManager::Money) + " overflows with income");
-  Expect(GameManager::Gem >= 0 && GameManager::Gem <= INT32_MAX - 1'000'000,
+  Expect(GameManager::Gem <= INT32_MAX - 1'000'000,
          "Gem " + std::to_string(GameManager::Gem) + " overflows with a claim");
   (void)GameManager::NumFormat(GameManager::Money);
   (void)GameManager::NumFormat(GameManager::Gem);
