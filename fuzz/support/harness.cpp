@@ -27,6 +27,10 @@
 #include "platform/log.h"
 #include "platform/prefs.h"
 #include "platform/scene.h"
+#include "platform/physics.h"
+#include "platform/random.h"
+#include "rush/course/block_spawner.h"
+#include "rush/course/course_build.h"
 #include "rush/course/rush_content.h"
 #include "rush/course/rush_manager.h"
 #include "rush/ship/hud_content.h"
@@ -184,6 +188,32 @@ void Launch(const GameContent& content) {
   ResetStatics();
 }
 
+// A run of the course the content describes, no ship in the lane: rows are built, come down,
+// level up their strengths, speed and spacing, and go round, for thirty seconds of game time.
+void RunCourse(const Rush::RushContent& content) {
+  ResetStatics();
+  ff::PrefStore store;
+  ff::PrefStore* previous = ff::SetPrefs(&store);
+  ff::Random::Seed(7);
+  {
+    auto world = std::make_unique<ff::World>();
+    world->time().maximumDeltaTime = 1000.f;
+    ff::Physics::Enable(*world);
+    world->BeginBatch();
+    world->CreateObject("GameManager")->AddComponent<GameManager>()->ApplyContent(*InstalledContent());
+    auto* manager = world->CreateObject("RushManager")->AddComponent<Rush::RushManager>();
+    manager->ApplyContent(content);
+    world->EndBatch();
+    ff::GameObject* game = world->CreateObject("RushGame");
+    manager->RegisterRushGame(game);
+    const Rush::CourseParts parts = Rush::BuildCourse(game, content);
+    Expect(parts.spawner && parts.controller, "an accepted course has no spawner or controller");
+    for (int i = 0; i < 300; ++i) world->Frame(0.1f);
+  }
+  ResetStatics();
+  ff::SetPrefs(previous);
+}
+
 }  // namespace
 
 SavedValue Int(std::string key, int32_t v) { return SavedValue{std::move(key), true, v, {}}; }
@@ -280,6 +310,7 @@ void RunContentFile(const char* file, const uint8_t* data, size_t size) {
              name == "rush_ship.json") {
     Rush::RushContent c;
     ok = Rush::LoadRushContent(d, &c, &error);
+    if (ok) RunCourse(c);
   } else {
     GameContent c;
     ok = LoadContent(d, &c, &error);
