@@ -212,7 +212,15 @@ std::vector<Row> Rows() {
              "script line 2: no active object named \"NoSuchButton\""));
   add(Script("TextUnknownObject", "until MergeUI 4\ntext NoSuchLabel\n",
              "script line 2: no active object named \"NoSuchLabel\""));
-  add(Script("DragUnknownObject", "until MergeUI 4\ndrag Slot0 NoSuchCell\n", "script line 2: "));
+  add(Script("DragUnknownObject", "until MergeUI 4\ndrag Slot0 NoSuchCell\n",
+             "script line 2: no active object named \"NoSuchCell\""));
+  add(Script("EmptyPath", "until MergeUI 4\nactive /\n", "script line 2: no object named \"/\""));
+  add(Script("PathOfSlashes", "until MergeUI 4\ntext //\n", "script line 2: no active object named \"//\""));
+  add(Script("PathPastALeaf", "until MergeUI 4\ntap Slot0/itemUI/badge/x/y\n",
+             "script line 2: no active object named \"Slot0/itemUI/badge/x/y\""));
+  add(Script("EmptyQuotedName", "until MergeUI 4\ntap \"\"\n", "script line 2: tap wants a non-empty name"));
+  add(Script("ScreenshotUnwritable", "until MergeUI 4\nscreenshot /nonexistent/dir/x.png\n",
+             "script line 2: cannot write \"/nonexistent/dir/x.png\""));
   add(Script("UntilNeverActive", "until NoSuchView 0.5\n", "script line 1: \"NoSuchView\" not active after 0.5 s"));
   add(Script("UnknownKey", "until MergeUI 4\nkey NoSuchKey\n", "script line 2: no key named \"NoSuchKey\""));
 
