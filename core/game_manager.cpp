@@ -164,7 +164,14 @@ void GameManager::SetPlayerData(const Merge::ShipRef& ship) {
 
 void GameManager::LoadData() {
   Gem = Bounded<int32_t>("Gem", SaveManager::Load("Gem"), std::numeric_limits<int32_t>::min(), kMaxGem);
-  if (SaveManager::HasKey("Money")) {
+  if (SaveManager::HoldsInt("Money")) {
+    // Saved as a number rather than its text: the number is the balance.
+    const int32_t v = SaveManager::GetInt("Money");
+    ff::Log::Info("Money: saved as the number " + std::to_string(v) + " rather than its text; read as " +
+                  std::to_string(v) + " and saved as a text");
+    Money = v;
+    SaveManager::Save(std::to_string(Money), "Money");
+  } else if (SaveManager::HasKey("Money")) {
     const std::string text = SaveManager::GetString("Money");
     int64_t v = 0;
     if (ParseDecimal(text, &v))

@@ -99,7 +99,6 @@ Row Option(const char* name, std::vector<std::string> args, std::string says) {
   return r;
 }
 
-const std::string kWrongKindInt = "holds a text, read as an integer";
 const std::string kWrongKindText = "holds an integer, read as a text";
 
 std::vector<Row> Rows() {
@@ -109,15 +108,17 @@ std::vector<Row> Rows() {
   baseline.name = "OrdinarySaveKeepsEveryValue";
   add(baseline);
 
-  // Saved values. Wrong kind: the store says which key and reads it as absent; the game then
-  // uses its default and writes it back at the quit.
-  add(Save("GemAsText", "Gem", "'35'", "key \"Gem\" " + kWrongKindInt, "0"));
+  // Saved values. A number saved as its text (or Money as a number) is read as that number;
+  // any other value of the wrong kind, or out of range, gives the key's default, saved back at
+  // the quit.
+  add(Save("GemAsText", "Gem", "'35'", "Gem: saved as the text \"35\"; read as 35", "35"));
+  add(Save("GemAsWord", "Gem", "'lots'", "Gem: saved value \"lots\" is a text, not a whole number; using 0", "0"));
   add(Save("GemNegative", "Gem", "-5", "", "-5"));  // spending checks the balance: nothing overflows
   add(Save("GemHuge", "Gem", "2147483647", "Gem: saved value 2147483647 is outside -2147483648..1000000000", "1000000000"));
   add(Save("GemBeyond32Bits", "Gem", "99999999999", "key \"Gem\" holds 99999999999, beyond 32 bits", "0"));
   add(Save("GemBinary", "Gem", "X'00FF10'", "key \"Gem\" holds neither an integer nor a text", "0"));
   add(Save("GemFraction", "Gem", "3.5", "key \"Gem\" holds neither an integer nor a text", "0"));
-  add(Save("MoneyAsInteger", "Money", "500", "key \"Money\" " + kWrongKindText, ""));
+  add(Save("MoneyAsInteger", "Money", "500", "Money: saved as the number 500 rather than its text", "'500'"));
   add(Save("MoneyWord", "Money", "'lots'", "Money: saved value \"lots\" is not a number", "'0'"));
   add(Save("MoneyEmpty", "Money", "''", "Money: saved value \"\" is not a number", "'0'"));
   add(Save("MoneyNegative", "Money", "'-5'", "", "'-5'"));
@@ -126,7 +127,7 @@ std::vector<Row> Rows() {
   add(Save("MoneyBeyond64Bits", "Money", "'99999999999999999999'", "Money: saved value \"99999999999999999999\"",
            "'0'"));
   add(Save("MoneyBinary", "Money", "X'31320033'", "key \"Money\" holds neither an integer nor a text", "'0'"));
-  add(Save("TopLvAsText", "TopLv", "'4'", "key \"TopLv\" " + kWrongKindInt, "0"));
+  add(Save("TopLvAsText", "TopLv", "'4'", "TopLv: saved as the text \"4\"; read as 4", "4"));
   add(Save("TopLvAboveTable", "TopLv", "99", "TopLv: saved value 99 is outside 0..13", "13"));
   add(Save("TopLvNegative", "TopLv", "-1", "TopLv: saved value -1 is outside 0..13", "0"));
   add(Save("BuyCountAsInteger", "BuyCount", "3", "key \"BuyCount\" " + kWrongKindText, ""));
@@ -145,21 +146,21 @@ std::vector<Row> Rows() {
   add(Save("QuitDateBadDay", "QuitDate", "'2/30/2026 10:00:00'", "QuitDate: saved value \"2/30/2026 10:00:00\"", ""));
   add(Save("QuitDateAsInteger", "QuitDate", "20261220", "key \"QuitDate\" " + kWrongKindText, ""));
   add(Save("QuitDateEmpty", "QuitDate", "''", "QuitDate: saved value \"\" is not a date", ""));
-  add(Save("PlayerShipAsText", "PlayerShip", "'3'", "key \"PlayerShip\" " + kWrongKindInt, ""));
+  add(Save("PlayerShipAsText", "PlayerShip", "'3'", "PlayerShip: saved as the text \"3\"; read as 3", "3"));
   add(Save("PlayerShipAboveTable", "PlayerShip", "99", "PlayerShip: saved level 99 is outside the level table", ""));
   add(Save("PlayerShipNegative", "PlayerShip", "-2147483648", "PlayerShip: saved level -2147483648 is outside", ""));
-  add(Save("GameLvAsText", "GameLv", "'2'", "key \"GameLv\" " + kWrongKindInt, ""));
+  add(Save("GameLvAsText", "GameLv", "'2'", "GameLv: saved as the text \"2\"; read as 2", "2"));
   add(Save("GameLvZero", "GameLv", "0", "GameLv: saved value 0 is outside 1..1000000000; using 1", "1"));
   add(Save("GameLvHuge", "GameLv", "2147483647", "GameLv: saved value 2147483647 is outside 1..1000000000",
            "1000000000"));
   add(Save("RushPlayTimeNegative", "RushPlayTime", "-4", "RushPlayTime: saved value -4 is outside 1..", "1"));
   add(Save("RushPlayTimeHuge", "RushPlayTime", "2147483647", "RushPlayTime: saved value 2147483647 is outside",
            "2147483646"));
-  add(Save("RushPlayTimeAsText", "RushPlayTime", "'5'", "key \"RushPlayTime\" " + kWrongKindInt, ""));
-  add(Save("CheapAsText", "Cheap", "'2'", "key \"Cheap\" " + kWrongKindInt, ""));
+  add(Save("RushPlayTimeAsText", "RushPlayTime", "'5'", "RushPlayTime: saved as the text \"5\"; read as 5", "5"));
+  add(Save("CheapAsText", "Cheap", "'2'", "Cheap: saved as the text \"2\"; read as 2", "2"));
   add(Save("CheapAboveTable", "Cheap", "2147483647", "Cheap: saved level 2147483647 is outside the level table", ""));
   add(Save("CheapNegative", "Cheap", "-1", "Cheap: saved level -1 is outside the level table", ""));
-  add(Save("TopRowAsText", "TopRow", "'41'", "key \"TopRow\" " + kWrongKindInt, ""));
+  add(Save("TopRowAsText", "TopRow", "'41'", "TopRow: saved as the text \"41\"; read as 41", "41"));
   add(Save("FirstPlayAsText", "FirstPlay", "'yes'", "", "'yes'"));  // only its presence counts
 
   // Content files: refused at the start, naming the file and the field.
