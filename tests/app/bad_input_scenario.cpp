@@ -196,6 +196,32 @@ std::vector<Row> Rows() {
               "rush_ship.json: controller.shieldColour: expected a colour"));
   add(Content("OutOfRange", "merge_ui.json", R"("sizeAmp": 1.25)", R"("sizeAmp": -1)",
               "merge_ui.json: trash.sizeAmp: -1 is outside 1..3"));
+  add(Content("OutOfRange", "levels.json", R"("shield": 30)", R"("shield": 0)",
+              "levels.json: levels[0].ship.shield: 0 is outside 1..1000000"));
+  add(Content("MissingField", "bags.json", R"("columns": 4,)", "", "bags.json: mergeBag.columns: missing"));
+  add(Content("OutOfRange", "bags.json", R"("shop": [1,)", R"("shop": [15,)", "bags.json: shop[0]: 15 is outside 1..14"));
+  add(Content("WrongType", "economy.json", R"("canGenerate": false)", R"("canGenerate": "no")",
+              "economy.json: canGenerate: expected true or false, got a text"));
+  add(Content("MissingField", "economy.json", R"("rrHour": 0.25,)", "", "economy.json: rrHour: missing"));
+  add(Content("WrongType", "merge_ui.json", R"("gem": 10)", R"("gem": [10])",
+              "merge_ui.json: newLock.gem: expected an integer, got a list"));
+  add(Content("MissingField", "merge_ui.json", R"("trash": {"sizeAmp": 1.25},)", "", "merge_ui.json: trash: missing"));
+  add(Content("WrongType", "scene.json", R"("gameScene": "Game")", R"("gameScene": 7)",
+              "scene.json: SceneController.gameScene: expected a text, got a number"));
+  add(Content("MissingField", "scene.json", R"(, "hideSeconds": 0.3)", "", "scene.json: FadeView.hideSeconds: missing"));
+  add(Content("MissingField", "rush_spawn.json", R"("blockTier": 1,)", "", "rush_spawn.json: blockTier: missing"));
+  add(Content("MissingField", "block_queue.json", "", "{}", "block_queue.json: queueList: missing"));
+  add(Content("OutOfRange", "block_queue.json", R"("HalfLeft")", R"("Sideways")",
+              "block_queue.json: queueList[0]: \"Sideways\" is not a row kind"));
+  add(Content("WrongType", "rush_course.json", R"("position": [0, 200])", R"("position": "top")",
+              "rush_course.json: spawner.position: expected a list, got a text"));
+  add(Content("MissingField", "rush_course.json", R"("crashTimer": 0.5)", "", "rush_course.json: manager.crashTimer: missing"));
+  add(Content("MissingField", "rush_ship.json", R"("modelSize": 14,)", "", "rush_ship.json: controller.modelSize: missing"));
+  add(Content("OutOfRange", "rush_ship.json", R"("fresnelPower": 1.2)", R"("fresnelPower": 9)",
+              "rush_ship.json: controller.fresnelPower: 9 is outside 0.01..4"));
+  add(Content("WrongType", "rush_hud.json", R"("title": "Stage ")", R"("title": true)",
+              "rush_hud.json: StageOver.title: expected a text, got true/false"));
+  add(Content("OutOfRange", "rush_hud.json", R"("tiles": 3)", R"("tiles": 0)", "rush_hud.json: RushBg.tiles: 0 is outside 1..16"));
 
   // Script lines: the run stops at the line, naming it and what is wrong.
   add(Script("UnknownCommand", "until MergeUI 4\nfly 3\n", "script line 2: unknown command \"fly\""));
