@@ -27,10 +27,11 @@ class ContentFileReader {
     if (!in) return Fail("", "cannot be read");
     std::stringstream text;
     text << in.rdbuf();
-    // The parser reports where the text breaks only through its exception.
+    // The parser reports where the text breaks only through its exceptions: a syntax error, and
+    // a number too large for a double ("1e400"), which is not a parse_error.
     try {
       *out = json::parse(text.str());
-    } catch (const json::parse_error& e) {
+    } catch (const json::exception& e) {
       std::string what = e.what();
       if (auto p = what.find("] "); p != std::string::npos) what = what.substr(p + 2);
       return Fail("", "not valid JSON: " + what);

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <limits>
 
 #include "ads/tracking_proxy.h"
 #include "core/game_controller.h"
@@ -35,6 +36,27 @@ bool ParseDecimal(std::string_view text, Int* out) {
   return true;
 }
 
+// Bounds of saved values the game never writes outside: past them the arithmetic that follows
+// a load (a stage's rows, the next run's number, income and rewards added) would overflow.
+// Stages: (GameLv + 28) x 2 rows and GameLv x 2 + 55 must stay 32-bit.
+constexpr int32_t kMaxGameLv = 1'000'000'000;
+// Runs: the next run is counted as RushPlayTime + 1.
+constexpr int32_t kMaxRushPlayTime = std::numeric_limits<int32_t>::max() - 1;
+// Currencies: room above for every reward and income a long play adds. Below, anything goes:
+// spending checks the balance first, so nothing subtracts from a low one.
+constexpr int32_t kMaxGem = 1'000'000'000;
+constexpr int64_t kMaxMoney = 1'000'000'000'000'000'000;
+
+// A saved value inside lo..hi as it is; else the nearest bound, with a line naming the key.
+template <class Int>
+Int Bounded(const char* key, Int v, Int lo, Int hi) {
+  if (v >= lo && v <= hi) return v;
+  const Int used = std::clamp(v, lo, hi);
+  ff::Log::Info(std::string(key) + ": saved value " + std::to_string(v) + " is outside " + std::to_string(lo) + ".." +
+                std::to_string(hi) + "; using " + std::to_string(used));
+  return used;
+}
+
 }  // namespace
 
 void GameManager::Awake() {
@@ -59,7 +81,9 @@ int32_t GameManager::CanEasyBuyLv() const { return std::max(1, TopShipLv() - can
 
 int32_t GameManager::RushPlayTime() {
   if (SaveManager::HasKey("RushPlayTime")) {
-    rushPlayTime = SaveManager::GetInt("RushPlayTime");
+    const int32_t saved = SaveManager::GetInt("RushPlayTime", 1);
+    rushPlayTime = Bounded("RushPlayTime", saved, 1, kMaxRushPlayTime);
+    if (rushPlayTime != saved) SaveManager::Save(rushPlayTime, "RushPlayTime");
   } else {
     rushPlayTime = 1;
     SaveManager::Save(rushPlayTime, "RushPlayTime");
@@ -82,7 +106,9 @@ bool GameManager::FirstPlay() {
 
 int32_t GameManager::GameLV() {
   if (SaveManager::HasKey("GameLv")) {
-    gameLv = SaveManager::GetInt("GameLv");
+    const int32_t saved = SaveManager::GetInt("GameLv", 1);
+    gameLv = Bounded("GameLv", saved, 1, kMaxGameLv);
+    if (gameLv != saved) SaveManager::Save(gameLv, "GameLv");
   } else {
     gameLv = 1;
     SaveManager::Save(gameLv, "GameLv");
@@ -137,12 +163,19 @@ void GameManager::SetPlayerData(const Merge::ShipRef& ship) {
 }
 
 void GameManager::LoadData() {
-  Gem = SaveManager::Load("Gem");
-  if (SaveManager::HasKey("Money")) {
+  Gem = Bounded<int32_t>("Gem", SaveManager::Load("Gem"), std::numeric_limits<int32_t>::min(), kMaxGem);
+  if (SaveManager::HoldsInt("Money")) {
+    // Saved as a number rather than its text: the number is the balance.
+    const int32_t v = SaveManager::GetInt("Money");
+    ff::Log::Info("Money: saved as the number " + std::to_string(v) + " rather than its text; read as " +
+                  std::to_string(v) + " and saved as a text");
+    Money = v;
+    SaveManager::Save(std::to_string(Money), "Money");
+  } else if (SaveManager::HasKey("Money")) {
     const std::string text = SaveManager::GetString("Money");
     int64_t v = 0;
     if (ParseDecimal(text, &v))
-      Money = v;
+      Money = Bounded<int64_t>("Money", v, std::numeric_limits<int64_t>::min(), kMaxMoney);
     else
       ff::Log::Info("Money: saved value \"" + text + "\" is not a number; keeping " + std::to_string(Money));
   }

@@ -17,7 +17,7 @@ class SaveManager : public Singleton<SaveManager> {
   static void Save(int i, const std::string& key);
   static void Save(const std::string& str, const std::string& key);
   static void Save(const char* str, const std::string& key) { Save(std::string(str), key); }
-  // Absent key (or a text under it): 0.
+  // Absent key: 0. A text under it is read like GetInt.
   static int Load(const std::string& key);
 
   template <class T>
@@ -39,7 +39,12 @@ class SaveManager : public Singleton<SaveManager> {
 
   // Direct store access where a caller needs its own default.
   static bool HasKey(const std::string& key);
+  // A text holding a whole 32-bit number (a save of another program, a hand edit) is read as
+  // that number and saved back as an integer, with a line naming the key; any other text
+  // gives def, also with a line.
   static int GetInt(const std::string& key, int def = 0);
+  // Whether the value under key is an integer (a key the game saves as a text may hold one).
+  static bool HoldsInt(const std::string& key);
   static std::string GetString(const std::string& key, const std::string& def = "");
 };
 

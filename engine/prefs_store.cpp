@@ -351,6 +351,12 @@ bool PrefStore::HasKey(std::string_view key) const {
   return impl_->values_.find(key) != impl_->values_.end();
 }
 
+std::optional<PrefKind> PrefStore::KindOf(std::string_view key) const {
+  auto it = impl_->values_.find(key);
+  if (it == impl_->values_.end()) return std::nullopt;
+  return it->second.kind;
+}
+
 int32_t PrefStore::GetInt(std::string_view key, int32_t def) const {
   const Impl::Value* v = impl_->Find(key, PrefKind::Int);
   return v != nullptr ? v->i : def;

@@ -12,6 +12,7 @@
 // shared between threads.
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -52,6 +53,8 @@ class PrefStore {
 
   /// Whether any value is stored under key, of either kind.
   bool HasKey(std::string_view key) const;
+  /// The kind of the value under key; nullopt when there is none. Logs nothing.
+  std::optional<PrefKind> KindOf(std::string_view key) const;
   /// A value of the other kind under key reads as absent (def), with a log line naming the key.
   int32_t GetInt(std::string_view key, int32_t def = 0) const;
   std::string GetString(std::string_view key, std::string_view def = {}) const;

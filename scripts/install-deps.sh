@@ -2,7 +2,7 @@
 # Installs the Debian packages the build and the tests need. Does nothing when all are present.
 set -euo pipefail
 PKGS=(
-  build-essential clang cmake pkg-config git
+  build-essential clang libclang-rt-14-dev cmake pkg-config git
   libsdl2-dev libsdl2-ttf-dev libsdl2-mixer-dev libsdl2-image-dev
   libbox2d-dev libsqlite3-dev nlohmann-json3-dev libtweeny-dev libcpp-httplib-dev
   libssl-dev zlib1g-dev libbrotli-dev

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
-# Sets up, builds and runs every test: release, sanitize (ASan + UBSan) and clang in full, tsan
-# (ThreadSanitizer) over the tests labelled `threads`. Warnings are errors in all four presets.
+# Sets up, builds and runs every test: release, sanitize (ASan + UBSan) and clang in full, the
+# fuzz targets' short runs, tsan (ThreadSanitizer) over the tests labelled `threads`. Warnings are errors in all four presets.
 # A preset this machine cannot run is skipped with one line saying why; anything else that fails
 # stops the script with a non-zero exit. FF_JOBS overrides the parallelism (default: nproc).
 set -euo pipefail
@@ -66,8 +66,11 @@ run release
 run sanitize "-fsanitize=address,undefined"
 if command -v clang >/dev/null && command -v clang++ >/dev/null; then
   run clang
+  # libFuzzer targets (fuzz/): a short run of each over its corpus.
+  run fuzz "-fsanitize=fuzzer-no-link,address,undefined"
 else
   skip clang "clang/clang++ not found (scripts/install-deps.sh installs the clang package)"
+  skip fuzz "clang/clang++ not found (the fuzz targets need clang's libFuzzer)"
 fi
 run tsan "-fsanitize=thread"
 

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -105,11 +106,13 @@ class TestScriptTest : public ::testing::Test {
   std::string bin_, script_;
 };
 
-std::vector<std::string> Ran(const std::vector<std::string>& presets, const std::string& norandomPreset = "") {
+// norandom: the presets whose tests run with randomisation off.
+std::vector<std::string> Ran(const std::vector<std::string>& presets, const std::vector<std::string>& norandom = {}) {
   std::vector<std::string> lines;
   for (const std::string& p : presets) {
+    const bool off = std::find(norandom.begin(), norandom.end(), p) != norandom.end();
     lines.push_back("cmake --build --preset " + p + " -j 2");
-    lines.push_back("ctest --preset " + p + " -j 2 norandom=" + (p == norandomPreset ? "1" : "0"));
+    lines.push_back("ctest --preset " + p + " -j 2 norandom=" + (off ? "1" : "0"));
   }
   return lines;
 }
@@ -125,24 +128,26 @@ TEST_F(TestScriptTest, RunsEachPresetItCanAndSaysWhichItSkippedAndWhy) {
     std::vector<std::string> skipLines;  // every line of stdout that says SKIPPED, in order
   };
   const Case cases[] = {
-      {"everything runs", {true, "ok", "ok", ""}, Ran({"release", "sanitize", "clang", "tsan"}), {}},
+      {"everything runs", {true, "ok", "ok", ""}, Ran({"release", "sanitize", "clang", "fuzz", "tsan"}), {}},
       {"no clang", {false, "ok", "ok", ""}, Ran({"release", "sanitize", "tsan"}),
        {"=== clang: SKIPPED on this machine: clang/clang++ not found (scripts/install-deps.sh installs the clang "
         "package) ===",
-        "clang: SKIPPED (clang/clang++ not found (scripts/install-deps.sh installs the clang package))"}},
-      {"tsan refused by the address layout", {true, "ok", "broken", ""}, Ran({"release", "sanitize", "clang"}),
+        "=== fuzz: SKIPPED on this machine: clang/clang++ not found (the fuzz targets need clang's libFuzzer) ===",
+        "clang: SKIPPED (clang/clang++ not found (scripts/install-deps.sh installs the clang package))",
+        "fuzz: SKIPPED (clang/clang++ not found (the fuzz targets need clang's libFuzzer))"}},
+      {"tsan refused by the address layout", {true, "ok", "broken", ""}, Ran({"release", "sanitize", "clang", "fuzz"}),
        {kTsanRefused,
         "tsan: SKIPPED (a -fsanitize=thread program does not run here: FATAL: ThreadSanitizer: unexpected memory "
         "mapping 0x7f0000000000)"}},
-      {"no tsan runtime", {true, "ok", "nobuild", ""}, Ran({"release", "sanitize", "clang"}),
+      {"no tsan runtime", {true, "ok", "nobuild", ""}, Ran({"release", "sanitize", "clang", "fuzz"}),
        {"=== tsan: SKIPPED on this machine: cannot build a program with -fsanitize=thread: /usr/bin/ld: cannot "
         "find -lsan: No such file ===",
         "tsan: SKIPPED (cannot build a program with -fsanitize=thread: /usr/bin/ld: cannot find -lsan: No such "
         "file)"}},
-      {"tsan runs with randomisation off", {true, "ok", "norandom", ""}, Ran({"release", "sanitize", "clang", "tsan"}, "tsan"),
-       {}},
+      {"tsan runs with randomisation off", {true, "ok", "norandom", ""},
+       Ran({"release", "sanitize", "clang", "fuzz", "tsan"}, {"tsan"}), {}},
       {"asan runs with randomisation off", {true, "norandom", "ok", ""},
-       Ran({"release", "sanitize", "clang", "tsan"}, "sanitize"), {}},
+       Ran({"release", "sanitize", "clang", "fuzz", "tsan"}, {"sanitize", "fuzz"}), {}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

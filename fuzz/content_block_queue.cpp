@@ -1,0 +1,7 @@
+// content/block_queue.json replaced by the input, read by the loader the game reads it with.
+#include "fuzz/support/harness.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  fuzz::RunContentFile("block_queue.json", data, size);
+  return 0;
+}

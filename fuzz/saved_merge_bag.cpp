@@ -1,0 +1,7 @@
+// A returning player's save whose "MergeBag" holds the input as its text.
+#include "fuzz/support/harness.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  fuzz::RunLoadPath(fuzz::With(fuzz::OrdinarySave(), fuzz::Str("MergeBag", fuzz::Text(data, size))));
+  return 0;
+}
