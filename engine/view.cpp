@@ -62,7 +62,9 @@ void View::Apply(float f) {
   group_->alpha = animation == Animation::None ? (f > 0 ? 1.f : 0.f) : e;
   float s = animation == Animation::FadeScale ? 0.92f + 0.08f * e : 1.f;
   gameObject()->transform.localScale = baseScale_ * s;
-  bool live = state_ == State::Shown || state_ == State::Showing;
+  // A popup fading out still stops the pointer (without acting on it), so a quick second tap
+  // on its button cannot land on whatever lies under it.
+  bool live = state_ == State::Shown || state_ == State::Showing || (state_ == State::Hiding && IsPopup());
   group_->blocksRaycasts = live;
   group_->interactable = state_ == State::Shown;
 }

@@ -25,7 +25,8 @@
 // Popups are registered as templates by name and fetched as a fresh copy each time, on the
 // popup layer (a canvas above every view), authored hidden as above: awake, not enabled until
 // Show(); Hide() disables and then destroys it once its animation ends. A modal popup dims the
-// screen behind it and catches every press outside its own controls.
+// screen behind it and catches every press outside its own controls. A popup fading out still
+// stops presses on it (and acts on none), so a quick second tap never lands on what lies under it.
 //
 // Animations run in unscaled time, stepped by the ViewSystem's Update. Main thread only.
 #include <cstdint>

@@ -314,4 +314,36 @@ TEST_F(ViewTest, ModalPopupCatchesPressesOutsideItsControls) {
   EXPECT_EQ(EventSystem::current()->Raycast({50, 50}), p->gameObject());
 }
 
+TEST_F(ViewTest, PopupFadingOutStopsTapsMeantForWhatLiesUnderIt) {
+  GameObject* under = fftest::Element(canvas, "Under", {0, 0, 1080, 1920});
+  int under_clicks = 0, popup_clicks = 0;
+  under->AddComponent<Button>()->AddListener([&] { ++under_clicks; });
+  ViewSystem* vs = ViewSystem::Instance();
+  vs->RegisterPopup("NewLock", Template("NewLock", [&](GameObject& root) {
+    root.AddComponent<RectTransform>()->Place({0.5f, 0.5f}, {0, 0}, {600, 400});
+    root.AddComponent<UIImage>();
+    root.AddComponent<Button>()->AddListener([&] { ++popup_clicks; });
+  }));
+  Step(world);
+  Popup* p = vs->GetPopup("NewLock");
+  p->modal = false;  // only its own rectangle stops the pointer
+  p->Show(true);
+  p->hideSeconds = 0.5f;
+  p->Hide();
+  Step(world);
+  ASSERT_EQ(p->state(), View::State::Hiding);
+  auto tap = [&](Vector2 at) {
+    Input::BeginFrame(fftest::kDt);
+    Input::FeedPointerDown(at);
+    Input::FeedPointerUp(at);
+    world.Frame(fftest::kDt);
+  };
+  tap({540, 960});
+  EXPECT_EQ(under_clicks, 0) << "a tap on a fading popup went through it";
+  EXPECT_EQ(popup_clicks, 0) << "a fading popup still acted on a tap";
+  for (int i = 0; i < 60; ++i) Step(world);
+  tap({540, 960});
+  EXPECT_EQ(under_clicks, 1) << "once hidden, the popup no longer stops the pointer";
+}
+
 }  // namespace
