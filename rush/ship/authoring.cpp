@@ -203,7 +203,8 @@ RushHudParts BuildRushHud(GameObject* canvas, const RushHudSettings& settings) {
   stage->SetActive(false);
 
   // How to play, until the first move of a run.
-  GameObject* hint = Box(root, "dragHint", {190, 1780, 700, 110});
+  // Above the bottom 130 px, where a banner ad sits.
+  GameObject* hint = Box(root, "dragHint", {190, 1640, 700, 110});
   Image(hint, Color{0.03f, 0.05f, 0.12f, 0.6f});
   Label(hint, "label", "Drag to steer", 54, kText);
   hud->dragHint = ff::Ref<GameObject>(hint);

@@ -147,7 +147,7 @@ TEST_F(ScreensTest, ARunInProgress) {
   EXPECT_GT(png.Count(420, 1290, 660, 1500, cyan), 3000) << "the ship's shield";
   EXPECT_GT(png.Count(280, 370, 440, 510, cyan), 8000) << "an energy cell";
   EXPECT_GT(png.Count(0, 250, 120, 1800, stone), 5000) << "the stones along the left edge";
-  EXPECT_GT(png.Count(340, 1790, 740, 1880, Bright), 500) << "the hint to steer";
+  EXPECT_GT(png.Count(340, 1650, 740, 1740, Bright), 500) << "the hint to steer";
   EXPECT_EQ(png.Count(200, 1480, 420, 1580, [](Pixel p) { return Near(p, 0x1f, 0x9d, 0x55); }), 0)
       << "no merge screen under the run";
 }
