@@ -323,7 +323,8 @@ bool PrefStore::Impl::OpenFile(std::string* error, bool* badContent) {
 }
 
 void PrefStore::Impl::StartCheckpointer() {
-  const int64_t bound = std::max<int64_t>(options_.checkpointBytes, 1);
+  const int64_t bound = options_.checkpointBytes;
+  if (bound <= 0) return;  // SQLite's automatic checkpoints stay on
   sqlite3* own = nullptr;
   const char* vfs = options_.vfs.empty() ? nullptr : options_.vfs.c_str();
   int rc = sqlite3_open_v2(path_.c_str(), &own, SQLITE_OPEN_READWRITE, vfs);

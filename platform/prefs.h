@@ -38,8 +38,11 @@ struct PrefStoreOptions {
   /// empty: SQLite's default.
   std::string vfs;
   /// Size of the write-ahead log, in bytes, past which the background connection checkpoints it;
-  /// the log file is also cut back to this size when it restarts.
-  int64_t checkpointBytes = 1 << 20;
+  /// the log file is also cut back to this size when it restarts. The first commit into a
+  /// restarted log syncs its header (SQLite's guard against reordered writes), one sync on the
+  /// frame per this many bytes of saves: 8 MiB is about 2,000 one-key saves. 0 or less: no
+  /// checkpoint thread, SQLite checkpoints inside commits (every 1,000 pages; for comparison).
+  int64_t checkpointBytes = 8 << 20;
 };
 
 /// One key as a Save() writes it. The views are valid only during the hook's call.
