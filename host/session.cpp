@@ -3,9 +3,11 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <filesystem>
 #include <system_error>
 
+#include "host/save_log.h"
 #include "platform/app.h"
 #include "platform/audio.h"
 #include "platform/clock.h"
@@ -55,6 +57,7 @@ bool Session::Start(const Options& o, const GameSetup& setup, std::string& error
   Log::SetFile(dir + "/fleetforge.log");
   Log::Info("fleetforge start, data folder " + dir);
 
+  if (const char* saveLog = std::getenv("FLEETFORGE_SAVE_LOG")) LogSavesTo(saveLog);
   prefsOpen_ = Prefs().Open(dir);
   if (!prefsOpen_) Log::Error("save store could not be opened in " + dir + "; nothing will be kept");
   Audio::SetMuted(Prefs().GetInt(kMutedKey, 0) != 0);
