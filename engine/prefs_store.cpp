@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <cstdio>
 #include <cstring>
 #include <ctime>
@@ -610,6 +611,12 @@ bool PrefStore::Impl::Checkpoint() {
   bool saved = Save();
   if (db_ == nullptr) return false;
   int rc = sqlite3_wal_checkpoint_v2(db_, nullptr, SQLITE_CHECKPOINT_TRUNCATE, nullptr, nullptr);
+  // A pass of the checkpoint thread holds the log (SQLite answers busy at once, without the busy
+  // handler): wait for it, as long as the busy timeout. Focus loss and quit, not a frame.
+  for (int waited = 0; (rc & 0xff) == SQLITE_BUSY && waited < kBusyTimeoutMs; ++waited) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    rc = sqlite3_wal_checkpoint_v2(db_, nullptr, SQLITE_CHECKPOINT_TRUNCATE, nullptr, nullptr);
+  }
   if (rc != SQLITE_OK) {
     Log::Error("Prefs: checkpoint of " + Quoted(path_) + " failed: " + sqlite3_errmsg(db_));
     return false;

@@ -22,6 +22,7 @@
 #include <iterator>
 #include <map>
 #include <mutex>
+#include <optional>
 #include <random>
 #include <string>
 #include <thread>
@@ -90,18 +91,26 @@ class TestVfs {
     std::lock_guard lock(mutex_);
     return seq_;
   }
-  // The writes-th tracked write from now on fails, and the machine stays dark after it.
-  void CutAfterWrites(uint64_t writes) {
+  // The writes-th tracked write from now on fails, and the machine stays dark after it. With
+  // notBy set, only the writes of the other threads count (a cut inside a checkpoint).
+  void CutAfterWrites(uint64_t writes, std::optional<std::thread::id> notBy = std::nullopt) {
     std::lock_guard lock(mutex_);
     cutCountdown_ = writes;
+    cutNotBy_ = notBy;
   }
   void CutNow() {
     std::lock_guard lock(mutex_);
     dead_ = true;
+    cutBy_ = std::this_thread::get_id();
   }
   bool Dead() {
     std::lock_guard lock(mutex_);
     return dead_;
+  }
+  // Whether the write the power went out on came from `thread`.
+  bool CutOn(std::thread::id thread) {
+    std::lock_guard lock(mutex_);
+    return dead_ && cutBy_ == thread;
   }
   // Seq() at the start of the last completed sync of a log file (0: none): everything written
   // into the log before that point is on the disk.
@@ -217,8 +226,10 @@ class TestVfs {
     TestVfs* self = f->vfs;
     std::lock_guard lock(self->mutex_);
     if (self->dead_) return SQLITE_IOERR_WRITE;
-    if (self->cutCountdown_ > 0 && --self->cutCountdown_ == 0) {
+    const bool counts = !self->cutNotBy_ || *self->cutNotBy_ != std::this_thread::get_id();
+    if (counts && self->cutCountdown_ > 0 && --self->cutCountdown_ == 0) {
       self->dead_ = true;
+      self->cutBy_ = std::this_thread::get_id();
       return SQLITE_IOERR_WRITE;
     }
     int rc = f->Real()->pMethods->xWrite(f->Real(), buf, amount, offset);
@@ -335,7 +346,9 @@ class TestVfs {
   std::map<std::thread::id, int64_t> dbBytesBy_;
   uint64_t seq_ = 0;
   uint64_t cutCountdown_ = 0;
+  std::optional<std::thread::id> cutNotBy_;
   bool dead_ = false;
+  std::thread::id cutBy_;
   uint64_t lastLogSyncStart_ = 0;
   std::map<std::string, Image> images_;  // by full path; node-based, so File::image stays valid
 };
