@@ -60,7 +60,7 @@ enum class PrefSaveStage {
   Failed,     ///< rolled back: Save() returns false, the keys stay pending
 };
 
-/// Sees every Save() that has something to write, once Writing, then Committed or Failed, with the
+/// Sees every Save() that has something to write to an open database, once Writing, then Committed or Failed, with the
 /// same changes in key order; removesAll when the save begins with the DeleteAll() wipe. Runs on
 /// the thread of Save(); the store must not be used from inside it.
 using PrefSaveHook =
@@ -108,8 +108,8 @@ class PrefStore {
   void DeleteAll();
 
   /// Writes the changes since the last successful Save() in one committed transaction, without
-  /// waiting for the disk to sync (about 10 µs for one key on a local disk; see
-  /// bench/engine/prefs_bench.cpp). What it committed survives the process being killed; a
+  /// waiting for the disk to sync (about 10 µs for one key on a local disk, p99.9 near 0.1 ms;
+  /// see bench/engine/prefs_bench.cpp). What it committed survives the process being killed; a
   /// power loss may take back the saves since the last checkpoint, whole saves only, never part
   /// of one. Never waits for the background checkpoint. Fine inside any hook.
   /// True when nothing was pending or the commit succeeded.
