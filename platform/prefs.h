@@ -110,7 +110,7 @@ class PrefStore {
   /// Writes the changes since the last successful Save() in one committed transaction, without
   /// waiting for the disk to sync (about 10 µs for one key on a local disk, p99.9 near 0.1 ms;
   /// see bench/engine/prefs_bench.cpp). What it committed survives the process being killed; a
-  /// power loss may take back the saves since the last checkpoint, whole saves only, never part
+  /// power loss may take back the saves since the last checkpoint, whole saves only, never half
   /// of one. Never waits for the background checkpoint. Fine inside any hook.
   /// True when nothing was pending or the commit succeeded.
   bool Save();

@@ -33,7 +33,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// Key -> "i:<n>" or "t:<text>": the kind is part of the value.
+// Key -> "i:<n>" or "t:<text>": the kind goes with the value.
 using State = std::map<std::string, std::string>;
 
 // One cycle of play. The save written first makes every ship known (no unlock popup stops the

@@ -45,7 +45,7 @@ bool Eventually(F cond) {
   return cond();
 }
 
-// The checkpoint thread is stopped inside its sync of the log (the slow part of a checkpoint on
+// The checkpoint thread is stopped inside its sync of the log (the slow step of a checkpoint on
 // a phone's flash); meanwhile the main thread saves hundreds of times, and every save commits.
 TEST_F(PrefStoreThreadTest, SavesGoOnWhileABackgroundCheckpointIsHeld) {
   test::TestVfs vfs("held-sync");

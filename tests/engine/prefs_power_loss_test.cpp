@@ -2,7 +2,7 @@
 // Each trial saves events of one to four keys (some long texts that span pages, removals, now and
 // then a wipe, a Checkpoint() as at focus loss) with the checkpoint thread folding the log back
 // all along, and loses power at a random write: the main thread's or the checkpoint thread's. Then
-// the files are left as the disk holds them (synced bytes, and any part of the rest) and the store
+// the files are left as the disk holds them (synced bytes, and any share of the rest) and the store
 // reopens through the real VFS. It must pass integrity_check and hold exactly the state after some
 // number m of the saves, m no lower than the last save a completed sync of the log covered: every
 // save is there whole or not at all, and in order.

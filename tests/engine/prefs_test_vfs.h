@@ -7,7 +7,7 @@
 //   - a power cut after the n-th write: that write and every later write, truncation, sync and
 //     delete fail, as they would on a machine that has gone dark;
 //   - WriteSurvivingFiles: after the store is closed, each file is rewritten as the disk holds it:
-//     the synced bytes plus a random part of what came after (whole 4 KiB pages of each write,
+//     the synced bytes plus a random share of what came after (whole 4 KiB pages of each write,
 //     each kept or lost on its own, as a page cache may have written some back), and the -shm
 //     (memory only) goes.
 // Registered under its name (not as the default) for the object's life; one at a time.
