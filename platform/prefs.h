@@ -115,7 +115,8 @@ class PrefStore {
   /// True when nothing was pending or the commit succeeded.
   bool Save();
   /// Save(), then a full checkpoint of the write-ahead log into the synced database file:
-  /// milliseconds, as it waits for the disk.
+  /// milliseconds, as it waits for the disk (and for a pass of the checkpoint thread to end, up
+  /// to 200 ms).
   bool Checkpoint();
   /// Whether a change is waiting for Save().
   bool Dirty() const;
