@@ -1,5 +1,8 @@
 #include <sqlite3.h>
 
+#include <algorithm>
+#include <atomic>
+#include <chrono>
 #include <cstdio>
 #include <cstring>
 #include <ctime>
@@ -8,8 +11,10 @@
 #include <map>
 #include <memory>
 #include <nlohmann/json.hpp>
+#include <semaphore>
 #include <set>
 #include <system_error>
+#include <thread>
 
 #include "platform/log.h"
 #include "platform/prefs.h"
@@ -23,6 +28,8 @@ constexpr const char* kFileName = "prefs.db";
 // Only this process uses the file; a short wait covers a stray second connection (a debugger,
 // a test) without stalling a frame for long.
 constexpr int kBusyTimeoutMs = 200;
+// A WAL frame is a page plus its 24-byte header.
+constexpr int64_t kWalFrameHeader = 24;
 
 std::string Quoted(std::string_view key) {
   std::string out;
@@ -88,6 +95,66 @@ PrefStore*& CurrentStore() {
   return current;
 }
 
+// A connection of its own on a thread of its own that folds the log back into the database when
+// the main connection says it has grown past the bound. PASSIVE checkpoints take no lock a writer
+// needs, so a Save() never waits for one; the thread touches only its own handle, which the main
+// thread opens before the thread starts and closes after it has been joined.
+class Checkpointer {
+ public:
+  Checkpointer(sqlite3* db, std::string path) : db_(db), path_(std::move(path)) {
+    thread_ = std::thread([this] { Run(); });
+  }
+  ~Checkpointer() {
+    stop_.store(true);
+    wake_.release();
+    thread_.join();
+    sqlite3_close_v2(db_);
+  }
+  Checkpointer(const Checkpointer&) = delete;
+  Checkpointer& operator=(const Checkpointer&) = delete;
+
+  // From the commit hook on the main thread: never blocks, and a request made while one is
+  // pending or running adds nothing but one more pass.
+  void Request() {
+    if (!requested_.exchange(true)) wake_.release();
+  }
+
+ private:
+  void Run() {
+    int lastError = SQLITE_OK;
+    for (;;) {
+      wake_.acquire();
+      if (stop_.load()) return;
+      requested_.store(false);  // a commit from here on asks for another pass
+      // Frames committed while a pass runs are left for the next; a few passes catch up once
+      // the saves pause.
+      for (int pass = 0; pass < 3 && !stop_.load(); ++pass) {
+        int logFrames = 0, doneFrames = 0;
+        int rc = sqlite3_wal_checkpoint_v2(db_, nullptr, SQLITE_CHECKPOINT_PASSIVE, &logFrames,
+                                           &doneFrames);
+        if (rc != SQLITE_OK) {
+          // Busy: the main connection's own checkpoint holds the log; nothing to say.
+          if ((rc & 0xff) != SQLITE_BUSY && rc != lastError) {
+            Log::Error("Prefs: background checkpoint of " + Quoted(path_) + " failed: " +
+                       sqlite3_errmsg(db_));
+          }
+          lastError = rc;
+          break;
+        }
+        lastError = SQLITE_OK;
+        if (doneFrames >= logFrames) break;
+      }
+    }
+  }
+
+  sqlite3* db_;
+  const std::string path_;
+  std::thread thread_;
+  std::counting_semaphore<> wake_{0};
+  std::atomic<bool> requested_{false};
+  std::atomic<bool> stop_{false};
+};
+
 }  // namespace
 
 struct PrefStore::Impl {
@@ -97,8 +164,11 @@ struct PrefStore::Impl {
     std::string s;
   };
 
-  bool Open(const std::string& dataDir);
+  bool Open(const std::string& dataDir, const PrefStoreOptions& options);
   void Close();
+  void StartCheckpointer();
+  static int WalHook(void* self, sqlite3* db, const char* name, int frames);
+  void Report(PrefSaveStage stage);
   bool OpenFile(std::string* error, bool* badContent);
   int Load();
   void CloseDb();
@@ -123,10 +193,16 @@ struct PrefStore::Impl {
   std::map<std::string, Value, std::less<>> values_;
   std::set<std::string, std::less<>> dirty_;
   bool deleteAll_ = false;
+  PrefStoreOptions options_;
+  std::unique_ptr<Checkpointer> checkpointer_;
+  int64_t checkpointFrames_ = 0;  // log frames past which the checkpointer is asked to run
+  PrefSaveHook hook_;
+  std::vector<PrefChange> changes_;  // the hook's report, reused
 };
 
-bool PrefStore::Impl::Open(const std::string& dataDir) {
+bool PrefStore::Impl::Open(const std::string& dataDir, const PrefStoreOptions& options) {
   Close();
+  options_ = options;
   path_ = (fs::path(dataDir) / kFileName).string();
   std::error_code ec;
   fs::create_directories(dataDir, ec);
@@ -157,8 +233,8 @@ bool PrefStore::Impl::Open(const std::string& dataDir) {
 
 bool PrefStore::Impl::OpenFile(std::string* error, bool* badContent) {
   *badContent = false;
-  int rc =
-      sqlite3_open_v2(path_.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+  const char* vfs = options_.vfs.empty() ? nullptr : options_.vfs.c_str();
+  int rc = sqlite3_open_v2(path_.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, vfs);
   // code is the SQLite result that failed, or our own verdict on what the file holds.
   auto fail = [&](std::string what, int code, bool sqliteSaid = true) {
     *error = std::move(what);
@@ -243,7 +319,56 @@ bool PrefStore::Impl::OpenFile(std::string* error, bool* badContent) {
   rc = Load();
   if (rc != SQLITE_OK) return fail("reading the values failed", rc);
   sqlite3_db_config(db_, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 0, nullptr);
+  StartCheckpointer();
   return true;
+}
+
+void PrefStore::Impl::StartCheckpointer() {
+  const int64_t bound = options_.checkpointBytes;
+  if (bound <= 0) return;  // SQLite's automatic checkpoints stay on
+  sqlite3* own = nullptr;
+  const char* vfs = options_.vfs.empty() ? nullptr : options_.vfs.c_str();
+  int rc = sqlite3_open_v2(path_.c_str(), &own, SQLITE_OPEN_READWRITE, vfs);
+  if (rc == SQLITE_OK) {
+    sqlite3_extended_result_codes(own, 1);
+    // It only checkpoints: PASSIVE never calls a busy handler, and its close leaves the log to
+    // the main connection.
+    sqlite3_busy_timeout(own, 0);
+    sqlite3_db_config(own, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
+    rc = sqlite3_exec(own, "PRAGMA synchronous=NORMAL", nullptr, nullptr, nullptr);
+  }
+  if (rc != SQLITE_OK) {
+    Log::Error("Prefs: no background checkpoint for " + Quoted(path_) + " (" +
+               (own != nullptr ? sqlite3_errmsg(own) : "out of memory") +
+               "); SQLite checkpoints inside saves instead");
+    sqlite3_close_v2(own);
+    return;  // the main connection keeps SQLite's automatic checkpoints
+  }
+  int pageSize = 4096;
+  {
+    sqlite3_stmt* stmt = nullptr;
+    if (sqlite3_prepare_v2(db_, "PRAGMA page_size", -1, &stmt, nullptr) == SQLITE_OK &&
+        sqlite3_step(stmt) == SQLITE_ROW) {
+      pageSize = sqlite3_column_int(stmt, 0);
+    }
+    sqlite3_finalize(stmt);
+  }
+  checkpointFrames_ = std::max<int64_t>(1, bound / (pageSize + kWalFrameHeader));
+  // A log restarted after a checkpoint is cut back to the bound on its first commit.
+  std::string limit = "PRAGMA journal_size_limit=" + std::to_string(bound);
+  sqlite3_exec(db_, limit.c_str(), nullptr, nullptr, nullptr);
+  checkpointer_ = std::make_unique<Checkpointer>(own, path_);
+  // Replaces SQLite's automatic checkpoint (itself a WAL hook) with a signal to the thread.
+  sqlite3_wal_autocheckpoint(db_, 0);
+  sqlite3_wal_hook(db_, &Impl::WalHook, this);
+}
+
+int PrefStore::Impl::WalHook(void* self, sqlite3*, const char*, int frames) {
+  // Every commit past the bound asks (a flag exchange when a pass is already pending), so the
+  // thread keeps passing while saves come back to back and catches up at their first pause.
+  auto* impl = static_cast<Impl*>(self);
+  if (frames >= impl->checkpointFrames_ && impl->checkpointer_) impl->checkpointer_->Request();
+  return SQLITE_OK;
 }
 
 int PrefStore::Impl::Load() {
@@ -293,6 +418,8 @@ int PrefStore::Impl::Load() {
 }
 
 void PrefStore::Impl::CloseDb() {
+  if (db_ != nullptr) sqlite3_wal_hook(db_, nullptr, nullptr);
+  checkpointer_.reset();  // joins the thread and closes its connection
   for (sqlite3_stmt** stmt : {&begin_, &commit_, &rollback_, &upsert_, &delete_, &deleteAllStmt_}) {
     sqlite3_finalize(*stmt);
     *stmt = nullptr;
@@ -329,7 +456,13 @@ bool PrefStore::Impl::MoveAside(const std::string& reason) {
 }
 
 void PrefStore::Impl::Close() {
-  if (db_ != nullptr) Checkpoint();
+  if (db_ != nullptr) {
+    Save();
+    // The thread first, so the final checkpoint does not wait for one of its passes.
+    sqlite3_wal_hook(db_, nullptr, nullptr);
+    checkpointer_.reset();
+    Checkpoint();
+  }
   CloseDb();
   values_.clear();
   dirty_.clear();
@@ -430,8 +563,10 @@ bool PrefStore::Impl::Save() {
     std::string message = sqlite3_errmsg(db_);
     if (sqlite3_get_autocommit(db_) == 0) StepAll(rollback_);
     Log::Error("Prefs: cannot save " + what + ": " + message + "; the values stay in memory");
+    Report(PrefSaveStage::Failed);
     return false;
   };
+  Report(PrefSaveStage::Writing);
   if (StepAll(begin_) != SQLITE_OK) return fail(pending());
   if (deleteAll_ && StepAll(deleteAllStmt_) != SQLITE_OK) return fail("the removal of every key");
   for (const std::string& key : dirty_) {
@@ -451,15 +586,43 @@ bool PrefStore::Impl::Save() {
     if (rc != SQLITE_OK) return fail("key " + Quoted(key));
   }
   if (StepAll(commit_) != SQLITE_OK) return fail(pending());
+  Report(PrefSaveStage::Committed);
   dirty_.clear();
   deleteAll_ = false;
   return true;
+}
+
+void PrefStore::Impl::Report(PrefSaveStage stage) {
+  if (!hook_) return;
+  if (stage == PrefSaveStage::Writing) {
+    changes_.clear();
+    for (const std::string& key : dirty_) {
+      PrefChange change;
+      change.key = key;
+      auto it = values_.find(key);
+      if (it == values_.end()) {
+        change.removed = true;
+      } else {
+        change.kind = it->second.kind;
+        change.intValue = it->second.i;
+        change.textValue = it->second.s;
+      }
+      changes_.push_back(change);
+    }
+  }
+  hook_(stage, deleteAll_, changes_);
 }
 
 bool PrefStore::Impl::Checkpoint() {
   bool saved = Save();
   if (db_ == nullptr) return false;
   int rc = sqlite3_wal_checkpoint_v2(db_, nullptr, SQLITE_CHECKPOINT_TRUNCATE, nullptr, nullptr);
+  // A pass of the checkpoint thread holds the log (SQLite answers busy at once, without the busy
+  // handler): wait for it, as long as the busy timeout. Focus loss and quit, not a frame.
+  for (int waited = 0; (rc & 0xff) == SQLITE_BUSY && waited < kBusyTimeoutMs; ++waited) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    rc = sqlite3_wal_checkpoint_v2(db_, nullptr, SQLITE_CHECKPOINT_TRUNCATE, nullptr, nullptr);
+  }
   if (rc != SQLITE_OK) {
     Log::Error("Prefs: checkpoint of " + Quoted(path_) + " failed: " + sqlite3_errmsg(db_));
     return false;
@@ -498,7 +661,10 @@ std::string PrefStore::ToJsonText() const {
 PrefStore::PrefStore() : impl_(std::make_unique<Impl>()) {}
 PrefStore::~PrefStore() { impl_->Close(); }
 
-bool PrefStore::Open(const std::string& dataDir) { return impl_->Open(dataDir); }
+bool PrefStore::Open(const std::string& dataDir, const PrefStoreOptions& options) {
+  return impl_->Open(dataDir, options);
+}
+void PrefStore::SetSaveHook(PrefSaveHook hook) { impl_->hook_ = std::move(hook); }
 void PrefStore::Close() { impl_->Close(); }
 bool PrefStore::IsOpen() const { return impl_->db_ != nullptr; }
 const std::string& PrefStore::Path() const { return impl_->path_; }

@@ -3,10 +3,12 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <filesystem>
 #include <system_error>
 
 #include "host/device_facts.h"
+#include "host/save_log.h"
 #include "host/test_ads.h"
 #include "platform/ad_sdk.h"
 #include "platform/app.h"
@@ -66,6 +68,7 @@ bool Session::Start(const Options& o, const GameSetup& setup, std::string& error
   facts.deviceId = System::Facts().deviceId;  // the game's save keeps that one
   System::SetFacts(std::move(facts));
 
+  if (const char* saveLog = std::getenv("FLEETFORGE_SAVE_LOG")) LogSavesTo(saveLog);
   prefsOpen_ = Prefs().Open(dir);
   if (!prefsOpen_) Log::Error("save store could not be opened in " + dir + "; nothing will be kept");
   Audio::SetMuted(Prefs().GetInt(kMutedKey, 0) != 0);

@@ -5,12 +5,17 @@
 // moment Save() returns. Checkpoint() additionally syncs the database file itself; call it at an
 // orderly quit and when the window loses focus.
 //
+// The log is folded back into the database by a second connection on a thread of its own, once
+// it grows past PrefStoreOptions::checkpointBytes: SQLite's own automatic checkpoints would run
+// inside a commit, on the frame, for milliseconds. That checkpoint never makes a Save() wait.
+//
 // Nothing here throws or aborts. A file that is not a readable database is renamed aside
 // (prefs.db.corrupt-<time>, never deleted) and the store starts empty; a failed Save() logs the
 // keys, keeps the values in memory (still dirty, so the next Save() retries) and returns false.
 // Single-threaded: call from the main thread only (inside any hook is fine); a store is not
-// shared between threads.
+// shared between threads (its checkpoint thread touches only a connection of its own).
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -28,6 +33,40 @@ struct PrefEntry {
   std::string textValue;  // when kind is Text
 };
 
+/// How a store opens its file. The game uses the defaults; tests and tools change them.
+struct PrefStoreOptions {
+  /// Name of a registered SQLite VFS both connections go through (a test's power-cut shim);
+  /// empty: SQLite's default.
+  std::string vfs;
+  /// Size of the write-ahead log, in bytes, past which the background connection checkpoints it;
+  /// the log file is also cut back to this size when it restarts. The first commit into a
+  /// restarted log syncs its header (SQLite's guard against reordered writes), one sync on the
+  /// frame per this many bytes of saves: 8 MiB is about 2,000 one-key saves. 0 or less: no
+  /// checkpoint thread, SQLite checkpoints inside commits (every 1,000 pages; for comparison).
+  int64_t checkpointBytes = 8 << 20;
+};
+
+/// One key as a Save() writes it. The views are valid only during the hook's call.
+struct PrefChange {
+  std::string_view key;
+  bool removed = false;  // DeleteKey; kind and values unused
+  PrefKind kind = PrefKind::Int;
+  int32_t intValue = 0;
+  std::string_view textValue;
+};
+
+enum class PrefSaveStage {
+  Writing,    ///< before the transaction begins
+  Committed,  ///< after the commit, before Save() returns true
+  Failed,     ///< rolled back: Save() returns false, the keys stay pending
+};
+
+/// Sees every Save() that has something to write to an open database, once Writing, then Committed or Failed, with the
+/// same changes in key order; removesAll when the save begins with the DeleteAll() wipe. Runs on
+/// the thread of Save(); the store must not be used from inside it.
+using PrefSaveHook =
+    std::function<void(PrefSaveStage stage, bool removesAll, const std::vector<PrefChange>& changes)>;
+
 // Costs: reads and Set* touch only the in-memory copy (a map lookup; GetString copies the text).
 // Only Open, Save, Checkpoint and Close reach the disk, and they block the calling thread.
 class PrefStore {
@@ -41,10 +80,11 @@ class PrefStore {
   /// Opens or creates <dataDir>/prefs.db (creating dataDir if needed) and loads every value,
   /// replacing what the store held (an open store is closed first, saving it). False when no
   /// database could be had at all; the store then still works, in memory only, and every
-  /// Save() fails. Reads the whole file: call at start-up, not in a frame.
-  bool Open(const std::string& dataDir);
-  /// Saves pending changes, checkpoints and closes. The in-memory values are dropped. A closed
-  /// store may be opened again.
+  /// Save() fails. Reads the whole file and starts the checkpoint thread: call at start-up, not
+  /// in a frame.
+  bool Open(const std::string& dataDir, const PrefStoreOptions& options = {});
+  /// Saves pending changes, joins the checkpoint thread, checkpoints and closes. The in-memory
+  /// values are dropped. A closed store may be opened again.
   void Close();
   /// Whether a database is open (Save() can succeed).
   bool IsOpen() const;
@@ -71,16 +111,21 @@ class PrefStore {
   void DeleteAll();
 
   /// Writes the changes since the last successful Save() in one committed transaction, without
-  /// waiting for the disk to sync (about 10 µs for one key on a local disk; see
-  /// bench/engine/prefs_bench.cpp). What it committed survives the process being killed; a
-  /// power loss may take back what came after the last Checkpoint(). Fine inside any hook.
+  /// waiting for the disk to sync (about 10 µs for one key on a local disk, p99.9 near 0.1 ms;
+  /// see bench/engine/prefs_bench.cpp). What it committed survives the process being killed; a
+  /// power loss may take back the saves since the last checkpoint, whole saves only, never half
+  /// of one. Never waits for the background checkpoint. Fine inside any hook.
   /// True when nothing was pending or the commit succeeded.
   bool Save();
   /// Save(), then a full checkpoint of the write-ahead log into the synced database file:
-  /// milliseconds, as it waits for the disk.
+  /// milliseconds, as it waits for the disk (and for a pass of the checkpoint thread to end, up
+  /// to 200 ms).
   bool Checkpoint();
   /// Whether a change is waiting for Save().
   bool Dirty() const;
+  /// Installs (or, with an empty one, removes) the hook every Save() reports to; it stays across
+  /// Open and Close. Building its report costs nothing in steady state (the list is reused).
+  void SetSaveHook(PrefSaveHook hook);
 
   /// Every key in key order, with its kind and value; a copy the caller owns.
   std::vector<PrefEntry> Entries() const;
