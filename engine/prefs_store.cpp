@@ -3,18 +3,23 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <condition_variable>
 #include <cstdio>
 #include <cstring>
 #include <ctime>
 #include <filesystem>
 #include <limits>
 #include <map>
+#include <mutex>
 #include <memory>
 #include <nlohmann/json.hpp>
 #include <semaphore>
 #include <set>
 #include <system_error>
 #include <thread>
+
+#include <fcntl.h>
+#include <unistd.h>
 
 #include "platform/log.h"
 #include "platform/prefs.h"
@@ -99,13 +104,21 @@ PrefStore*& CurrentStore() {
 // the main connection says it has grown past the bound. PASSIVE checkpoints take no lock a writer
 // needs, so a Save() never waits for one; the thread touches only its own handle, which the main
 // thread opens before the thread starts and closes after it has been joined.
+//
+// The same thread also syncs the log to the disk about a second after a commit (one sync for
+// every commit of that second), so a power cut loses at most the last moment of saves rather
+// than everything since the last checkpoint; an fdatasync of the file takes no SQLite lock.
 class Checkpointer {
  public:
   Checkpointer(sqlite3* db, std::string path) : db_(db), path_(std::move(path)) {
     thread_ = std::thread([this] { Run(); });
   }
   ~Checkpointer() {
-    stop_.store(true);
+    {
+      std::lock_guard lock(mutex_);
+      stop_.store(true);
+    }
+    signal_.notify_all();
     wake_.release();
     thread_.join();
     sqlite3_close_v2(db_);
@@ -116,8 +129,16 @@ class Checkpointer {
   // From the commit hook on the main thread: never blocks, and a request made while one is
   // pending or running adds nothing but one more pass.
   void Request() {
-    if (!requested_.exchange(true)) wake_.release();
+    if (!requested_.exchange(true)) {
+      wake_.release();
+      signal_.notify_all();  // cuts short the wait before a log sync
+    }
   }
+  // From the commit hook on the main thread, at every commit: never blocks.
+  void NoteCommit() {
+    if (!unsynced_.exchange(true)) wake_.release();
+  }
+  int64_t LogSyncs() const { return syncs_.load(); }
 
  private:
   void Run() {
@@ -125,34 +146,62 @@ class Checkpointer {
     for (;;) {
       wake_.acquire();
       if (stop_.load()) return;
-      requested_.store(false);  // a commit from here on asks for another pass
-      // Frames committed while a pass runs are left for the next; a few passes catch up once
-      // the saves pause.
-      for (int pass = 0; pass < 3 && !stop_.load(); ++pass) {
-        int logFrames = 0, doneFrames = 0;
-        int rc = sqlite3_wal_checkpoint_v2(db_, nullptr, SQLITE_CHECKPOINT_PASSIVE, &logFrames,
-                                           &doneFrames);
-        if (rc != SQLITE_OK) {
-          // Busy: the main connection's own checkpoint holds the log; nothing to say.
-          if ((rc & 0xff) != SQLITE_BUSY && rc != lastError) {
-            Log::Error("Prefs: background checkpoint of " + Quoted(path_) + " failed: " +
-                       sqlite3_errmsg(db_));
-          }
-          lastError = rc;
-          break;
-        }
-        lastError = SQLITE_OK;
-        if (doneFrames >= logFrames) break;
+      if (requested_.exchange(false)) lastError = Passes(lastError);  // a commit from here on asks again
+      if (unsynced_.load()) {
+        // Gather the commits of the next moment into one sync; a checkpoint asked for meanwhile
+        // goes first (it syncs the log itself). Quit does its own checkpoint.
+        std::unique_lock lock(mutex_);
+        signal_.wait_for(lock, kSyncDelay, [this] { return stop_.load() || requested_.load(); });
+        lock.unlock();
+        if (stop_.load()) return;
+        if (requested_.exchange(false)) lastError = Passes(lastError);
+        if (unsynced_.exchange(false)) SyncLog();
       }
     }
   }
 
+  int Passes(int lastError) {
+    // Frames committed while a pass runs are left for the next; a few passes catch up once
+    // the saves pause.
+    for (int pass = 0; pass < 3 && !stop_.load(); ++pass) {
+      int logFrames = 0, doneFrames = 0;
+      int rc = sqlite3_wal_checkpoint_v2(db_, nullptr, SQLITE_CHECKPOINT_PASSIVE, &logFrames, &doneFrames);
+      if (rc != SQLITE_OK) {
+        // Busy: the main connection's own checkpoint holds the log; nothing to say.
+        if ((rc & 0xff) != SQLITE_BUSY && rc != lastError) {
+          Log::Error("Prefs: background checkpoint of " + Quoted(path_) + " failed: " + sqlite3_errmsg(db_));
+        }
+        return rc;
+      }
+      if (doneFrames >= logFrames) break;
+    }
+    return SQLITE_OK;
+  }
+
+  void SyncLog() {
+    const std::string wal = path_ + "-wal";
+    int fd = ::open(wal.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return;  // no log (yet, or any more): nothing unsynced in it
+    if (::fdatasync(fd) != 0 && !syncFailed_) {
+      syncFailed_ = true;
+      Log::Error("Prefs: syncing the log of " + Quoted(path_) + " failed: " + std::strerror(errno));
+    }
+    ::close(fd);
+    syncs_.fetch_add(1);
+  }
+
+  static constexpr std::chrono::milliseconds kSyncDelay{1000};
   sqlite3* db_;
   const std::string path_;
   std::thread thread_;
   std::counting_semaphore<> wake_{0};
+  std::mutex mutex_;
+  std::condition_variable signal_;
   std::atomic<bool> requested_{false};
+  std::atomic<bool> unsynced_{false};
   std::atomic<bool> stop_{false};
+  std::atomic<int64_t> syncs_{0};
+  bool syncFailed_ = false;  // the thread's own: one error line
 };
 
 }  // namespace
@@ -367,7 +416,9 @@ int PrefStore::Impl::WalHook(void* self, sqlite3*, const char*, int frames) {
   // Every commit past the bound asks (a flag exchange when a pass is already pending), so the
   // thread keeps passing while saves come back to back and catches up at their first pause.
   auto* impl = static_cast<Impl*>(self);
-  if (frames >= impl->checkpointFrames_ && impl->checkpointer_) impl->checkpointer_->Request();
+  if (!impl->checkpointer_) return SQLITE_OK;
+  impl->checkpointer_->NoteCommit();
+  if (frames >= impl->checkpointFrames_) impl->checkpointer_->Request();
   return SQLITE_OK;
 }
 
@@ -665,6 +716,8 @@ bool PrefStore::Open(const std::string& dataDir, const PrefStoreOptions& options
   return impl_->Open(dataDir, options);
 }
 void PrefStore::SetSaveHook(PrefSaveHook hook) { impl_->hook_ = std::move(hook); }
+
+int64_t PrefStore::LogSyncs() const { return impl_->checkpointer_ ? impl_->checkpointer_->LogSyncs() : 0; }
 void PrefStore::Close() { impl_->Close(); }
 bool PrefStore::IsOpen() const { return impl_->db_ != nullptr; }
 const std::string& PrefStore::Path() const { return impl_->path_; }

@@ -126,6 +126,9 @@ class PrefStore {
   /// Installs (or, with an empty one, removes) the hook every Save() reports to; it stays across
   /// Open and Close. Building its report costs nothing in steady state (the list is reused).
   void SetSaveHook(PrefSaveHook hook);
+  /// How many times the store's own thread has synced the write-ahead log to the disk since
+  /// Open: about a second after a commit, one sync for all the commits of that second (tests).
+  int64_t LogSyncs() const;
 
   /// Every key in key order, with its kind and value; a copy the caller owns.
   std::vector<PrefEntry> Entries() const;

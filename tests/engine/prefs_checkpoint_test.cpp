@@ -131,6 +131,25 @@ TEST_F(PrefStoreThreadTest, SavesNeverWriteTheDatabaseFileTheCheckpointThreadDoe
   EXPECT_EQ(store.GetInt("Gem"), 2999);
 }
 
+// A power cut must not take more than the last moment of saves: the store's thread syncs the log
+// about a second after commits, once for a whole burst of them, and not at all while nothing
+// is saved.
+TEST_F(PrefStoreThreadTest, TheThreadSyncsTheLogOnceForABurstOfSaves) {
+  PrefStore store;
+  ASSERT_TRUE(store.Open(DataDir()));
+  ASSERT_TRUE(Eventually([&] { return store.LogSyncs() >= 0; }));
+  const int64_t atOpen = store.LogSyncs();
+  for (int i = 0; i < 100; ++i) {
+    store.SetInt("Gem", i);
+    ASSERT_TRUE(store.Save());
+  }
+  EXPECT_TRUE(Eventually([&] { return store.LogSyncs() > atOpen; })) << "the log was never synced";
+  const int64_t afterBurst = store.LogSyncs();
+  EXPECT_LE(afterBurst - atOpen, 2) << "a sync per save, not one for the burst";
+  std::this_thread::sleep_for(1500ms);
+  EXPECT_EQ(store.LogSyncs(), afterBurst) << "synced again with nothing saved";
+}
+
 // A hundred thousand saves, fifty at a time with a millisecond between (a busy game saves a few
 // times a frame). The checkpoint runs beside them and the log restarts whenever a pass has caught
 // up before the next save begins. On a loaded disk a pass can take longer than the pauses; then,
