@@ -14,6 +14,7 @@
 #include <optional>
 #include <sstream>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace fftest {
@@ -30,23 +31,32 @@ class LiveGame {
       ::close(in[1]);
       return;
     }
+    // Everything the child needs is made before the fork: the test's server threads may hold
+    // the allocator's lock at that moment, so the child only redirects and execs.
     std::vector<std::string> argv = {FF_BINARY, "--headless", "--data-dir", dataDir, "--script", "-"};
     argv.insert(argv.end(), args.begin(), args.end());
+    std::vector<std::string> env = {"SDL_VIDEODRIVER=dummy", "SDL_AUDIODRIVER=dummy"};
+    for (char** e = environ; *e; ++e) {
+      const std::string_view v(*e);
+      bool dropped = false;
+      for (std::string_view name : {"DISPLAY=", "WAYLAND_DISPLAY=", "SDL_VIDEODRIVER=", "SDL_AUDIODRIVER="})
+        dropped = dropped || v.substr(0, name.size()) == name;
+      if (!dropped) env.emplace_back(v);
+    }
+    std::vector<char*> rawArgv, rawEnv;
+    for (auto& a : argv) rawArgv.push_back(a.data());
+    rawArgv.push_back(nullptr);
+    for (auto& e : env) rawEnv.push_back(e.data());
+    rawEnv.push_back(nullptr);
+    const char* errPath = errPath_.c_str();
     pid_ = ::fork();
     if (pid_ == 0) {
       ::dup2(in[0], 0);
       ::dup2(out[1], 1);
-      const int err = ::open(errPath_.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+      const int err = ::open(errPath, O_WRONLY | O_CREAT | O_TRUNC, 0644);
       if (err >= 0) ::dup2(err, 2);
       for (int fd : {in[0], in[1], out[0], out[1]}) ::close(fd);
-      ::unsetenv("DISPLAY");
-      ::unsetenv("WAYLAND_DISPLAY");
-      ::setenv("SDL_VIDEODRIVER", "dummy", 1);
-      ::setenv("SDL_AUDIODRIVER", "dummy", 1);
-      std::vector<char*> raw;
-      for (auto& a : argv) raw.push_back(a.data());
-      raw.push_back(nullptr);
-      ::execv(raw[0], raw.data());
+      ::execve(rawArgv[0], rawArgv.data(), rawEnv.data());
       ::_exit(127);
     }
     ::close(in[0]);

@@ -99,9 +99,18 @@ TEST(PanelShotThread, TheMergeScreenShowsTheServedHouseAdInItsPanel) {
     ASSERT_EQ(game.ReadLine(30), "true") << game.Err();
     whole = PageWhole(ff::test::PngPixels(shot));
   }
-  ASSERT_TRUE(game.Send("quit\n"));
+  // A tap on the ad opens its landing page outside the game (headless: logged), once.
+  const ff::Vector2 centre = kAdPanel.Centre();
+  const std::string at = std::to_string(centre.x) + " " + std::to_string(centre.y);
+  ASSERT_TRUE(game.Send("down " + at + "\nup " + at + "\nframes 2\nactive MergeUI\nquit\n"));
+  EXPECT_EQ(game.ReadLine(30), "true") << game.Err();
   EXPECT_EQ(game.Finish(30), 0) << game.Err();
   ASSERT_TRUE(whole) << "the served page and its picture did not show in the panel within 20 s\n" << game.Err();
+  const std::string log = game.Err();
+  const std::string opened = "OpenURL https://example.com/app\n";
+  EXPECT_TRUE(log.find(opened) != std::string::npos) << "the tap opened no landing page\n" << log;
+  EXPECT_EQ(log.find(opened), log.rfind(opened)) << "opened once\n" << log;
+  EXPECT_EQ(log.find("OpenURL", log.find(opened) + 1), std::string::npos) << "nothing else opened\n" << log;
 
   // The server was asked for the shipped placement, then for the picture beside the page.
   const auto asked = server.Requests();

@@ -39,7 +39,7 @@ using Strings = std::vector<std::string>;
 constexpr float kDt = 1.f / 60.f;
 // The merge screen's size of panel, away from the screen's corner.
 constexpr ff::Rect kPanel{100, 400, 300, 250};
-constexpr double kDeadline = 8;  // seconds of wall time for an answer from 127.0.0.1
+constexpr double kDeadline = 5;  // seconds of wall time for an answer from 127.0.0.1
 
 ff::DeviceFacts StandardFacts() {
   ff::DeviceFacts f;
