@@ -407,6 +407,20 @@ TEST_F(PanelServerThread, APageThatRefreshesToTheLandingPageOpensItOnce) {
   EXPECT_EQ(Received(), 1u);
 }
 
+TEST_F(PanelServerThread, AnOrdinaryLinkOnTheShownPageOpensOutsideTheGameNotInThePanel) {
+  WriteAd("index.html", LinksPage({{"https://example.com/store?id=7", "Tidepool store"}}));
+  const int port = StartAdServer();
+  ASSERT_GT(port, 0);
+  Install(port);
+  Build();
+  ASSERT_TRUE(FramesUntil([&] { return PageShowing("Tidepool"); }, "the page shown"));
+  Tap({kPanel.Centre().x, kPanel.y + 40});
+  EXPECT_EQ(ff::System::OpenedURLs(), Strings{"https://example.com/store?id=7"});
+  for (int i = 0; i < 30; ++i) Frame();
+  EXPECT_EQ(Received(), 1u) << "the panel's view was not sent anywhere";
+  EXPECT_TRUE(PageShowing("Tidepool")) << "the ad stays";
+}
+
 TEST_F(PanelServerThread, ALandingPageThatIsNoWebAddressOpensNothing) {
   // Three rows: two landing pages the system must refuse, then a good one that shows the taps land.
   WriteAd("index.html", LinksPage({{"vexo://landing-page?url=file%3A%2F%2F%2Fetc%2Fpasswd", "Tidepool file"},
