@@ -20,11 +20,21 @@ constexpr double kRealTimeBudget = 100.0;
 
 void BM_GameSceneEndlessRunFrame(benchmark::State& state) {
   ffbench::MergeFrame f;
+  // A first run, long and left by its game over, takes the scene's own lists to their size (the
+  // sound history, the physics lists of a lane of grown rows) and sets a best this run will not
+  // reach. The frames measured are the second run's from 18 s on, while its rows still grow.
   if (!f.StartEndlessRun()) {
     state.SkipWithError("the run did not start");
     return;
   }
-  f.Warm(60 * 10);  // the pools of the run's floating numbers and rows at their size
+  for (int i = 0; i < 60 * 210; ++i) f.Step();
+  if (auto* manager = ::Rush::RushManager::Instance()) manager->GameOver();
+  f.Warm(60 * 3);
+  if (!f.StartEndlessRun()) {
+    state.SkipWithError("the second run did not start");
+    return;
+  }
+  f.Warm(60 * 10);  // the pools of the run's floating numbers at their size
   const long before = fftest::AllocationCount();
   double seconds = 0;
   for (auto _ : state) {

@@ -41,8 +41,14 @@ void BlockCell::Awake() {
   if (auto* t = strengthText.Get()) {
     templateStrength = t->text;
     strengthFontSize = t->fontSize;
+    templateTextColor = t->color;
+    templateOutlineColor = t->outlineColor;
   }
   if (auto* t = energyText.Get()) templateEnergy = t->text;
+  if (auto* cube = boxCube.Get())
+    if (auto* r = cube->GetComponent<ff::Renderer>()) templateMat = r->material;
+  templateIndex = Index;
+  templateTier = tier;
 }
 
 int32_t BlockCell::ShipForce() {
@@ -158,15 +164,33 @@ void BlockCell::Touched() {
 }
 
 void BlockCell::ResetToTemplate() {
-  if (auto* t = strengthText.Get()) t->text = templateStrength;
-  if (auto* t = energyText.Get()) t->text = templateEnergy;
+  Index = templateIndex;
+  tier = templateTier;
+  // A fraction of damage left from the last filling would shorten the next box's life.
   getDmg = 0;
+  if (auto* t = strengthText.Get()) {
+    t->text = templateStrength;
+    t->color = templateTextColor;
+    t->outlineColor = templateOutlineColor;
+    if (strengthFontSize > 0) t->fontSize = strengthFontSize;
+  }
+  if (auto* t = energyText.Get()) t->text = templateEnergy;
+  if (auto* cube = boxCube.Get())
+    if (auto* r = cube->GetComponent<ff::Renderer>()) r->material = templateMat;
   Show(energy, false);
   for (auto& piece : barriers) Show(piece, false);
   Show(brObj, false);
+  // A burst of the last filling must not fly on at the cell's new place.
+  if (auto* fx = crashEffect.Get()) {
+    fx->Stop();
+    fx->Clear();
+  }
+  if (auto* fx = boxCollidEffect.Get()) {
+    fx->Stop();
+    fx->Clear();
+    Show(ff::Ref<ff::GameObject>(fx->gameObject()), false);
+  }
   ChangeType(BlockType::Box);
-  // The template's look: its number on the first colour, as a fresh clone shows them.
-  if (!mats.empty()) ApplyLook(mats.front(), Strength());
   Show(ff::Ref<ff::GameObject>(gameObject()), true);
 }
 

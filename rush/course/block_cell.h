@@ -70,7 +70,10 @@ class BlockCell : public ff::Component {
   bool Touchable() const;
   // The ship touched the cell (from the trigger): an energy cell is spent at its first touch.
   void Touched();
-  // Back to the template's look and numbers (a full row taken into the queue again).
+  // Back to what a fresh clone of the template is: its column, numbers, texts and their look,
+  // colour, a box shown with its trigger on, no damage pending, energy look, barrier pieces and
+  // their holder hidden, no burst in flight, the object shown. For a full row taken into the
+  // queue again and a spare cell taken by a growing row.
   void ResetToTemplate();
 
   // The current ship's force, which the colour steps follow (0 without a ship).
@@ -83,9 +86,14 @@ class BlockCell : public ff::Component {
 
   ff::Ref<ff::GameObject> showObj;  // the look shown now: box or energy
   float crashTimer = 0;             // from the rush manager; no rule reads it
-  std::string templateStrength;     // the template's texts, for a full row that is reused
+  // The template's values as the cell woke, for ResetToTemplate.
+  std::string templateStrength;
   std::string templateEnergy;
   float strengthFontSize = 0;
+  ff::Color templateTextColor, templateOutlineColor;
+  ff::MaterialPtr templateMat;
+  int32_t templateIndex = 0;
+  int32_t templateTier = 0;
 };
 
 // On the cell's collider object, which alone hears the trigger calls of that collider.

@@ -17,8 +17,10 @@ class BlockRow : public ff::Component {
   bool isPass = false;                     // the ship has passed it; cleared when it is queued
   EBlockRow type = EBlockRow::Empty;       // kept through every refill
   std::vector<ff::Ref<BlockCell>> cells;   // in the order the spawner placed them
-  // Cells of this row switched off for good: the one a refilled five-cell random row no longer
-  // lists (it is refilled with four and never grows again). Never shown, never touched.
+  // Cells of this row switched off and not listed, waiting for a growing random row: the ones a
+  // random row is made with for its growth, and the one a refilled five-cell random row no
+  // longer lists (it is refilled with four and never grows again). Never shown, never touched
+  // while here; the spawner keeps them (block_spawner.h).
   std::vector<ff::Ref<BlockCell>> spareCells;
 
   void Awake() override;

@@ -10,6 +10,11 @@
 
 namespace Rush {
 
+namespace {
+// A refilled random row reuses at most this many of its cells and grows to at most this many.
+constexpr int kMostRefilledCells = 4;
+}  // namespace
+
 void BlockSpawner::Awake() {
   scratch.reserve(8);
   fullRowPool.reserve(8);
@@ -69,6 +74,63 @@ BlockCell* BlockSpawner::NewCell(BlockRow* row, int col) {
   go->SetParent(row->gameObject(), true);
   ++cellsMade;
   return cell;
+}
+
+BlockCell* BlockSpawner::GrowCell(BlockRow* row, int col) {
+  BlockCell* cell = reuseCells ? TakeSpare(row) : nullptr;
+  if (!cell) return NewCell(row, col);
+  // Where and how a clone would stand: at the column's spawn point, unturned, shown.
+  ff::Transform& t = cell->transform();
+  t.SetPosition(SpawnPoint(col));
+  t.SetRotation(ff::Quaternion::Identity());
+  cell->ResetToTemplate();
+  return cell;
+}
+
+BlockCell* BlockSpawner::TakeSpare(BlockRow* row) {
+  ff::GameObject* home = row->gameObject();
+  while (!spares.empty()) {
+    // The row's own spare first: it is already its child.
+    size_t pick = spares.size() - 1;
+    for (size_t i = 0; i < spares.size(); ++i) {
+      const BlockCell* c = spares[i].cell.Get();
+      if (c && c->gameObject()->parent() == home) {
+        pick = i;
+        break;
+      }
+    }
+    const Spare spare = spares[pick];
+    spares[pick] = spares.back();
+    spares.pop_back();
+    BlockCell* cell = spare.cell.Get();
+    if (!cell) continue;
+    ff::GameObject* from = cell->gameObject()->parent();
+    if (BlockRow* owner = from ? from->GetComponent<BlockRow>() : nullptr)
+      std::erase_if(owner->spareCells, [cell](const ff::Ref<BlockCell>& c) { return c.Get() == cell; });
+    if (from != home) cell->gameObject()->SetParent(home, true);
+    if (!spare.listed) ++cellsMade;
+    return cell;
+  }
+  return nullptr;
+}
+
+void BlockSpawner::MakeSpares(BlockRow* row) {
+  if (!reuseCells || !row) return;
+  // A row of n cells can gain 4 - n, and one of five can drop one: room for four a row.
+  spareRoom += kMostRefilledCells;
+  spares.reserve(spareRoom);
+  for (int k = static_cast<int>(row->cells.size()); k < kMostRefilledCells; ++k) {
+    ff::GameObject* go = blockPrefab.Clone(row->transform().Position(), ff::Quaternion::Identity());
+    BlockCell* cell = go ? go->GetComponent<BlockCell>() : nullptr;
+    if (!cell) {
+      if (go) ff::Destroy(go);
+      return;
+    }
+    go->SetParent(row->gameObject(), true);
+    go->SetActive(false);
+    row->spareCells.emplace_back(cell);
+    spares.push_back({ff::Ref<BlockCell>(cell), false});
+  }
 }
 
 void BlockSpawner::Queue(BlockRow* row) {
@@ -147,6 +209,7 @@ void BlockSpawner::GenerateRandomRow() {
   row->type = EBlockRow::Random;
   CheckAndReGisteRow(row);
   row->GenerateBarrier(rRowBrCount);
+  MakeSpares(row);
 }
 
 void BlockSpawner::ReGenerateRow(BlockRow* row, EBlockRow type) {
@@ -174,8 +237,8 @@ void BlockSpawner::GenerateHalfRow(BlockRow* row) {
 
 void BlockSpawner::GenerateRandomRow(BlockRow* row) {
   const int n = static_cast<int>(row->cells.size());
-  int b = std::min(4, n);
-  int add = (b < rrLv && rrLv <= 4) ? rrLv - b : 0;
+  int b = std::min(kMostRefilledCells, n);
+  int add = (b < rrLv && rrLv <= kMostRefilledCells) ? rrLv - b : 0;
   const float rowY = row->transform().Position().y;
   scratch.clear();
   for (int i = 0; i < colCount; ++i) {
@@ -197,7 +260,7 @@ void BlockSpawner::GenerateRandomRow(BlockRow* row) {
     } else if (i >= n && add >= 1) {
       const int r = ff::Random::Range(0, colCount - add + 1);
       if (r <= i) {
-        if (BlockCell* cell = NewCell(row, c)) {
+        if (BlockCell* cell = GrowCell(row, c)) {
           cell->Index = c;
           const ff::Vector3 at = SpawnPoint(c);
           cell->transform().SetPosition({at.x, rowY, at.z});
@@ -208,12 +271,13 @@ void BlockSpawner::GenerateRandomRow(BlockRow* row) {
     }
   }
   rOnLeft = !rOnLeft;
-  // A five-cell row reuses four: the fifth is switched off for good (a row of four never grows
-  // again), so it is neither seen nor touched.
-  for (int i = std::min(4, n); i < n; ++i) {
+  // A five-cell row reuses four: the fifth is switched off (a row of four never grows again),
+  // so it is neither seen nor touched, and waits as a spare for another row.
+  for (int i = std::min(kMostRefilledCells, n); i < n; ++i) {
     if (BlockCell* cell = row->cells[static_cast<size_t>(i)].Get()) {
       cell->gameObject()->SetActive(false);
       row->spareCells.emplace_back(cell);
+      if (reuseCells) spares.push_back({ff::Ref<BlockCell>(cell), true});
     }
   }
   row->cells.swap(scratch);

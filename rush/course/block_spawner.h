@@ -7,10 +7,14 @@
 // seed replays the same course.
 //
 // Rows are built once and recycled: a full row that left goes into a pool and comes back as
-// the next full row, and the cell that a refilled five-cell random row no longer lists is
-// switched off on its row. So a long run holds a bounded number of row and cell objects (a
-// random row at most five cells), none of them invisible and touchable, and steady refills
-// allocate nothing.
+// the next full row. Cells too: a refilled random row grows to at most four cells, so each new
+// random row is made with the cells it can still gain, switched off on the row as spares, and
+// the cell that a refilled five-cell random row no longer lists joins the spares on its row. A
+// growing row takes its new cells from the spares (its own first, so no row's child list
+// grows), set back to what a fresh clone is; it clones only when there is none. So a long run
+// holds a bounded number of row and cell objects (a random row at most five cells), none of
+// them invisible and touchable, and steady refills allocate nothing. Taking a spare instead of
+// cloning draws nothing and changes nothing the rules see: a seed replays the same course.
 #include <cstdint>
 #include <memory>
 #include <vector>
@@ -47,6 +51,9 @@ class BlockSpawner : public ff::Component {
   int32_t rRowBrCount = 0;    // barrier pieces of a random row, new or refilled
   int32_t hRowBrCount = 0;    // barrier pieces of a new half row
   int32_t spawnIndex = 0;     // decides whether the row being filled gets an energy cell
+  // New cells of a growing random row come from the spares (see the top of this file); off,
+  // every new cell is cloned and no spares are made. The run is the same either way.
+  bool reuseCells = true;
 
   int ExecutionOrder() const override { return Script::order::BlockSpawner; }
   // The creation step: registers with the rush manager and builds the opening rows.
@@ -69,19 +76,34 @@ class BlockSpawner : public ff::Component {
   void CheckAndReGisteRow(BlockRow* row);
   void GenerateEnergy(BlockRow* row);
 
-  // Row objects this spawner has made, and cell objects among them (tests: bounded).
+  // Row objects this spawner has made, and cell objects that have joined them (cloned for a
+  // row or taken from the spares made ahead; tests: bounded).
   size_t RowObjectCount() const { return rowsMade; }
   size_t CellObjectCount() const { return cellsMade; }
+  // Spare cells waiting, switched off on their rows, for a growing row.
+  size_t SpareCellCount() const { return spares.size(); }
 
  private:
   ff::Vector3 SpawnPoint(int col) const;
   BlockRow* NewRow();
   BlockCell* NewCell(BlockRow* row, int col);
+  // A new cell of a growing row at column col: a spare set back to a fresh clone, else a clone.
+  BlockCell* GrowCell(BlockRow* row, int col);
+  BlockCell* TakeSpare(BlockRow* row);
+  // The spares a new random row can still gain, made with it; room for the one it may drop.
+  void MakeSpares(BlockRow* row);
   void Queue(BlockRow* row);
+
+  struct Spare {
+    ff::Ref<BlockCell> cell;
+    bool listed = false;  // has been in a row's list (else made ahead, not yet counted)
+  };
 
   bool rOnLeft = false;     // the next random row is laid out from column 0 upwards
   std::vector<ff::Ref<BlockRow>> fullRowPool;  // full rows that left, switched off for reuse
   std::vector<ff::Ref<BlockCell>> scratch;     // the list a random refill builds
+  std::vector<Spare> spares;                   // every row's spare cells
+  size_t spareRoom = 0;                        // the most spares the rows so far can leave
   size_t rowsMade = 0;
   size_t cellsMade = 0;
 };
