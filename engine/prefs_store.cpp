@@ -110,7 +110,7 @@ PrefStore*& CurrentStore() {
 // than everything since the last checkpoint; an fdatasync of the file takes no SQLite lock.
 class Checkpointer {
  public:
-  Checkpointer(sqlite3* db, std::string path) : db_(db), path_(std::move(path)) {
+  Checkpointer(sqlite3* db, std::string path) : db_(db), path_(std::move(path)), wal_(path_ + "-wal") {
     thread_ = std::thread([this] { Run(); });
   }
   ~Checkpointer() {
@@ -179,8 +179,7 @@ class Checkpointer {
   }
 
   void SyncLog() {
-    const std::string wal = path_ + "-wal";
-    int fd = ::open(wal.c_str(), O_RDONLY | O_CLOEXEC);
+    int fd = ::open(wal_.c_str(), O_RDONLY | O_CLOEXEC);
     if (fd < 0) return;  // no log (yet, or any more): nothing unsynced in it
     if (::fdatasync(fd) != 0 && !syncFailed_) {
       syncFailed_ = true;
@@ -193,6 +192,7 @@ class Checkpointer {
   static constexpr std::chrono::milliseconds kSyncDelay{1000};
   sqlite3* db_;
   const std::string path_;
+  const std::string wal_;  // made once: the thread's syncs allocate nothing
   std::thread thread_;
   std::counting_semaphore<> wake_{0};
   std::mutex mutex_;
