@@ -237,7 +237,11 @@ void Renderer::PaintQuad(const QuadCommand& in) {
   if (!tex && q.rotation == 0) {  // a plain upright rectangle: a fill, on every renderer
     SDL_FRect r{c.x - w * 0.5f, c.y - h * 0.5f, w, h};
     SDL_SetRenderDrawColor(renderer_, cr, cg, cb, ca);
+    // An opaque fill blended gives the same pixels as one copied, but the software renderer
+    // blends it pixel by pixel; copied, it is a row fill.
+    if (ca == 255) SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
     SDL_RenderFillRectF(renderer_, &r);
+    if (ca == 255) SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
     return;
   }
   if (!tex) tex = White();
