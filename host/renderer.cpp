@@ -543,17 +543,19 @@ void Renderer::PaintTurnedQuad(const Tex& tex, const SDL_Rect& src, Vector2 c, f
         k[3] = texel(iu + 1, iv + 1);
       }
       // Bilinear weights summing to 256, on straight colour as SDL's own turning does (a faint
-      // darkening where opaque meets transparent, no division per pixel).
+      // darkening where opaque meets transparent, no division per pixel). Two channels a
+      // multiply: each 16-bit lane holds at most 255 * 256.
       const uint32_t w0 = ((256 - fu) * (256 - fv)) >> 8, w1 = (fu * (256 - fv)) >> 8, w2 = ((256 - fu) * fv) >> 8,
                      w3 = 256 - w0 - w1 - w2;
-      auto mix = [&](int shift) {
-        return (((k[0] >> shift) & 255) * w0 + ((k[1] >> shift) & 255) * w1 + ((k[2] >> shift) & 255) * w2 +
-                ((k[3] >> shift) & 255) * w3) >> 8;
-      };
-      uint32_t al = mix(24);
+      constexpr uint32_t kLanes = 0x00ff00ffu;
+      const uint32_t ag = ((((k[0] >> 8) & kLanes) * w0 + ((k[1] >> 8) & kLanes) * w1 + ((k[2] >> 8) & kLanes) * w2 +
+                            ((k[3] >> 8) & kLanes) * w3) >> 8) & kLanes;
+      uint32_t al = ag >> 16;
       if (al == 0) continue;
+      const uint32_t rb =
+          (((k[0] & kLanes) * w0 + (k[1] & kLanes) * w1 + (k[2] & kLanes) * w2 + (k[3] & kLanes) * w3) >> 8) & kLanes;
       if (inX < 1 || inY < 1) al = static_cast<uint32_t>(static_cast<float>(al) * std::min(inX, 1.f) * std::min(inY, 1.f));
-      uint32_t r = mix(16), g = mix(8), b = mix(0);
+      uint32_t r = rb >> 16, g = ag & 255, b = rb & 255;
       if (tinted) {
         // x * t / 255, rounded, without a division.
         auto times = [](uint32_t v, uint32_t t) {
