@@ -184,6 +184,7 @@ void Renderer::Paint(const DrawList& list) {
   SDL_RenderFillRect(renderer_, &screen);
   // Nothing spills into the bars.
   SDL_RenderSetClipRect(renderer_, &screen);
+  clip_ = screen;
   SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
 
   // Clip rectangles are in logical px: to output pixels, always inside the letterbox.
@@ -205,6 +206,7 @@ void Renderer::Paint(const DrawList& list) {
           if (!SDL_IntersectRect(&screen, &want, &r)) clipEmpty = true;
         }
         if (!clipEmpty) SDL_RenderSetClipRect(renderer_, &r);
+        clip_ = r;
       }
       if (clipEmpty) continue;  // nothing of it would show
       switch (it.kind) {
@@ -237,7 +239,12 @@ void Renderer::PaintQuad(const QuadCommand& in) {
   if (!tex && q.rotation == 0) {  // a plain upright rectangle: a fill, on every renderer
     SDL_FRect r{c.x - w * 0.5f, c.y - h * 0.5f, w, h};
     SDL_SetRenderDrawColor(renderer_, cr, cg, cb, ca);
+    // An opaque fill blended gives the same pixels as one copied, but the software renderer
+    // blends it pixel by pixel; copied, it is a row fill.
+    if (ca < 255 && BlendFill(r, cr, cg, cb, ca)) return;
+    if (ca == 255) SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
     SDL_RenderFillRectF(renderer_, &r);
+    if (ca == 255) SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
     return;
   }
   if (!tex) tex = White();
@@ -275,6 +282,39 @@ void Renderer::PaintQuad(const QuadCommand& in) {
     SDL_RenderCopyF(renderer_, t, srcp, &dst);
   else
     SDL_RenderCopyExF(renderer_, t, srcp, &dst, q.rotation, nullptr, static_cast<SDL_RendererFlip>(flip));
+}
+
+// A translucent fill straight into the software renderer's surface. SDL blends one pixel at a
+// time with a division per channel; with one colour and one alpha each channel's result is a
+// function of its old value alone, so it is looked up, with SDL's own rounding.
+bool Renderer::BlendFill(const SDL_FRect& f, Uint8 r, Uint8 g, Uint8 b, Uint8 a) {
+  if (!software_) return false;
+  SDL_Surface* s = target_;
+  if (!s)
+    if (SDL_Window* win = SDL_RenderGetWindow(renderer_)) s = SDL_GetWindowSurface(win);
+  if (!s || s->w != box_.outW || s->h != box_.outH || SDL_MUSTLOCK(s)) return false;
+  const Uint32 format = s->format->format;
+  if (format != SDL_PIXELFORMAT_ARGB8888 && format != SDL_PIXELFORMAT_RGB888) return false;
+  // Whole pixels as SDL's own fill takes them, inside the clip.
+  const SDL_Rect want{static_cast<int>(f.x), static_cast<int>(f.y), std::max(1, static_cast<int>(f.w)),
+                      std::max(1, static_cast<int>(f.h))};
+  SDL_Rect area;
+  if (!SDL_IntersectRect(&want, &clip_, &area)) return true;
+  SDL_RenderFlush(renderer_);  // what was queued lies under the fill
+  const unsigned keep = 255u - a;
+  const unsigned add[4] = {b * a / 255u, g * a / 255u, r * a / 255u, a};  // in memory order of the channels
+  for (unsigned c = 0; c < 4; ++c)
+    for (unsigned v = 0; v < 256; ++v) blendLut_[c][v] = static_cast<uint8_t>(v * keep / 255u + add[c]);
+  const bool alpha = format == SDL_PIXELFORMAT_ARGB8888;
+  for (int y = area.y; y < area.y + area.h; ++y) {
+    auto* row = reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(s->pixels) + static_cast<size_t>(y) * s->pitch);
+    for (int x = area.x; x < area.x + area.w; ++x) {
+      const uint32_t p = row[x];
+      row[x] = (alpha ? uint32_t{blendLut_[3][p >> 24]} << 24 : 0u) | (uint32_t{blendLut_[2][(p >> 16) & 255]} << 16) |
+               (uint32_t{blendLut_[1][(p >> 8) & 255]} << 8) | blendLut_[0][p & 255];
+    }
+  }
+  return true;
 }
 
 void Renderer::PaintText(const TextCommand& t) {
@@ -539,17 +579,19 @@ void Renderer::PaintTurnedQuad(const Tex& tex, const SDL_Rect& src, Vector2 c, f
         k[3] = texel(iu + 1, iv + 1);
       }
       // Bilinear weights summing to 256, on straight colour as SDL's own turning does (a faint
-      // darkening where opaque meets transparent, no division per pixel).
+      // darkening where opaque meets transparent, no division per pixel). Two channels a
+      // multiply: each 16-bit lane holds at most 255 * 256.
       const uint32_t w0 = ((256 - fu) * (256 - fv)) >> 8, w1 = (fu * (256 - fv)) >> 8, w2 = ((256 - fu) * fv) >> 8,
                      w3 = 256 - w0 - w1 - w2;
-      auto mix = [&](int shift) {
-        return (((k[0] >> shift) & 255) * w0 + ((k[1] >> shift) & 255) * w1 + ((k[2] >> shift) & 255) * w2 +
-                ((k[3] >> shift) & 255) * w3) >> 8;
-      };
-      uint32_t al = mix(24);
+      constexpr uint32_t kLanes = 0x00ff00ffu;
+      const uint32_t ag = ((((k[0] >> 8) & kLanes) * w0 + ((k[1] >> 8) & kLanes) * w1 + ((k[2] >> 8) & kLanes) * w2 +
+                            ((k[3] >> 8) & kLanes) * w3) >> 8) & kLanes;
+      uint32_t al = ag >> 16;
       if (al == 0) continue;
+      const uint32_t rb =
+          (((k[0] & kLanes) * w0 + (k[1] & kLanes) * w1 + (k[2] & kLanes) * w2 + (k[3] & kLanes) * w3) >> 8) & kLanes;
       if (inX < 1 || inY < 1) al = static_cast<uint32_t>(static_cast<float>(al) * std::min(inX, 1.f) * std::min(inY, 1.f));
-      uint32_t r = mix(16), g = mix(8), b = mix(0);
+      uint32_t r = rb >> 16, g = ag & 255, b = rb & 255;
       if (tinted) {
         // x * t / 255, rounded, without a division.
         auto times = [](uint32_t v, uint32_t t) {
@@ -618,6 +660,7 @@ OffscreenTarget::OffscreenTarget(Fonts& fonts, int w, int h) {
     return;
   }
   renderer_ = new Renderer(sdl_, fonts);
+  renderer_->target_ = surface_;
 }
 
 OffscreenTarget::~OffscreenTarget() {

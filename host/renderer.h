@@ -27,6 +27,8 @@ struct Letterbox {
 };
 
 class Renderer {
+  friend class OffscreenTarget;
+
  public:
   // fonts may be shared between renderers; textures and glyph atlases belong to this renderer.
   Renderer(SDL_Renderer* renderer, Fonts& fonts);
@@ -76,6 +78,7 @@ class Renderer {
   const Tex* TextureFor(TextureId id);
   SDL_Texture* BakedFor(TextureId id, const Tex& tex, const SDL_Rect& src, int w, int h, uint32_t rgba);
   void PaintQuad(const QuadCommand& q);
+  bool BlendFill(const SDL_FRect& rect, Uint8 r, Uint8 g, Uint8 b, Uint8 a);
   void PaintText(const TextCommand& t);
   void PaintMesh(const DrawList& list, const MeshCommand& m);
   void PaintTranslucentMesh(const int* indices, uint32_t indexCount);
@@ -99,6 +102,9 @@ class Renderer {
   SDL_Texture* scratch_ = nullptr;         // a picture made on the CPU for one draw
   int scratchW_ = 0, scratchH_ = 0;
   std::vector<uint8_t> uploadScratch_;
+  SDL_Surface* target_ = nullptr;  // the surface a software renderer draws into, when known
+  SDL_Rect clip_{};                // the clip set, in output pixels
+  uint8_t blendLut_[4][256] = {};
   size_t uploads_ = 0;
 };
 

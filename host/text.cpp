@@ -463,6 +463,18 @@ const TextPainter::Glyph* TextPainter::GlyphFor(Atlas& a, uint32_t cp) {
     SDL_SetSurfaceBlendMode(s, SDL_BLENDMODE_NONE);
     SDL_BlitSurface(s, nullptr, a.pixels, &cell);
     const void* at = static_cast<uint8_t*>(a.pixels->pixels) + cell.y * a.pixels->pitch + cell.x * 4;
+    // Blending the cell's blank rows changes no pixel but costs as much as the inked ones.
+    auto inked = [&](int row) {
+      const auto* p = reinterpret_cast<const uint32_t*>(static_cast<const uint8_t*>(at) + row * a.pixels->pitch);
+      for (int i = 0; i < cell.w; ++i)
+        if (p[i] >> 24) return true;
+      return false;
+    };
+    int first = 0, last = cell.h;
+    while (first < last && !inked(first)) ++first;
+    while (last > first && !inked(last - 1)) --last;
+    g.top = first;
+    g.rows = last - first;
     SDL_UpdateTexture(a.texture, &cell, at, a.pixels->pitch);
     if (a.faded) SDL_UpdateTexture(a.faded, &cell, at, a.pixels->pitch);
     a.penX += s->w;
@@ -619,10 +631,10 @@ void TextPainter::Draw(const Block& b, float x, float y, uint8_t alpha) {
       prev = cp;
       const Glyph* gl = GlyphFor(*a, cp);
       if (!gl) return;
-      if (gl->w > 0) {
-        SDL_Rect src{gl->x, gl->y, gl->w, a->lineH};
-        SDL_FRect dst{ox + static_cast<float>(pen + std::min(0, gl->minx)), oy, static_cast<float>(gl->w),
-                      static_cast<float>(a->lineH)};
+      if (gl->w > 0 && gl->rows > 0) {
+        SDL_Rect src{gl->x, gl->y + gl->top, gl->w, gl->rows};
+        SDL_FRect dst{ox + static_cast<float>(pen + std::min(0, gl->minx)), oy + static_cast<float>(gl->top),
+                      static_cast<float>(gl->w), static_cast<float>(gl->rows)};
         SDL_RenderCopyF(renderer_, texture(), &src, &dst);
       }
       pen += gl->advance;

@@ -145,6 +145,7 @@ class TextPainter {
     uint32_t cp = 0;
     int minx = 0, advance = 0;
     int x = 0, y = 0, w = 0;  // its cell in the atlas (cells are a line tall)
+    int top = 0, rows = 0;    // the rows of its cell with ink: only those are drawn
   };
   struct Atlas;
   struct Line {

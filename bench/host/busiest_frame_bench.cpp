@@ -17,6 +17,8 @@
 #include <SDL.h>
 
 #include <chrono>
+#include <cstdlib>
+#include <string>
 
 #include "bench/support/game_scene_frame.h"
 #include "host/renderer.h"
@@ -72,6 +74,11 @@ void DrawBusiest(benchmark::State& state, Screen screen) {
     benchmark::DoNotOptimize(target.surface()->pixels);
     commands = f.list().items().size();
   }
+  // FF_BENCH_PNG=<folder>: the last frame painted, saved there, to compare two builds by eye.
+  if (const char* dir = std::getenv("FF_BENCH_PNG"))
+    r.SavePng(std::string(dir) + (screen == Screen::Merge           ? "/merge.png"
+                                  : screen == Screen::MergeWithShop ? "/merge_shop.png"
+                                                                    : "/rush.png"));
   const double frames = static_cast<double>(state.iterations());
   const double ms = seconds * 1e3 / frames;
   state.counters["draw_ms"] = ms;
