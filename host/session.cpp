@@ -72,7 +72,14 @@ bool Session::Start(const Options& o, const GameSetup& setup, std::string& error
   prefsOpen_ = Prefs().Open(dir);
   if (!prefsOpen_) Log::Error("save store could not be opened in " + dir + "; nothing will be kept");
   Audio::SetMuted(Prefs().GetInt(kMutedKey, 0) != 0);
-  batterySaver_ = o.batterySaver.value_or(Prefs().GetInt(kBatterySaverKey, 0) != 0);
+  // Saved by B as 0 or 1; anything else was not written by us and means nothing: off.
+  int32_t savedSaver = Prefs().GetInt(kBatterySaverKey, 0);
+  if (savedSaver != 0 && savedSaver != 1) {
+    Log::Info(std::string(kBatterySaverKey) + ": saved value " + std::to_string(savedSaver) +
+              " is not 0 (off) or 1 (on); using off");
+    savedSaver = 0;
+  }
+  batterySaver_ = o.batterySaver.value_or(savedSaver == 1);
 
   if (o.seed) Random::Seed(*o.seed);
   if (o.now) Clock::SetStart(*o.now);

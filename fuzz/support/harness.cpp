@@ -2,6 +2,7 @@
 
 #include <unistd.h>
 
+#include <cctype>
 #include <charconv>
 #include <climits>
 #include <cstdio>
@@ -10,6 +11,7 @@
 #include <fstream>
 #include <memory>
 
+#include "ads/ad_content.h"
 #include "ads/ad_manager.h"
 #include "core/game_controller.h"
 #include "core/game_manager.h"
@@ -17,6 +19,7 @@
 #include "core/save_manager.h"
 #include "core/scene_content.h"
 #include "core/ui_manager.h"
+#include "crosspromo/settings.h"
 #include "merge/content.h"
 #include "merge/inventory_manager.h"
 #include "merge/merge_controller.h"
@@ -29,6 +32,7 @@
 #include "platform/scene.h"
 #include "platform/physics.h"
 #include "platform/random.h"
+#include "props/props_content.h"
 #include "rush/course/block_spawner.h"
 #include "rush/course/course_build.h"
 #include "rush/course/rush_content.h"
@@ -306,6 +310,37 @@ void RunContentFile(const char* file, const uint8_t* data, size_t size) {
   } else if (name == "rush_hud.json") {
     Rush::RushHudContent c;
     ok = Rush::LoadRushHudContent(d, &c, &error);
+  } else if (name == "ads.json") {
+    Monetize::AdContent c;
+    ok = Monetize::LoadAdContent(d, &c, &error);
+    if (ok) Expect(Monetize::IsTestAdsMode(c.testAds), "an accepted ads.json has an unknown test-ad mode");
+  } else if (name == "props.json") {
+    Props::PropsContent c;
+    ok = Props::LoadPropsContent(d, &c, &error);
+    if (ok) {
+      // Every accepted prop stands in the side strips and its pools stay inside their bound.
+      for (const Props::PropSettings& prop : c.props) {
+        const float x = prop.position.x < 0 ? -prop.position.x : prop.position.x;
+        Expect(x >= Props::kSideInnerX && x <= Props::kSideOuterX && prop.position.y >= Props::kSideLowY &&
+                   prop.position.y <= Props::kSideHighY,
+               "an accepted prop stands outside the side strips");
+        const Props::PoolPlan plan = Props::PlanPools(c, prop, Props::kPoolStep);
+        for (int n : {plan.bullet, plan.bulletBig, plan.rocket, plan.torpedo, plan.torpedoBig, plan.flash})
+          Expect(n >= 0 && n <= Props::kMaxPoolCopies, "an accepted prop needs a pool beyond its bound");
+      }
+    }
+  } else if (name == "crosspromo.json") {
+    VexoAds::Settings c;
+    ok = VexoAds::LoadSettings(d, &c, &error);
+    if (ok && c.Enabled()) {
+      Expect(c.server.rfind("http://", 0) == 0 || c.server.rfind("https://", 0) == 0,
+             "an accepted server is not http(s): \"" + c.server + "\"");
+      Expect(!c.publisherId.empty(), "an accepted server has no publisher id");
+      for (unsigned char ch : c.publisherId)
+        Expect(std::isalnum(ch) || ch == '-' || ch == '.' || ch == '_' || ch == '~',
+               "an accepted publisher id holds a character outside letters, digits and -._~");
+    }
+    if (ok) Expect(c.panel.width > 0 && c.panel.height > 0, "an accepted panel has no size");
   } else if (name == "rush_spawn.json" || name == "block_queue.json" || name == "rush_course.json" ||
              name == "rush_ship.json") {
     Rush::RushContent c;

@@ -2,10 +2,14 @@
 
 #include <SDL_ttf.h>
 #include <litehtml/litehtml.h>
+// after litehtml.h, which it needs
+#include <litehtml/el_td.h>
 
 #include <algorithm>
 #include <cctype>
 #include <cmath>
+#include <cstdlib>
+#include <string>
 
 #include "host/text.h"
 #include "host/web/url.h"
@@ -90,6 +94,27 @@ Radii ToRadii(const litehtml::border_radiuses& b, const Rect& box, float z) {
   out.r[3] = one(b.bottom_left_x, b.bottom_left_y);
   return out;
 }
+
+// litehtml pads every row of a table to its widest row and makes a grid cell for each column a
+// cell spans, so one "colspan=99999999" from a server would take gigabytes, and it indexes its
+// grid with a span below 1 unchecked. An ad page never spans more than a few columns or rows: a
+// cell's span is kept inside 1..kMaxSpan.
+constexpr int kMaxSpan = 64;
+
+class CappedCell final : public litehtml::el_td {
+ public:
+  using litehtml::el_td::el_td;
+  void set_attr(const litehtml::tchar_t* name, const litehtml::tchar_t* val) override {
+    if (name && val && (!litehtml::t_strcasecmp(name, _t("colspan")) || !litehtml::t_strcasecmp(name, _t("rowspan")))) {
+      const long n = std::strtol(val, nullptr, 10);
+      if (n < 1 || n > kMaxSpan) {
+        litehtml::el_td::set_attr(name, std::to_string(n < 1 ? 1 : kMaxSpan).c_str());
+        return;
+      }
+    }
+    litehtml::el_td::set_attr(name, val);
+  }
+};
 
 constexpr int kArcSteps = 6;  // segments per rounded corner
 constexpr int kPerimeterPoints = 4 * (kArcSteps + 1);
@@ -418,8 +443,10 @@ struct Page::Impl final : public litehtml::document_container {
   void get_client_rect(litehtml::position& client) const override {
     client = litehtml::position(0, 0, static_cast<int>(std::lround(size.x / zoom)), static_cast<int>(std::ceil(size.y / zoom)));
   }
-  std::shared_ptr<litehtml::element> create_element(const litehtml::tchar_t*, const litehtml::string_map&,
-                                                    const std::shared_ptr<litehtml::document>&) override {
+  std::shared_ptr<litehtml::element> create_element(const litehtml::tchar_t* tag, const litehtml::string_map&,
+                                                    const std::shared_ptr<litehtml::document>& doc) override {
+    if (tag && (!litehtml::t_strcasecmp(tag, _t("td")) || !litehtml::t_strcasecmp(tag, _t("th"))))
+      return std::make_shared<CappedCell>(doc);
     return nullptr;
   }
   void get_media_features(litehtml::media_features& m) const override {

@@ -162,10 +162,21 @@ std::vector<Row> Rows() {
   add(Save("CheapNegative", "Cheap", "-1", "Cheap: saved level -1 is outside the level table", ""));
   add(Save("TopRowAsText", "TopRow", "'41'", "TopRow: saved as the text \"41\"; read as 41", "41"));
   add(Save("FirstPlayAsText", "FirstPlay", "'yes'", "", "'yes'"));  // only its presence counts
+  // DeviceId is ours alone to make: anything but an id is replaced by a new one, saved at once.
+  add(Save("DeviceIdAsInteger", "DeviceId", "7", "key \"DeviceId\" " + kWrongKindText, ""));
+  add(Save("DeviceIdEmpty", "DeviceId", "''", "DeviceId: the saved value is not a device id; a new one is made", ""));
+  add(Save("DeviceIdBinary", "DeviceId", "X'00FF1033'", "key \"DeviceId\" holds neither an integer nor a text", ""));
+  add(Save("DeviceIdHuge", "DeviceId", "'" + std::string(100000, 'a') + "'",
+           "DeviceId: the saved value is not a device id; a new one is made", ""));
+  add(Save("DeviceIdKept", "DeviceId", "'1f0c2d3e-4a5b-4c6d-8e7f-001122334455'", "",
+           "'1f0c2d3e-4a5b-4c6d-8e7f-001122334455'"));
+  add(Save("BatterySaverAsText", "BatterySaver", "'on'", "key \"BatterySaver\" holds a text, read as an integer", ""));
+  add(Save("BatterySaverOutOfRange", "BatterySaver", "7", "BatterySaver: saved value 7 is not 0 (off) or 1 (on); using off",
+           ""));
 
   // Content files: refused at the start, naming the file and the field.
   for (const char* f : {"levels", "bags", "economy", "merge_ui", "scene", "rush_spawn", "block_queue", "rush_course",
-                        "rush_ship", "rush_hud"}) {
+                        "rush_ship", "rush_hud", "ads", "props", "crosspromo"}) {
     const std::string file = std::string(f) + ".json";
     add(Content("Missing", file, "", std::nullopt, file + ": cannot be read"));
     add(Content("NotJson", file, "", "{ not json", file + ": not valid JSON"));
@@ -222,6 +233,25 @@ std::vector<Row> Rows() {
   add(Content("WrongType", "rush_hud.json", R"("title": "Stage ")", R"("title": true)",
               "rush_hud.json: StageOver.title: expected a text, got true/false"));
   add(Content("OutOfRange", "rush_hud.json", R"("tiles": 3)", R"("tiles": 0)", "rush_hud.json: RushBg.tiles: 0 is outside 1..16"));
+  add(Content("WrongType", "ads.json", R"("enableBanner": true)", R"("enableBanner": 1)",
+              "ads.json: MaxAd.enableBanner: expected true or false, got a number"));
+  add(Content("MissingField", "ads.json", R"("sdkKey": "fleetforge-desktop-test-key",)", "", "ads.json: MaxAd.sdkKey: missing"));
+  add(Content("OutOfRange", "ads.json", R"("mode": "off")", R"("mode": "fast")", "ads.json: TestAds.mode: \"fast\""));
+  add(Content("WrongType", "props.json", R"("size": 9,)", R"("size": "big",)",
+              "props.json: props[0].size: expected a number, got a text"));
+  add(Content("MissingField", "props.json", R"("kind": "EnemyShip_01", )", "", "props.json: props[0].kind: missing"));
+  add(Content("OutOfRange", "props.json", R"("position": [-56.75, 130])", R"("position": [0, 130])",
+              "props.json: props[0].position"));
+  add(Content("WrongType", "crosspromo.json", R"("isDebug": false)", R"("isDebug": "no")",
+              "crosspromo.json: UIAds.isDebug: expected true or false, got a text"));
+  add(Content("MissingField", "crosspromo.json", R"("width": 300,)", "", "crosspromo.json: UIAds.width: missing"));
+  add(Content("OutOfRange", "crosspromo.json", R"("height": 250)", R"("height": 0)", "crosspromo.json: UIAds.height: 0"));
+  add(Content("ServerNotWeb", "crosspromo.json", R"("server": "")", R"("server": "ftp://127.0.0.1:8080")",
+              "crosspromo.json: server: \"ftp://127.0.0.1:8080\" is not an http:// or https:// address"));
+  add(Content("PublisherIdBadCharacters", "crosspromo.json", "",
+              R"({"server": "http://127.0.0.1:8080", "publisherId": "pub 1&x=2", "advertisingIdProvider": "",
+                  "UIAds": {"width": 300, "height": 250, "isDebug": false, "autoShow": true, "autoHide": true}})",
+              "crosspromo.json: publisherId: \"pub 1&x=2\" may hold only letters, digits and - . _ ~"));
 
   // Script lines: the run stops at the line, naming it and what is wrong.
   add(Script("UnknownCommand", "until MergeUI 4\nfly 3\n", "script line 2: unknown command \"fly\""));
@@ -268,6 +298,13 @@ std::vector<Row> Rows() {
   add(Option("NowWithZone", {"--now", "2026-12-20T10:00:00Z"}, "fleetforge: --now: \"2026-12-20T10:00:00Z\""));
   add(Option("EmptyDataDir", {"--data-dir="}, "fleetforge: --data-dir wants a folder"));
   add(Option("EmptyScene", {"--scene", ""}, "fleetforge: --scene wants the name of a scene"));
+  add(Option("AdsUnknownMode", {"--ads", "fast"}, "fleetforge: --ads wants ready, slow, fail or off, got \"fast\""));
+  add(Option("AdsMissingValue", {"--ads"}, "fleetforge: --ads needs a value"));
+  add(Option("RendererUnknown", {"--renderer", "vulkan"},
+             "fleetforge: --renderer wants auto, gl or software, got \"vulkan\""));
+  add(Option("BatterySaverNotOnOff", {"--battery-saver", "yes"},
+             "fleetforge: --battery-saver wants on or off, got \"yes\""));
+  add(Option("TapMissingValue", {"--tap"}, "fleetforge: --tap needs a value"));
   return rows;
 }
 
