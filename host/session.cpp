@@ -71,15 +71,17 @@ bool Session::Start(const Options& o, const GameSetup& setup, std::string& error
   if (const char* saveLog = std::getenv("FLEETFORGE_SAVE_LOG")) LogSavesTo(saveLog);
   prefsOpen_ = Prefs().Open(dir);
   if (!prefsOpen_) Log::Error("save store could not be opened in " + dir + "; nothing will be kept");
-  Audio::SetMuted(Prefs().GetInt(kMutedKey, 0) != 0);
-  // Saved by B as 0 or 1; anything else was not written by us and means nothing: off.
-  int32_t savedSaver = Prefs().GetInt(kBatterySaverKey, 0);
-  if (savedSaver != 0 && savedSaver != 1) {
-    Log::Info(std::string(kBatterySaverKey) + ": saved value " + std::to_string(savedSaver) +
-              " is not 0 (off) or 1 (on); using off");
-    savedSaver = 0;
-  }
-  batterySaver_ = o.batterySaver.value_or(savedSaver == 1);
+  // Saved by M and B as 0 or 1; anything else was not written by us and means nothing: off.
+  auto savedSwitch = [](const char* key) {
+    int32_t v = Prefs().GetInt(key, 0);
+    if (v != 0 && v != 1) {
+      Log::Info(std::string(key) + ": saved value " + std::to_string(v) + " is not 0 (off) or 1 (on); using off");
+      v = 0;
+    }
+    return v == 1;
+  };
+  Audio::SetMuted(savedSwitch(kMutedKey));
+  batterySaver_ = o.batterySaver.value_or(savedSwitch(kBatterySaverKey));
 
   if (o.seed) Random::Seed(*o.seed);
   if (o.now) Clock::SetStart(*o.now);

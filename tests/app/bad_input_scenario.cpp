@@ -173,6 +173,7 @@ std::vector<Row> Rows() {
   add(Save("BatterySaverAsText", "BatterySaver", "'on'", "key \"BatterySaver\" holds a text, read as an integer", ""));
   add(Save("BatterySaverOutOfRange", "BatterySaver", "7", "BatterySaver: saved value 7 is not 0 (off) or 1 (on); using off",
            ""));
+  add(Save("MutedOutOfRange", "Muted", "-3", "Muted: saved value -3 is not 0 (off) or 1 (on); using off", ""));
 
   // Content files: refused at the start, naming the file and the field.
   for (const char* f : {"levels", "bags", "economy", "merge_ui", "scene", "rush_spawn", "block_queue", "rush_course",
