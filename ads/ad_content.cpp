@@ -130,15 +130,6 @@ void InstallAdContent(std::shared_ptr<const AdContent> content) { Installed() = 
 
 const AdContent* InstalledAdContent() { return Installed().get(); }
 
-bool LoadAndInstallAdContent() {
-  auto content = std::make_shared<AdContent>();
-  std::string error;
-  if (!LoadAdContent(ff::App::ContentDir(), content.get(), &error)) {
-    ff::Log::Error(error);
-    return false;
-  }
-  InstallAdContent(std::move(content));
-  return true;
-}
+bool LoadAndInstallAdContent() { return Script::LoadAndInstall<AdContent>(LoadAdContent, InstallAdContent); }
 
 }  // namespace Monetize

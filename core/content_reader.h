@@ -7,10 +7,13 @@
 #include <fstream>
 #include <initializer_list>
 #include <limits>
+#include <memory>
 #include <nlohmann/json.hpp>
 #include <sstream>
 #include <string>
 
+#include "platform/app.h"
+#include "platform/log.h"
 #include "platform/math.h"
 
 namespace Script {
@@ -176,5 +179,20 @@ class ContentFileReader {
   std::string path_;
   std::string* error_;
 };
+
+// Loads a content file from the game's content folder into a fresh T and, when it reads,
+// hands it to install; a refusal is logged as the loader worded it and installs nothing.
+template <class T, class Load, class Install>
+bool LoadAndInstall(Load load, Install install) {
+  auto content = std::make_shared<T>();
+  std::string error;
+  if (!load(ff::App::ContentDir(), content.get(), &error)) {
+    ff::Log::Error(error);
+    return false;
+  }
+  install(std::move(content));
+  return true;
+}
+
 
 }  // namespace Script

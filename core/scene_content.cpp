@@ -105,15 +105,6 @@ void InstallSceneContent(std::shared_ptr<const SceneContent> content) { Installe
 
 const SceneContent* InstalledSceneContent() { return Installed().get(); }
 
-bool LoadAndInstallSceneContent() {
-  auto content = std::make_shared<SceneContent>();
-  std::string error;
-  if (!LoadSceneContent(ff::App::ContentDir(), content.get(), &error)) {
-    ff::Log::Error(error);
-    return false;
-  }
-  InstallSceneContent(std::move(content));
-  return true;
-}
+bool LoadAndInstallSceneContent() { return LoadAndInstall<SceneContent>(LoadSceneContent, InstallSceneContent); }
 
 }  // namespace Script

@@ -112,15 +112,6 @@ void InstallSettings(std::shared_ptr<const Settings> settings) { Installed() = s
 
 const Settings* InstalledSettings() { return Installed().get(); }
 
-bool LoadAndInstallSettings() {
-  auto settings = std::make_shared<Settings>();
-  std::string error;
-  if (!LoadSettings(ff::App::ContentDir(), settings.get(), &error)) {
-    ff::Log::Error(error);
-    return false;
-  }
-  InstallSettings(std::move(settings));
-  return true;
-}
+bool LoadAndInstallSettings() { return Script::LoadAndInstall<Settings>(LoadSettings, InstallSettings); }
 
 }  // namespace VexoAds

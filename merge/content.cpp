@@ -203,15 +203,6 @@ void InstallContent(std::shared_ptr<const GameContent> content) { Installed() = 
 
 const GameContent* InstalledContent() { return Installed().get(); }
 
-bool LoadAndInstallContent() {
-  auto content = std::make_shared<GameContent>();
-  std::string error;
-  if (!LoadContent(ff::App::ContentDir(), content.get(), &error)) {
-    ff::Log::Error(error);
-    return false;
-  }
-  InstallContent(std::move(content));
-  return true;
-}
+bool LoadAndInstallContent() { return LoadAndInstall<GameContent>(LoadContent, InstallContent); }
 
 }  // namespace Script::Merge

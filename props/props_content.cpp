@@ -214,15 +214,6 @@ void InstallPropsContent(std::shared_ptr<const PropsContent> content) { Installe
 
 const PropsContent* InstalledPropsContent() { return Installed().get(); }
 
-bool LoadAndInstallPropsContent() {
-  auto content = std::make_shared<PropsContent>();
-  std::string error;
-  if (!LoadPropsContent(ff::App::ContentDir(), content.get(), &error)) {
-    ff::Log::Error(error);
-    return false;
-  }
-  InstallPropsContent(std::move(content));
-  return true;
-}
+bool LoadAndInstallPropsContent() { return Script::LoadAndInstall<PropsContent>(LoadPropsContent, InstallPropsContent); }
 
 }  // namespace Props

@@ -280,15 +280,6 @@ const RushContent* InstalledRushContent() { return Installed().get(); }
 
 std::shared_ptr<const RushContent> InstalledRushContentRef() { return Installed(); }
 
-bool LoadAndInstallRushContent() {
-  auto content = std::make_shared<RushContent>();
-  std::string error;
-  if (!LoadRushContent(ff::App::ContentDir(), content.get(), &error)) {
-    ff::Log::Error(error);
-    return false;
-  }
-  InstallRushContent(std::move(content));
-  return true;
-}
+bool LoadAndInstallRushContent() { return Script::LoadAndInstall<RushContent>(LoadRushContent, InstallRushContent); }
 
 }  // namespace Rush

@@ -101,15 +101,6 @@ void InstallRushHudContent(std::shared_ptr<const RushHudContent> content) { Inst
 
 const RushHudContent* InstalledRushHudContent() { return Installed().get(); }
 
-bool LoadAndInstallRushHudContent() {
-  auto content = std::make_shared<RushHudContent>();
-  std::string error;
-  if (!LoadRushHudContent(ff::App::ContentDir(), content.get(), &error)) {
-    ff::Log::Error(error);
-    return false;
-  }
-  InstallRushHudContent(std::move(content));
-  return true;
-}
+bool LoadAndInstallRushHudContent() { return Script::LoadAndInstall<RushHudContent>(LoadRushHudContent, InstallRushHudContent); }
 
 }  // namespace Rush
