@@ -361,9 +361,10 @@ class HostWebView final : public WebView {
     core_->page.reset();  // the surface stays on its holder, painting nothing and catching nothing
   }
   void SetFrame(const Rect& r) override {
+    // The page is laid out again at its first paint at the new size: a frame that follows an
+    // animating view changes every frame, and a hidden page need not be laid out at all.
     core_->frame = r;
     core_->frameSet = true;
-    if (core_->page) core_->page->Resize({r.w, r.h});
   }
   void Load(const std::string& url) override { core_->Load(url, false); }
   void RegisterScheme(const std::string& scheme) override { core_->schemes.insert(Lower(scheme)); }
