@@ -3,14 +3,14 @@
 #include <system_error>
 
 #include "ads/ad_content.h"
-#include "core/game_scene.h"
-#include "core/loading_scene.h"
+#include "game/game_scene.h"
+#include "game/loading_scene.h"
 #include "core/scene_content.h"
 #include "crosspromo/settings.h"
 #include "host/demo_scene.h"
 #include "host/main.h"
-#include "merge/content.h"
-#include "merge/ship_art.h"
+#include "core/game_content.h"
+#include "core/art/ship_art.h"
 #include "platform/app.h"
 #include "platform/log.h"
 #include "props/props_content.h"

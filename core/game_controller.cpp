@@ -5,7 +5,6 @@
 #include "core/save_manager.h"
 #include "core/scene_content.h"
 #include "core/ui_manager.h"
-#include "merge/inventory_manager.h"
 #include "platform/clock.h"
 #include "platform/log.h"
 #include "platform/time.h"
@@ -45,7 +44,7 @@ void GameController::InitPlayerData() {
 }
 
 void GameController::Start() {
-  if (auto* inv = Merge::InventoryManager::Instance()) currentBagData = inv->tempbag;
+  if (MergeBag* bag = Bag()) currentBagData = bag->LiveBag();
   GameManager* gm = GameManager::Instance();
   if (!gm) return;
   const Merge::ShipRef ship = gm->PlayerData();
@@ -130,7 +129,7 @@ void GameController::Update() {
   const UIManager* ui = UIManager::Instance();
   if (!ui || ui->currentType != UIType::merge) return;
   const GameManager* gm = GameManager::Instance();
-  if (currentBagData && gm && gm->playMode == UIType::merge) currentBagData->GenerateResources();
+  if (currentBagData && gm && gm->playMode == UIType::merge) currentBagData->GenerateResources(Bag());
   ff::GameObject* display = shipRender.Get();
   if (isShowShip && display && display->ChildCount() > 0) {
     ff::Transform& t = display->transform;
@@ -146,7 +145,7 @@ void GameController::SaveAll() {
     gm->SaveResources();
     gm->SaveBuyCount();
   }
-  if (auto* inv = Merge::InventoryManager::Instance()) inv->SaveData();
+  if (MergeBag* bag = Bag()) bag->SaveBag();
 }
 
 void GameController::OnApplicationPause(bool paused) {

@@ -13,8 +13,9 @@
 #include <cstdint>
 #include <vector>
 
+#include "core/merge_bag.h"
 #include "core/order.h"
-#include "merge/inventory_data.h"
+#include "core/catalogue/inventory_data.h"
 #include "platform/scene.h"
 
 namespace Script {
@@ -45,6 +46,15 @@ class GameController : public ff::Component {
   void ShowShip(const Merge::ShipRef& ship);
   void HideShip();
 
+  // The holder of the merge bag (the merge mode's inventory manager), handed over by the scene's
+  // recipe before the first frame binds the bag.
+  template <class Holder>
+  void UseBag(Holder* holder) {
+    bagOwner_ = ff::Ref<ff::Component>(holder);
+    bag_ = holder;
+  }
+  MergeBag* Bag() const { return bagOwner_.Get() ? bag_ : nullptr; }
+
   // Offers the return reward for the time since "QuitDate" (the first-frame step).
   void GetReturnReward();
 
@@ -56,6 +66,8 @@ class GameController : public ff::Component {
 
   std::vector<ff::Ref<ff::GameObject>> boosts_;  // the boost clones on the shown model
   bool contentApplied_ = false;
+  ff::Ref<ff::Component> bagOwner_;
+  MergeBag* bag_ = nullptr;
 };
 
 }  // namespace Script

@@ -5,10 +5,9 @@
 #include <cmath>
 #include <limits>
 
-#include "ads/tracking_proxy.h"
+#include "core/game_content.h"
 #include "core/game_controller.h"
 #include "core/save_manager.h"
-#include "merge/content.h"
 #include "platform/audio.h"
 #include "platform/log.h"
 #include "platform/view.h"
@@ -244,7 +243,7 @@ void GameManager::LoadBuyCount() {
 }
 
 int64_t GameManager::GetReturnRward(float hour) {
-  Tracking::TrackingProxy::Track("Offline Reward", "mins:" + ff::FormatGeneral(hour * 60.f));
+  if (track) track("Offline Reward", "mins:" + ff::FormatGeneral(hour * 60.f));
   if (FirstPlay()) return 0;
   const int64_t a = AllItemReward();
   const float perHour = static_cast<float>(a * 360) * hour;

@@ -11,7 +11,7 @@
 #include "core/order.h"
 #include "core/singleton.h"
 #include "core/ui_manager.h"
-#include "merge/inventory_data.h"
+#include "core/catalogue/inventory_data.h"
 #include "platform/clock.h"
 #include "platform/scene.h"
 
@@ -49,6 +49,9 @@ class GameManager : public Singleton<GameManager> {
   int32_t gameLv = 0;
   Merge::ShipRef playerData;
   UIType playMode{};
+  // Where the game state's analytics events go: the analytics sink lies above the game's ground,
+  // so the scene that creates the game state plugs it in. Unplugged, an event goes nowhere.
+  std::function<void(const std::string& name, const std::string& value)> track;
 
   int ExecutionOrder() const override { return Script::order::GameManager; }
   void Awake() override;

@@ -3,8 +3,6 @@
 // their normal show and fills in what they display. A name the view system does not know opens
 // nothing.
 #include <cstdint>
-#include <functional>
-#include <string>
 #include <string_view>
 
 #include "core/order.h"
@@ -33,37 +31,14 @@ class PopupManager : public Singleton<PopupManager> {
   // 0.2, truncated (30 rows at 50 give 600).
   static int64_t RushReward(int32_t passRow);
 
-  // The return-reward popup's component type, which carries `reward` (64-bit) and `moneyText`
-  // (a text). It lives with the merge popups; the scene that registers "OfflineReward" names it
-  // here. Until then the popup opens unfilled (with a log line).
-  template <class T>
-  static void UseReturnRewardPopup() {
-    fillReturnReward = [](ff::GameObject& popup, int64_t reward) {
-      T* p = popup.GetComponent<T>();
-      if (!p) p = popup.GetComponentInChildren<T>(true);
-      if (!p) return false;
-      p->reward = reward;
-      SetText(p->moneyText, MoneyText(reward));
-      return true;
-    };
-  }
-  static void ResetForTests() {
-    fillReturnReward = nullptr;
-    ClearSlot();
-  }
+  static void ResetForTests() { ClearSlot(); }
 
  private:
   // Fetches and shows the named popup; null when there is none of that name.
   static ff::Popup* Open(std::string_view name);
-  static std::string MoneyText(int64_t amount);
-  static void SetText(const ff::Ref<ff::UIText>& text, std::string value) {
-    if (ff::UIText* t = text.Get()) t->text = std::move(value);
-  }
-  static void SetText(ff::UIText* text, std::string value) {
-    if (text) text->text = std::move(value);
-  }
-
-  inline static bool (*fillReturnReward)(ff::GameObject& popup, int64_t reward) = nullptr;
+  // The view of kind View on the popup's object or under it (null when none).
+  template <class View>
+  static View* ViewOn(ff::Popup& popup);
 };
 
 }  // namespace Script

@@ -8,8 +8,7 @@
 #include <vector>
 
 #include "core/camera_rig.h"
-#include "merge/ship_art.h"
-#include "merge/ui/ship_render_ui.h"
+#include "core/art/ship_art.h"
 #include "platform/draw.h"
 #include "platform/graphics.h"
 #include "platform/log.h"
@@ -112,7 +111,7 @@ ff::GameObject* BuildDisplay(ff::World& world, const Merge::InventoryData_SO* le
   ff::GameObject* display = world.CreateObject("ShipRender");
   // The first look is a three-quarter view from above, nose towards the player; the turn goes
   // on from there.
-  display->transform.SetEulerAngles({Merge::UI::ShipRenderUI::kTilt, kFirstYaw, 0});
+  display->transform.SetEulerAngles({kTilt, kFirstYaw, 0});
   if (!levels) {
     ff::Log::Info("ship display: no level table, no models");
     world.EndBatch();

@@ -10,7 +10,7 @@
 // about the world's vertical axis. The camera looks down on it steeply enough that the top of
 // the ship faces it at every angle of the turn. Models grow with their level, though less than
 // in proportion, so the first ships are not lost in the display and the last still fit it.
-#include "merge/inventory_data.h"
+#include "core/catalogue/inventory_data.h"
 #include "platform/camera.h"
 #include "platform/draw.h"
 #include "platform/math.h"
@@ -25,6 +25,8 @@ inline constexpr ff::Vector2 kScreenCentre{540, 372};
 // is shown with radius kRadiusPx * r^kGrowth.
 inline constexpr float kRadiusPx = 110;
 inline constexpr float kGrowth = 0.38f;
+// The display's x angle at rest, degrees; the ship preview eases it back there.
+inline constexpr float kTilt = 26;
 
 // The display under the world's root: one model per level of the table, in level order (a
 // level without a ship keeps its place with an empty model, logged). levels may be null: an

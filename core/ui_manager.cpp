@@ -2,19 +2,21 @@
 
 #include "core/game_manager.h"
 #include "core/scene_content.h"
-#include "merge/ui/merge_ui.h"
-#include "rush/ship/rush_ui.h"
 
 namespace Script {
 
 namespace {
 
 // The HUD sits on its view's object; one further down is taken too.
-template <class T>
-T* HudOn(ff::View* view) {
+ff::Component* HudOn(ff::View* view) {
   if (!view) return nullptr;
-  if (T* hud = view->gameObject()->GetComponent<T>()) return hud;
-  return view->gameObject()->GetComponentInChildren<T>(true);
+  ModeHud* hud = view->gameObject()->GetComponent<ModeHud>();
+  if (!hud) hud = view->gameObject()->GetComponentInChildren<ModeHud>(true);
+  return dynamic_cast<ff::Component*>(hud);
+}
+
+void Refresh(const ff::Ref<ff::Component>& hud) {
+  if (auto* h = dynamic_cast<ModeHud*>(hud.Get())) h->UpdateUI();
 }
 
 }  // namespace
@@ -35,11 +37,11 @@ void UIManager::RegisteUI(UIType type, ff::View* ui) {
   switch (type) {
     case UIType::rush:
       rushView = ff::Ref<ff::View>(ui);
-      rushUI = ff::Ref<::Rush::RushUI>(HudOn<::Rush::RushUI>(ui));
+      rushUI = ff::Ref<ff::Component>(HudOn(ui));
       break;
     case UIType::merge:
       mergeView = ff::Ref<ff::View>(ui);
-      mergeUI = ff::Ref<Merge::UI::MergeUI>(HudOn<Merge::UI::MergeUI>(ui));
+      mergeUI = ff::Ref<ff::Component>(HudOn(ui));
       break;
     case UIType::start:
       break;
@@ -48,8 +50,8 @@ void UIManager::RegisteUI(UIType type, ff::View* ui) {
 }
 
 void UIManager::UpdateUI() {
-  if (auto* hud = mergeUI.Get(); hud && currentType == UIType::merge) hud->UpdateUI();
-  if (auto* hud = rushUI.Get(); hud && currentType == UIType::rush) hud->UpdateUI();
+  if (currentType == UIType::merge) Refresh(mergeUI);
+  if (currentType == UIType::rush) Refresh(rushUI);
 }
 
 }  // namespace Script

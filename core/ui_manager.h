@@ -1,16 +1,11 @@
 #pragma once
 // The view manager: the mode in force, the merge and rush views with their HUDs, and the refresh
-// of the current mode's HUD. Each HUD registers its own view here when it is created.
+// of the current mode's HUD. Each HUD registers its own view here when it is created; the view
+// manager knows a HUD only as a ModeHud, and a mode takes its own HUD back by its type.
+#include "core/mode_hud.h"
 #include "core/order.h"
 #include "core/singleton.h"
 #include "platform/view.h"
-
-namespace Script::Merge::UI {
-class MergeUI;
-}
-namespace Rush {
-class RushUI;
-}
 
 namespace Script {
 
@@ -22,9 +17,9 @@ enum class UIType { start = 0, merge = 1, rush = 2 };
 class UIManager : public Singleton<UIManager> {
  public:
   ff::Ref<ff::View> mergeView;
-  ff::Ref<Merge::UI::MergeUI> mergeUI;
+  ff::Ref<ff::Component> mergeUI;  // the merge HUD, on or one level under mergeView's object
   ff::Ref<ff::View> rushView;
-  ff::Ref<::Rush::RushUI> rushUI;
+  ff::Ref<ff::Component> rushUI;   // the rush HUD, likewise
   UIType currentType = UIType::merge;  // editor: the mode the game scene opens in
 
   int ExecutionOrder() const override { return Script::order::UIManager; }
@@ -37,6 +32,13 @@ class UIManager : public Singleton<UIManager> {
   // Refreshes the HUD of the mode in force; during a fade neither.
   void UpdateUI();
   void ChangeGameType(UIType type) { currentType = type; }
+
+  // The HUD registered for a mode, as its own type (null when none, or of another type).
+  template <class T>
+  T* Hud(UIType type) const {
+    ff::Component* hud = type == UIType::merge ? mergeUI.Get() : type == UIType::rush ? rushUI.Get() : nullptr;
+    return dynamic_cast<T*>(hud);
+  }
 
  private:
   bool contentApplied_ = false;

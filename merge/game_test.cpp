@@ -1,6 +1,6 @@
 #include "merge/game_test.h"
 
-#include "merge/content.h"
+#include "core/game_content.h"
 #include "merge/inventory_manager.h"
 #include "platform/app.h"
 #include "platform/view.h"

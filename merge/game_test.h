@@ -3,7 +3,7 @@
 // item to the bag on the A key.
 #include <memory>
 
-#include "merge/all_item.h"
+#include "core/catalogue/all_item.h"
 #include "platform/scene.h"
 
 namespace Script::Merge {

@@ -4,9 +4,10 @@
 
 #include "core/game_manager.h"
 #include "core/save_manager.h"
-#include "merge/content.h"
+#include "core/game_content.h"
 #include "merge/merge_controller.h"
 #include "merge/ui/item_container.h"
+#include "merge/ui/merge_ui.h"
 #include "platform/log.h"
 #include "platform/time.h"
 
@@ -186,6 +187,15 @@ void InventoryManager::BagCount() const {
     for (const auto& cell : tempbag->itemList)
       if (cell.item) ++count;
   ff::Log::Info("Load bag" + std::to_string(count));
+}
+
+}  // namespace Script::Merge
+
+namespace Script::Merge {
+
+void InventoryManager::ShowPayout(int32_t cell, int32_t money) {
+  auto* ui = UIManager::Instance();
+  if (auto* hud = ui ? ui->Hud<UI::MergeUI>(UIType::merge) : nullptr) hud->CreateGetMoneyEffect(GetItemslotPos(cell), money);
 }
 
 }  // namespace Script::Merge

@@ -5,9 +5,10 @@
 #include <string>
 #include <vector>
 
+#include "core/merge_bag.h"
 #include "core/order.h"
 #include "core/singleton.h"
-#include "merge/inventory_data.h"
+#include "core/catalogue/inventory_data.h"
 #include "platform/math.h"
 
 namespace ff {
@@ -24,7 +25,7 @@ class ItemSlot;
 class ItemUI;
 }  // namespace UI
 
-class InventoryManager : public Singleton<InventoryManager> {
+class InventoryManager : public Singleton<InventoryManager>, public MergeBag {
  public:
   struct DragInfo {
     ff::Ref<UI::ItemSlot> originSlot;
@@ -67,6 +68,10 @@ class InventoryManager : public Singleton<InventoryManager> {
   void ShowShop(UI::ItemContainer* container);
   ff::Vector3 GetItemslotPos(int32_t index) const;
   void BagCount() const;
+  // The bag as the scene controller sees it.
+  BagRef LiveBag() const override { return tempbag; }
+  void SaveBag() override { SaveData(); }
+  void ShowPayout(int32_t cell, int32_t money) override;
   void UpdateShopBag() {}
   void MergeItem() {}
 

@@ -5,7 +5,7 @@
 #include "core/game_manager.h"
 #include "core/popup_manager.h"
 #include "core/ui_manager.h"
-#include "merge/content.h"
+#include "core/game_content.h"
 #include "merge/inventory_manager.h"
 #include "merge/merge_manager.h"
 #include "merge/ui/merge_ui.h"
@@ -81,7 +81,7 @@ void MergeController::ChangeNormalCell(int32_t index) {
   normalCell = item;
   RefreshHud();
   if (auto* ui = UIManager::Instance())
-    if (auto* hud = ui->mergeUI.Get()) hud->UpdateNormalCellUI();
+    if (auto* hud = ui->Hud<Script::Merge::UI::MergeUI>(Script::UIType::merge)) hud->UpdateNormalCellUI();
 }
 
 std::vector<int32_t> MergeController::CheckCanBuy(int32_t start, int32_t end) const {
@@ -200,7 +200,7 @@ void MergeController::RecoverItem(const ItemRef& item) {
   const int32_t money = item->RecoverMoney();
   GameManager::Money += money;
   if (auto* ui = UIManager::Instance())
-    if (auto* hud = ui->mergeUI.Get()) hud->RecoverItem(money);
+    if (auto* hud = ui->Hud<Script::Merge::UI::MergeUI>(Script::UIType::merge)) hud->RecoverItem(money);
   RefreshHud();
 }
 

@@ -6,7 +6,7 @@
 
 #include "core/order.h"
 #include "core/singleton.h"
-#include "merge/inventory_data.h"
+#include "core/catalogue/inventory_data.h"
 
 namespace Script::Merge {
 

@@ -5,7 +5,7 @@
 
 #include "core/order.h"
 #include "core/singleton.h"
-#include "merge/inventory_data.h"
+#include "core/catalogue/inventory_data.h"
 
 namespace VexoAds {
 class UIAds;

@@ -16,16 +16,16 @@
 #include "core/camera_rig.h"
 #include "core/game_controller.h"
 #include "core/game_manager.h"
-#include "core/game_scene.h"
+#include "game/game_scene.h"
 #include "core/popup_manager.h"
 #include "core/save_manager.h"
 #include "core/scene_content.h"
 #include "core/ui_manager.h"
-#include "merge/content.h"
+#include "core/game_content.h"
 #include "merge/inventory_manager.h"
 #include "merge/merge_controller.h"
 #include "merge/merge_manager.h"
-#include "merge/ship_art.h"
+#include "core/art/ship_art.h"
 #include "merge/ui/merge_ui.h"
 #include "platform/app.h"
 #include "platform/clock.h"
@@ -148,7 +148,7 @@ class MergeFrame {
 
   int LabelsInFlight() const {
     const auto* ui = Script::UIManager::Instance();
-    const auto* hud = ui ? ui->mergeUI.Get() : nullptr;
+    const auto* hud = ui ? ui->Hud<Script::Merge::UI::MergeUI>(Script::UIType::merge) : nullptr;
     int n = 0;
     if (const ff::GameObject* effects = hud ? hud->effectTransform.Get() : nullptr)
       for (const ff::GameObject* c : effects->children()) n += c->activeSelf() && c->name == "MoneyLabel";
@@ -176,7 +176,7 @@ class MergeFrame {
   // frames until the lane has filled with rows.
   bool StartEndlessRun() {
     auto* ui = Script::UIManager::Instance();
-    auto* hud = ui ? ui->mergeUI.Get() : nullptr;
+    auto* hud = ui ? ui->Hud<Script::Merge::UI::MergeUI>(Script::UIType::merge) : nullptr;
     if (!hud) return false;
     hud->StartRushInf();
     Warm(60 * 8);

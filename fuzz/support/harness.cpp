@@ -20,7 +20,7 @@
 #include "core/scene_content.h"
 #include "core/ui_manager.h"
 #include "crosspromo/settings.h"
-#include "merge/content.h"
+#include "core/game_content.h"
 #include "merge/inventory_manager.h"
 #include "merge/merge_controller.h"
 #include "merge/merge_manager.h"

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "crosspromo/ui_ads.h"
-#include "merge/content.h"
+#include "core/game_content.h"
 #include "merge/ui/core_calls.h"
 #include "merge/ui/item_container.h"
 #include "merge/ui/merge_popups.h"
@@ -85,79 +85,7 @@ GameObject* Panel(GameObject& root, Vector2 size, float lift = 0) {
 
 ff::ClipPtr Clip(ff::AnimationClip clip) { return std::make_shared<const ff::AnimationClip>(std::move(clip)); }
 
-// Antialiased disc or ring, white, tinted by the image's colour.
-void MakeRoundTexture(std::string_view name, bool ring) {
-  constexpr int n = 96;
-  std::vector<uint8_t> px(static_cast<size_t>(n * n * 4), 255);
-  const float r = n * 0.5f;
-  for (int y = 0; y < n; ++y)
-    for (int x = 0; x < n; ++x) {
-      const float d = std::hypot(x + 0.5f - r, y + 0.5f - r);
-      float a = std::clamp(r - d, 0.f, 1.f);
-      if (ring) a = std::min(a, std::clamp(d - (r - 12), 0.f, 1.f));
-      px[static_cast<size_t>((y * n + x) * 4 + 3)] = static_cast<uint8_t>(std::lround(a * 255));
-    }
-  ff::CreateTexture(name, n, n, px.data());
-}
-
 }  // namespace
-
-ff::Sprite UiSprite(std::string_view name) {
-  ff::TextureRegistry& reg = ff::TextureRegistry::Instance();
-  if (reg.Find(name) == ff::kNoTexture) {
-    if (name == "ui-disc")
-      MakeRoundTexture(name, false);
-    else if (name == "ui-ring")
-      MakeRoundTexture(name, true);
-  }
-  return reg.SpriteOf(name);
-}
-
-// ---- the shared builders ----
-
-namespace kit {
-
-GameObject* Box(GameObject* parent, std::string name, Rect r) {
-  GameObject* go = parent->world().CreateObject(std::move(name), parent);
-  go->AddComponent<ff::RectTransform>()->Place({0, 0}, {r.x + r.w * 0.5f, r.y + r.h * 0.5f}, {r.w, r.h});
-  return go;
-}
-
-GameObject* Stretched(GameObject* parent, std::string name, float inset) {
-  GameObject* go = parent->world().CreateObject(std::move(name), parent);
-  go->AddComponent<ff::RectTransform>()->Stretch(inset, inset, inset, inset);
-  return go;
-}
-
-ff::UIImage* Image(GameObject* go, Color colour, bool raycast) {
-  auto* img = go->AddComponent<ff::UIImage>();
-  img->color = colour;
-  img->raycastTarget = raycast;
-  return img;
-}
-
-ff::UIText* Text(GameObject* go, std::string text, float size, Color colour, ff::HAlign h) {
-  auto* t = go->AddComponent<ff::UIText>();
-  t->text = std::move(text);
-  t->fontSize = size;
-  t->minFontSize = std::max(32.f, size * 0.75f);
-  t->color = colour;
-  t->hAlign = h;
-  t->outline = 2;
-  t->outlineColor = Color{0, 0, 0, 0.8f};
-  return t;
-}
-
-ff::UIText* Label(GameObject* parent, std::string name, std::string text, float size, Color colour) {
-  return Text(Stretched(parent, std::move(name)), std::move(text), size, colour);
-}
-
-ff::Button* MakeButton(GameObject* go, Color colour) {
-  Image(go, colour, true);
-  return go->AddComponent<ff::Button>();
-}
-
-}  // namespace kit
 
 // ---- templates ----
 

@@ -5,7 +5,7 @@
 #include "core/game_manager.h"
 #include "core/popup_manager.h"
 #include "core/ui_manager.h"
-#include "merge/item_data.h"
+#include "core/catalogue/item_data.h"
 #include "platform/view.h"
 
 namespace Script::Merge::UI {

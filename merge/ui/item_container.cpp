@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "merge/ui/feedback.h"
+#include "core/ui/feedback.h"
 #include "platform/ui.h"
 #include "platform/ui_layout.h"
 

@@ -4,7 +4,7 @@
 // places them.
 #include <vector>
 
-#include "merge/inventory_data.h"
+#include "core/catalogue/inventory_data.h"
 #include "merge/ui/item_slot.h"
 #include "platform/scene.h"
 

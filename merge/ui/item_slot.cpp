@@ -7,7 +7,7 @@
 #include "merge/inventory_manager.h"
 #include "merge/merge_controller.h"
 #include "merge/ui/core_calls.h"
-#include "merge/ui/feedback.h"
+#include "core/ui/feedback.h"
 #include "platform/camera.h"
 #include "platform/view.h"
 

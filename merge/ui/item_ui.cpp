@@ -1,7 +1,7 @@
 #include "merge/ui/item_ui.h"
 
 #include "merge/inventory_manager.h"
-#include "merge/ui/feedback.h"
+#include "core/ui/feedback.h"
 #include "platform/draw.h"
 
 namespace Script::Merge::UI {

@@ -3,7 +3,7 @@
 // badge is the text's parent object).
 #include <cstdint>
 
-#include "merge/inventory_data.h"
+#include "core/catalogue/inventory_data.h"
 #include "platform/scene.h"
 #include "platform/ui.h"
 

@@ -6,9 +6,9 @@
 #include "ads/tracking_proxy.h"
 #include "core/game_manager.h"
 #include "core/ui_manager.h"
-#include "merge/content.h"
+#include "core/game_content.h"
 #include "merge/inventory_manager.h"
-#include "merge/ui/feedback.h"
+#include "core/ui/feedback.h"
 #include "platform/draw.h"
 #include "platform/log.h"
 
@@ -122,6 +122,11 @@ void NewLockPopup::ClaimRVFail() {
 void OfflineRewardPopup::Awake() {
   OnClick(claimBtn, this, &OfflineRewardPopup::Claim);
   BindOperation("Claim", [this] { Claim(); });
+}
+
+void OfflineRewardPopup::ShowReturnReward(int64_t amount) {
+  reward = amount;
+  if (ff::UIText* t = moneyText.Get()) t->text = GameManager::NumFormat(amount);
 }
 
 void OfflineRewardPopup::Claim() {

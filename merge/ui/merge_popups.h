@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "core/popup_views.h"
 #include "platform/scene.h"
 #include "platform/ui.h"
 
@@ -55,13 +56,15 @@ class NewLockPopup : public ff::Component {
   bool rvPending_ = false;
 };
 
-class OfflineRewardPopup : public ff::Component {
+class OfflineRewardPopup : public ff::Component, public ReturnRewardView {
  public:
   int64_t reward = 0;              // set by the popup manager
   ff::Ref<ff::UIText> moneyText;   // reward in the money format, set with it
   ff::Ref<ff::Button> claimBtn;
 
   void Awake() override;
+  // The popup manager's fill: reward and its text.
+  void ShowReturnReward(int64_t amount) override;
   // Adds reward to the money once, saves it, refreshes the HUD and closes.
   void Claim();
   bool claimed() const { return claimed_; }

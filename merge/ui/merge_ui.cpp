@@ -6,12 +6,12 @@
 #include "core/game_manager.h"
 #include "core/ui_manager.h"
 #include "crosspromo/ui_ads.h"
-#include "merge/content.h"
+#include "core/game_content.h"
 #include "merge/inventory_manager.h"
 #include "merge/merge_controller.h"
 #include "merge/merge_manager.h"
 #include "merge/ui/core_calls.h"
-#include "merge/ui/feedback.h"
+#include "core/ui/feedback.h"
 #include "merge/ui/item_slot.h"
 #include "platform/draw.h"
 #include "platform/time.h"
@@ -227,7 +227,7 @@ void MoneyEffect::AnimEnd() {
   if (!label) return;
   MergeUI* owner = hud.Get();
   if (!owner)
-    if (const UIManager* ui = UIManager::Instance()) owner = ui->mergeUI.Get();
+    if (const UIManager* ui = UIManager::Instance()) owner = ui->Hud<Script::Merge::UI::MergeUI>(Script::UIType::merge);
   if (owner)
     owner->ReturnMoneyLabel(label);
   else

@@ -6,8 +6,9 @@
 // mode switch to the game state and the views.
 #include <cstdint>
 
+#include "core/mode_hud.h"
 #include "core/order.h"
-#include "merge/ui/ring_queue.h"
+#include "core/ui/ring_queue.h"
 #include "platform/math.h"
 #include "platform/scene.h"
 #include "platform/ui.h"
@@ -18,7 +19,7 @@ struct GameContent;
 
 namespace Script::Merge::UI {
 
-class MergeUI : public ff::Component {
+class MergeUI : public ff::Component, public ModeHud {
  public:
   ff::Ref<ff::UIText> moneyText;
   ff::Ref<ff::UIText> gemText;
@@ -60,7 +61,7 @@ class MergeUI : public ff::Component {
   void Update() override;
 
   // Money, gems and the ship's texts.
-  virtual void UpdateUI();
+  void UpdateUI() override;
   // The buy button's picture and price, from the merge manager's normal cell.
   virtual void UpdateNormalCellUI();
   // A rising "+amount" label at a world position, while the merge mode is in force.

@@ -1,6 +1,7 @@
 #pragma once
 // The touch area over the ship display: a finger turns the display, and the turntable takes
 // over again when it lets go, easing back to the display's tilt.
+#include "core/ship_display.h"
 #include "platform/math.h"
 #include "platform/scene.h"
 #include "platform/tween.h"
@@ -13,7 +14,7 @@ class ShipRenderUI : public ff::Component,
                      public ff::IDragHandler,
                      public ff::IEndDragHandler {
  public:
-  static constexpr float kTilt = 26;          // the display's x angle at rest, degrees
+  static constexpr float kTilt = ShipDisplay::kTilt;  // the display's x angle at rest, degrees
   static constexpr float kSettleSeconds = 0.5f;
 
   ff::Vector3 startPos{};          // the pointer at the drag's start (x, y, 0)

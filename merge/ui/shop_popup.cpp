@@ -6,11 +6,11 @@
 #include "ads/tracking_proxy.h"
 #include "core/game_manager.h"
 #include "crosspromo/ui_ads.h"
-#include "merge/content.h"
+#include "core/game_content.h"
 #include "merge/inventory_manager.h"
 #include "merge/merge_controller.h"
 #include "merge/merge_manager.h"
-#include "merge/ui/feedback.h"
+#include "core/ui/feedback.h"
 
 namespace Script::Merge::UI {
 

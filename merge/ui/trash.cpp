@@ -1,6 +1,6 @@
 #include "merge/ui/trash.h"
 
-#include "merge/content.h"
+#include "core/game_content.h"
 #include "merge/inventory_manager.h"
 
 namespace Script::Merge::UI {

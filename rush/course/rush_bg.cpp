@@ -16,7 +16,7 @@ namespace Rush {
 
 void RushBg::Awake() {
   const auto* ui = Script::UIManager::Instance();
-  RushUI* hud = ui ? ui->rushUI.Get() : nullptr;
+  RushUI* hud = ui ? ui->Hud<::Rush::RushUI>(Script::UIType::rush) : nullptr;
   if (!hud) {
     ff::Log::Info("RushBg: no rush HUD to hand the background to; it stays still");
     return;

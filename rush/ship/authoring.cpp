@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "merge/ui/authoring.h"
+#include "core/ui/kit.h"
 #include "platform/animator.h"
 #include "platform/draw.h"
 #include "platform/graphics.h"
@@ -25,7 +25,7 @@ using ff::Color;
 using ff::GameObject;
 using ff::Rect;
 using ff::Vector2;
-namespace kit = Script::Merge::UI::authoring::kit;
+namespace kit = Script::UI::kit;
 using kit::Box;
 using kit::Label;
 using kit::MakeButton;
@@ -44,8 +44,8 @@ const Color kCyan = Color::Rgb(0x3fe0ff);
 const Color kQuiet = Color::Rgb(0x3a4660);
 const Color kInk = Color::Rgb(0x0b1020);
 
-ff::Sprite Disc() { return Script::Merge::UI::authoring::UiSprite("ui-disc"); }
-ff::Sprite Ring() { return Script::Merge::UI::authoring::UiSprite("ui-ring"); }
+ff::Sprite Disc() { return Script::UI::kit::UiSprite("ui-disc"); }
+ff::Sprite Ring() { return Script::UI::kit::UiSprite("ui-ring"); }
 
 // The progress marker: a rounded pin pointing down at the bar, white, tinted by its image.
 ff::Sprite TipSprite() {

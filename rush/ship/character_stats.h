@@ -4,7 +4,7 @@
 #include <cstdint>
 
 #include "core/order.h"
-#include "merge/item_data.h"
+#include "core/catalogue/item_data.h"
 #include "platform/scene.h"
 
 namespace Rush {

@@ -26,7 +26,7 @@
 #include <vector>
 
 #include "core/order.h"
-#include "merge/item_data.h"
+#include "core/catalogue/item_data.h"
 #include "platform/animator.h"
 #include "platform/graphics.h"
 #include "platform/physics.h"

@@ -9,7 +9,7 @@
 #include "ads/ad_manager.h"
 #include "ads/tracking_proxy.h"
 #include "core/game_manager.h"
-#include "merge/ui/feedback.h"
+#include "core/ui/feedback.h"
 #include "platform/ui.h"
 #include "rush/course/rush_manager.h"
 

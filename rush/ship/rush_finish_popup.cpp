@@ -19,6 +19,14 @@ void RushFinishPopup::Awake() {
   SetText(oldScoreText.Get(), {}, topPassRow);
 }
 
+void RushFinishPopup::ShowRunResult(int32_t rows, int64_t amount, bool) {
+  passRow = rows;
+  SetText(newScoreText.Get(), std::to_string(rows));
+  reward = amount;
+  SetText(moneyText.Get(), Script::GameManager::NumFormat(amount));
+  if (ff::UIImage* mark = nrIcon.Get()) mark->gameObject()->SetActive(rows > topPassRow);
+}
+
 void RushFinishPopup::Claim() { Pay(reward); }
 
 void RushFinishPopup::ClaimRV() {

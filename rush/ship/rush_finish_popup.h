@@ -10,12 +10,13 @@
 // closed early leaves the plain reward to claim.
 #include <cstdint>
 
+#include "core/popup_views.h"
 #include "platform/scene.h"
 #include "platform/ui.h"
 
 namespace Rush {
 
-class RushFinishPopup : public ff::Component {
+class RushFinishPopup : public ff::Component, public Script::RunResultView {
  public:
   // Fields in declared order.
   int32_t passRow = 0;               // rows passed in the run; set by the opener
@@ -29,6 +30,9 @@ class RushFinishPopup : public ff::Component {
 
   // Wires the buttons; reads and shows the best run before this one.
   void Awake() override;
+
+  // The popup manager's fill: the rows, the reward and the new-record mark against the best run.
+  void ShowRunResult(int32_t rows, int64_t amount, bool isClear) override;
 
   // Pays reward (and saves), then ends the run.
   void Claim();

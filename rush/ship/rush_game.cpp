@@ -59,7 +59,7 @@ ff::Template RushGameTemplate(const RushContent* content, const RushHudContent* 
 
     if (auto* rush = RushManager::Instance()) rush->feedback = shake;
     if (auto* ui = Script::UIManager::Instance())
-      if (RushUI* rushUi = ui->rushUI.Get()) rushUi->rushCam = cam;
+      if (RushUI* rushUi = ui->Hud<::Rush::RushUI>(Script::UIType::rush)) rushUi->rushCam = cam;
   });
 }
 

@@ -53,6 +53,15 @@ void RushStagePopup::Fail() {
   Append(title, StageLevel());
 }
 
+void RushStagePopup::ShowRunResult(int32_t, int64_t amount, bool isClear) {
+  reward = amount;
+  SetText(moneyText.Get(), Script::GameManager::NumFormat(amount));
+  if (isClear)
+    Success();
+  else
+    Fail();
+}
+
 void RushStagePopup::Claim() { Pay(reward); }
 
 void RushStagePopup::RVClaim() {

@@ -8,12 +8,13 @@
 // money only when its reward arrives.
 #include <cstdint>
 
+#include "core/popup_views.h"
 #include "platform/scene.h"
 #include "platform/ui.h"
 
 namespace Rush {
 
-class RushStagePopup : public ff::Component {
+class RushStagePopup : public ff::Component, public Script::RunResultView {
  public:
   // Fields in declared order.
   ff::Ref<ff::UIText> title;        // authored title; the stage number is appended
@@ -33,6 +34,9 @@ class RushStagePopup : public ff::Component {
   // its number is one below it), or the stage that was tried.
   virtual void Success();
   virtual void Fail();
+
+  // The popup manager's fill: the reward, then Success or Fail.
+  void ShowRunResult(int32_t passRow, int64_t amount, bool isClear) override;
 
   // Pays reward (and saves), then Back.
   void Claim();

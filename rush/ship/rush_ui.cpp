@@ -5,7 +5,7 @@
 #include "core/game_manager.h"
 #include "core/save_manager.h"
 #include "core/ui_manager.h"
-#include "merge/ui/feedback.h"
+#include "core/ui/feedback.h"
 #include "platform/audio.h"
 #include "platform/graphics.h"
 #include "platform/log.h"
@@ -413,7 +413,7 @@ void TextEffect::Awake() {
 void TextEffect::AnimEnd() {
   RushUI* owner = hud.Get();
   if (!owner)
-    if (const auto* ui = Script::UIManager::Instance()) owner = ui->rushUI.Get();
+    if (const auto* ui = Script::UIManager::Instance()) owner = ui->Hud<::Rush::RushUI>(Script::UIType::rush);
   if (owner)
     owner->AddTextEffect(gameObject());
   else

@@ -17,8 +17,9 @@
 #include <functional>
 #include <vector>
 
+#include "core/mode_hud.h"
 #include "core/order.h"
-#include "merge/ui/ring_queue.h"
+#include "core/ui/ring_queue.h"
 #include "platform/camera.h"
 #include "platform/input.h"
 #include "platform/math.h"
@@ -31,7 +32,7 @@ namespace Rush {
 
 class PlayerController;
 
-class RushUI : public ff::Component {
+class RushUI : public ff::Component, public Script::ModeHud {
  public:
   // Fixed numbers of the control and the counters.
   static constexpr float kTouchGain = 1.4f;
@@ -111,7 +112,7 @@ class RushUI : public ff::Component {
   void AddTextEffect(ff::GameObject* effect);
 
   // After each passed row (the view manager calls it while the rush is the mode in force).
-  virtual void UpdateUI();
+  void UpdateUI() override;
   // Rewrites both counters of the endless rush; nothing in a stage.
   void UpdateText();
   /// Makes this HUD the one the run's ship and the rush manager reach (rush/ship/rush_hud_link.h):

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <memory>
 
-#include "merge/ship_art.h"
+#include "core/art/ship_art.h"
 #include "platform/animator.h"
 #include "platform/graphics.h"
 #include "platform/physics.h"

@@ -14,7 +14,7 @@
 //     Explosion           shown where the ship was lost
 //
 // The rush game's template builds this inside its own recipe, next to the course.
-#include "merge/item_data.h"
+#include "core/catalogue/item_data.h"
 #include "platform/scene.h"
 #include "platform/tween.h"
 #include "rush/ship/ship_content.h"

@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/log.h"
-#include "tests/core/modes_fixture.h"
+#include "tests/game/modes_fixture.h"
 #include "tests/support/alloc_count.h"
 
 namespace fftest {

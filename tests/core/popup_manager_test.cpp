@@ -2,7 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/log.h"
-#include "tests/core/modes_fixture.h"
+#include "tests/game/modes_fixture.h"
 
 namespace fftest {
 namespace {
@@ -103,7 +103,6 @@ TEST_F(PopupTest, AnUnknownNameOpensNothing) {
 
 TEST_F(PopupTest, ReturnRewardPopupTakesTheAmountAndShowsItInTheMoneyFormat) {
   RegisterAll();
-  PopupManager::UseReturnRewardPopup<TestRewardPopup>();
   struct Case {
     int64_t reward;
     const char* text;

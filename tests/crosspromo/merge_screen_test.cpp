@@ -7,11 +7,11 @@
 
 #include "ads/ad_manager.h"
 #include "core/camera_rig.h"
-#include "core/game_scene.h"
+#include "game/game_scene.h"
 #include "core/scene_content.h"
 #include "crosspromo/settings.h"
 #include "crosspromo/ui_ads.h"
-#include "merge/ship_art.h"
+#include "core/art/ship_art.h"
 #include "merge/ui/authoring.h"
 #include "merge/ui/shop_popup.h"
 #include "platform/clock.h"

@@ -9,15 +9,15 @@
 #include <sstream>
 #include <string>
 
-#include "core/game_scene.h"
-#include "core/loading_scene.h"
+#include "game/game_scene.h"
+#include "game/loading_scene.h"
 #include "core/scene_content.h"
 #include "host/headless/headless_host.h"
 #include "host/renderer.h"
 #include "host/script.h"
 #include "host/session.h"
-#include "merge/content.h"
-#include "merge/ship_art.h"
+#include "core/game_content.h"
+#include "core/art/ship_art.h"
 #include "platform/app.h"
 #include "platform/draw.h"
 #include "platform/log.h"

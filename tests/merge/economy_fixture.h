@@ -12,7 +12,7 @@
 #include "core/popup_manager.h"
 #include "core/save_manager.h"
 #include "core/ui_manager.h"
-#include "merge/content.h"
+#include "core/game_content.h"
 #include "merge/inventory_manager.h"
 #include "merge/merge_controller.h"
 #include "merge/merge_manager.h"

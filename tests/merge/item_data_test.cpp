@@ -2,7 +2,7 @@
 
 #include <climits>
 
-#include "merge/inventory_data.h"
+#include "core/catalogue/inventory_data.h"
 #include "tests/merge/economy_fixture.h"
 
 namespace fftest {

@@ -14,7 +14,7 @@
 #include "ads/ad_manager.h"
 #include "ads/analytics_sdk.h"
 #include "merge/ui/authoring.h"
-#include "merge/ui/feedback.h"
+#include "core/ui/feedback.h"
 #include "merge/ui/item_container.h"
 #include "merge/ui/item_slot.h"
 #include "merge/ui/merge_popups.h"

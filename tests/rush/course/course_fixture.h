@@ -11,7 +11,7 @@
 #include "core/game_manager.h"
 #include "core/save_manager.h"
 #include "core/ui_manager.h"
-#include "merge/content.h"
+#include "core/game_content.h"
 #include "platform/app.h"
 #include "platform/log.h"
 #include "platform/physics.h"

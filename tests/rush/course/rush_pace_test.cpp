@@ -18,7 +18,7 @@
 #include <fstream>
 #include <sstream>
 
-#include "merge/content.h"
+#include "core/game_content.h"
 #include "platform/time.h"
 #include "rush/ship/ship_build.h"
 #include "tests/rush/course/course_fixture.h"

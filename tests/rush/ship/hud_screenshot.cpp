@@ -12,7 +12,7 @@
 
 #include "core/popup_manager.h"
 #include "host/renderer.h"
-#include "merge/content.h"
+#include "core/game_content.h"
 #include "platform/camera.h"
 #include "platform/draw.h"
 #include "platform/view.h"

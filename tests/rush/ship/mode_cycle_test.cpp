@@ -9,7 +9,7 @@
 #include "rush/ship/authoring.h"
 #include "rush/ship/rush_finish_popup.h"
 #include "rush/ship/rush_ui.h"
-#include "tests/core/modes_fixture.h"
+#include "tests/game/modes_fixture.h"
 
 namespace fftest {
 namespace {

@@ -6,7 +6,7 @@
 
 #include <cmath>
 
-#include "merge/content.h"
+#include "core/game_content.h"
 #include "tests/rush/ship/ship_fixture.h"
 
 namespace fftest {

@@ -8,7 +8,7 @@
 #include <functional>
 #include <nlohmann/json.hpp>
 
-#include "merge/ship_art.h"
+#include "core/art/ship_art.h"
 #include "tests/rush/ship/ship_fixture.h"
 
 namespace fftest {

@@ -8,7 +8,7 @@
 #include <filesystem>
 
 #include "host/renderer.h"
-#include "merge/content.h"
+#include "core/game_content.h"
 #include "platform/camera.h"
 #include "platform/draw.h"
 #include "tests/rush/ship/ship_fixture.h"

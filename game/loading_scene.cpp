@@ -1,4 +1,4 @@
-#include "core/loading_scene.h"
+#include "game/loading_scene.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -7,9 +7,10 @@
 #include "ads/ad_manager.h"
 #include "ads/firebase_manager.h"
 #include "ads/max_ad.h"
+#include "ads/tracking_proxy.h"
 #include "core/game_manager.h"
 #include "core/save_manager.h"
-#include "core/scene_controller.h"
+#include "game/scene_controller.h"
 #include "platform/draw.h"
 #include "platform/ui.h"
 
@@ -71,7 +72,7 @@ ff::UIText* Label(ff::GameObject* parent, const char* name, const char* text, fl
 SceneController* BuildLoadingScene(ff::World& world) {
   world.BeginBatch();
   world.CreateObject("SaveManager")->AddComponent<SaveManager>();
-  world.CreateObject("GameManager")->AddComponent<GameManager>();
+  world.CreateObject("GameManager")->AddComponent<GameManager>()->track = &Tracking::TrackingProxy::Track;
   // The adapter shares the facade's object, so it lives on with it into the game scene.
   ff::GameObject* ads = world.CreateObject("AdManager");
   ads->AddComponent<Monetize::AdManager>();

@@ -7,9 +7,9 @@
 #include <set>
 
 #include "ads/ad_manager.h"
-#include "core/loading_scene.h"
+#include "game/loading_scene.h"
 #include "core/scene_content.h"
-#include "core/scene_controller.h"
+#include "game/scene_controller.h"
 #include "platform/log.h"
 #include "platform/random.h"
 #include "tests/merge/economy_fixture.h"

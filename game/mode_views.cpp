@@ -1,6 +1,6 @@
-#include "core/mode_views.h"
+#include "game/mode_views.h"
 
-#include "core/fade_ui.h"
+#include "game/fade_ui.h"
 #include "core/scene_content.h"
 #include "platform/ui.h"
 

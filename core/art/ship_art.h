@@ -18,8 +18,8 @@
 #include <memory>
 #include <vector>
 
-#include "merge/all_item.h"
-#include "merge/item_data.h"
+#include "core/catalogue/all_item.h"
+#include "core/catalogue/item_data.h"
 #include "platform/graphics.h"
 
 namespace Script::Merge::ShipArt {

@@ -1,11 +1,10 @@
-#include "merge/inventory_data.h"
+#include "core/catalogue/inventory_data.h"
 
 #include <limits>
 
 #include "core/game_manager.h"
+#include "core/merge_bag.h"
 #include "core/ui_manager.h"
-#include "merge/inventory_manager.h"
-#include "merge/ui/merge_ui.h"
 #include "platform/log.h"
 #include "platform/time.h"
 
@@ -64,7 +63,7 @@ int32_t InventoryData_SO::GetBuyCount(int32_t index) const {
   return itemList[static_cast<size_t>(index)].buyCount;
 }
 
-void InventoryData_SO::GenerateResources() {
+void InventoryData_SO::GenerateResources(MergeBag* shown) {
   const GameManager* gm = GameManager::Instance();
   if (!gm) return;
   const float interval = gm->interval;
@@ -77,11 +76,8 @@ void InventoryData_SO::GenerateResources() {
     const int32_t money = cell.item->GenerateMoney();
     GameManager::Money += money;
     cell.generateCount = 0;  // the excess is dropped, not carried over
-    const auto* inv = InventoryManager::Instance();
-    const ff::Vector3 pos = inv ? inv->GetItemslotPos(static_cast<int32_t>(i)) : ff::Vector3{};
-    auto* ui = UIManager::Instance();
-    if (auto* hud = ui ? ui->mergeUI.Get() : nullptr) hud->CreateGetMoneyEffect(pos, money);
-    if (ui) ui->UpdateUI();
+    if (shown) shown->ShowPayout(static_cast<int32_t>(i), money);
+    if (auto* ui = UIManager::Instance()) ui->UpdateUI();
   }
 }
 

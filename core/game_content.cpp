@@ -1,4 +1,4 @@
-#include "merge/content.h"
+#include "core/game_content.h"
 
 #include <cmath>
 #include <filesystem>

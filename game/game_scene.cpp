@@ -1,16 +1,16 @@
-#include "core/game_scene.h"
+#include "game/game_scene.h"
 
 #include "core/camera_rig.h"
 #include "core/game_controller.h"
 #include "core/game_manager.h"
-#include "core/mode_views.h"
+#include "game/mode_views.h"
 #include "core/popup_manager.h"
 #include "core/scene_content.h"
 #include "core/ship_display.h"
 #include "core/ui_manager.h"
 #include "crosspromo/ui_ads.h"
 #include "crosspromo/vexo_manager.h"
-#include "merge/content.h"
+#include "core/game_content.h"
 #include "merge/inventory_manager.h"
 #include "merge/merge_controller.h"
 #include "merge/merge_manager.h"
@@ -84,6 +84,7 @@ GameSceneParts BuildGameScene(ff::World& world) {
   // grid then), so before this batch ends.
   inv->bagContainer = ff::Ref<Merge::UI::ItemContainer>(parts.hud.bagGrid);
   inv->dragCanvas = ff::Ref<ff::GameObject>(parts.hud.dragCanvas);
+  ctrl->UseBag(inv);
   mergeManager->uiads = ff::Ref<VexoAds::UIAds>(parts.hud.uiads);
   world.CreateObject("VexoManager")->AddComponent<VexoAds::VexoManager>();
   if (parts.hud.shipTouch) parts.hud.shipTouch->ship = ff::Ref<ff::GameObject>(display);
@@ -101,7 +102,6 @@ GameSceneParts BuildGameScene(ff::World& world) {
   ::Rush::authoring::RegisterRushPopups(*views);
   // What a rush button clones for each run (the fade does, at "StartRush").
   if (GameManager* gm = GameManager::Instance()) gm->rushGame = ::Rush::RushGameTemplate();
-  PopupManager::UseReturnRewardPopup<UI::Popup::OfflineRewardPopup>();
   return parts;
 }
 

@@ -1,4 +1,4 @@
-#include "core/fade_ui.h"
+#include "game/fade_ui.h"
 
 #include "core/game_manager.h"
 #include "core/ui_manager.h"

@@ -1,4 +1,4 @@
-#include "core/scene_controller.h"
+#include "game/scene_controller.h"
 
 #include <algorithm>
 

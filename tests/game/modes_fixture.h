@@ -11,10 +11,11 @@
 #include <vector>
 
 #include "core/camera_rig.h"
-#include "core/fade_ui.h"
+#include "game/fade_ui.h"
 #include "core/game_controller.h"
-#include "core/mode_views.h"
+#include "game/mode_views.h"
 #include "core/popup_manager.h"
+#include "core/popup_views.h"
 #include "core/scene_content.h"
 #include "platform/clock.h"
 #include "platform/ui.h"
@@ -32,7 +33,7 @@ inline const ff::DateTime kT0 = *ff::DateTime::Make(2026, 12, 20, 10, 0, 0);
 
 // The merge HUD's mode steps: it registers its view at creation, marks the merge mode when its
 // view shows, and starts a run the way its rush buttons do.
-class ModeHud : public UI::MergeUI {
+class TestMergeHud : public UI::MergeUI {
  public:
   void Awake() override {
     if (auto* ui = UIManager::Instance()) ui->RegisteUI(UIType::merge, gameObject()->GetComponent<ff::View>());
@@ -62,10 +63,14 @@ class CountingRushHud : public Rush::RushUI {
 };
 
 // What the return-reward popup carries.
-class TestRewardPopup : public ff::Component {
+class TestRewardPopup : public ff::Component, public ReturnRewardView {
  public:
   int64_t reward = -1;
   ff::Ref<ff::UIText> moneyText;
+  void ShowReturnReward(int64_t amount) override {
+    reward = amount;
+    if (moneyText) moneyText->text = GameManager::NumFormat(amount);
+  }
 };
 
 class TestStagePopup : public Rush::RushStagePopup {
@@ -153,7 +158,7 @@ class ModesTest : public EconomyTest {
     ff::GameObject* mergeGo = world_->CreateObject(kMergeView, canvas);
     ff::UiRect(mergeGo)->Stretch();
     mergeView_ = mergeGo->AddComponent<ff::View>();
-    modeHud_ = mergeGo->AddComponent<ModeHud>();
+    modeHud_ = mergeGo->AddComponent<TestMergeHud>();
     world_->EndBatch();
 
     SceneContent fadeTimes;
@@ -166,7 +171,6 @@ class ModesTest : public EconomyTest {
                             ff::GameObject* text = root.world().CreateObject("moneyText", &root);
                             p->moneyText = ff::Ref<ff::UIText>(text->AddComponent<ff::UIText>());
                           }));
-    PopupManager::UseReturnRewardPopup<TestRewardPopup>();
   }
 
   void Frames(int n) {
@@ -227,7 +231,7 @@ class ModesTest : public EconomyTest {
   ff::GameObject* display_ = nullptr;
   Rush::RushManager* rush_ = nullptr;
   ff::View* mergeView_ = nullptr;
-  ModeHud* modeHud_ = nullptr;
+  TestMergeHud* modeHud_ = nullptr;
   ff::View* rushView_ = nullptr;
   CountingRushHud* rushHud_ = nullptr;
   FadeUI* fade_ = nullptr;

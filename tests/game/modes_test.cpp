@@ -2,7 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/log.h"
-#include "tests/core/modes_fixture.h"
+#include "tests/game/modes_fixture.h"
 
 namespace fftest {
 namespace {

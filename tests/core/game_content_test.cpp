@@ -6,7 +6,7 @@
 #include <functional>
 #include <nlohmann/json.hpp>
 
-#include "merge/content.h"
+#include "core/game_content.h"
 #include "merge/game_test.h"
 #include "tests/merge/economy_fixture.h"
 #include "tests/support/temp_dir.h"

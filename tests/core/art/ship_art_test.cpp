@@ -1,4 +1,4 @@
-#include "merge/ship_art.h"
+#include "core/art/ship_art.h"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
@@ -20,7 +20,7 @@
 
 #include "host/renderer.h"
 #include "host/text.h"
-#include "merge/content.h"
+#include "core/game_content.h"
 #include "platform/camera.h"
 #include "platform/draw.h"
 #include "platform/graphics.h"

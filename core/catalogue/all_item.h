@@ -2,7 +2,7 @@
 // The whole catalogue as two lists; only the debug key handler reads it.
 #include <vector>
 
-#include "merge/item_data.h"
+#include "core/catalogue/item_data.h"
 
 namespace Script::Merge {
 

@@ -1,4 +1,4 @@
-#include "merge/item_data.h"
+#include "core/catalogue/item_data.h"
 
 #include <algorithm>
 #include <cmath>

@@ -5,7 +5,11 @@
 #include <memory>
 #include <vector>
 
-#include "merge/item_data.h"
+#include "core/catalogue/item_data.h"
+
+namespace Script {
+class MergeBag;
+}
 
 namespace Script::Merge {
 
@@ -39,8 +43,8 @@ class InventoryData_SO {
   int64_t ItemNeedMoney(int32_t index) const;
   void BuySuccess(int32_t index);
   int32_t GetBuyCount(int32_t index) const;
-  // One frame of money generation over this bag (the live merge bag).
-  void GenerateResources();
+  // One frame of money generation over this bag (the live merge bag); shown shows each payout.
+  void GenerateResources(MergeBag* shown = nullptr);
 };
 
 using BagRef = std::shared_ptr<InventoryData_SO>;

@@ -1,4 +1,4 @@
-#include "merge/ship_art.h"
+#include "core/art/ship_art.h"
 
 #include <algorithm>
 #include <cmath>

@@ -11,8 +11,8 @@
 #include <memory>
 #include <string>
 
-#include "merge/all_item.h"
-#include "merge/inventory_data.h"
+#include "core/catalogue/all_item.h"
+#include "core/catalogue/inventory_data.h"
 
 namespace Script::Merge {
 

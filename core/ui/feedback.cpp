@@ -1,4 +1,4 @@
-#include "merge/ui/feedback.h"
+#include "core/ui/feedback.h"
 
 #include <charconv>
 #include <string>

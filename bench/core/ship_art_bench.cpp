@@ -2,7 +2,7 @@
 // every shipped level's icon at once (what the game does before its first frame).
 #include <benchmark/benchmark.h>
 
-#include "merge/ship_art.h"
+#include "core/art/ship_art.h"
 
 namespace {
 

@@ -1,0 +1,27 @@
+#pragma once
+// What the popup manager fills in the popups it opens. A popup's component implements the view
+// of its popup; the popup manager finds it on the popup's object or one further down, so it
+// names no mode's popup.
+#include <cstdint>
+
+namespace Script {
+
+// "OfflineReward": the money the return reward pays.
+class ReturnRewardView {
+ public:
+  virtual void ShowReturnReward(int64_t reward) = 0;
+
+ protected:
+  ~ReturnRewardView() = default;
+};
+
+// "RushFinish" and "StageOver": a run's result, its reward, and for a stage whether it was won.
+class RunResultView {
+ public:
+  virtual void ShowRunResult(int32_t passRow, int64_t reward, bool isClear) = 0;
+
+ protected:
+  ~RunResultView() = default;
+};
+
+}  // namespace Script
