@@ -16,12 +16,9 @@ namespace Script {
 
 namespace {
 
-// Game events go to the view system of the running world unless something has plugged in.
+// Game events go to the view system of the running world.
 void Broadcast(std::string_view event) {
-  if (GameManager::broadcastGameEvent)
-    GameManager::broadcastGameEvent(event);
-  else if (ff::ViewSystem* views = ff::ViewSystem::current())
-    views->Broadcast(event);
+  if (ff::ViewSystem* views = ff::ViewSystem::current()) views->Broadcast(event);
 }
 
 template <class Int>
@@ -313,7 +310,6 @@ void GameManager::ResetForTests() {
   MaxItemLv = 0;
   topShipLv = 0;
   startTime = {};
-  broadcastGameEvent = nullptr;
   ClearSlot();
 }
 

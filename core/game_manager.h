@@ -106,9 +106,6 @@ class GameManager : public Singleton<GameManager> {
   // Restores the class-level values of a fresh program (tests).
   static void ResetForTests();
 
-  // Game events ("Fade", ...) go here when set, else to the running world's view system.
-  inline static std::function<void(std::string_view)> broadcastGameEvent;
-
  private:
   inline static int32_t topShipLv = 0;
   int64_t m_allItemReward = 0;

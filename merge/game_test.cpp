@@ -3,6 +3,7 @@
 #include "core/game_content.h"
 #include "merge/inventory_manager.h"
 #include "platform/app.h"
+#include "platform/input.h"
 #include "platform/view.h"
 
 namespace Script::Merge {
@@ -32,7 +33,7 @@ void GameTest::Awake() {
 }
 
 void GameTest::Update() {
-  if (keyADown && keyADown()) AddTestItem();
+  if (ff::Input::GetKeyDown("A")) AddTestItem();
 }
 
 void GameTest::AddTestItem() {

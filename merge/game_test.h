@@ -19,9 +19,6 @@ class GameTest : public ff::Component {
   void Update() override;
   // What the A key does: a copy of cell, at level 1, into the first free bag cell.
   void AddTestItem();
-
-  // The keyboard, as the input layer reports it: true in the frame the A key goes down.
-  inline static bool (*keyADown)() = nullptr;
 };
 
 }  // namespace Script::Merge

@@ -379,7 +379,7 @@ TEST_F(GameManagerTest, ModeMessages) {
   world_->EndBatch();
   gm->gameCtrl = ff::Ref<GameController>(ctrl);
   std::vector<std::string> broadcast;
-  GameManager::broadcastGameEvent = [&](std::string_view e) { broadcast.emplace_back(e); };
+  ff::ViewSystem::Instance()->AddListener("", [&](std::string_view e) { broadcast.emplace_back(e); });
 
   for (const char* other : {"", "Fade", "startrush"}) gm->CheckGameMsg(other);
   EXPECT_TRUE(display->activeSelf());

@@ -2,6 +2,7 @@
 
 #include "merge/game_test.h"
 #include "merge/ui/item_container.h"
+#include "platform/input.h"
 #include "platform/view.h"
 #include "tests/merge/economy_fixture.h"
 
@@ -299,9 +300,9 @@ TEST_F(InventoryManagerTest, DebugHandlerAddsALevelOneCopyAndHidesTheViews) {
   EXPECT_FALSE(merge->activeSelf());
   EXPECT_EQ(all->shipList[1]->name, "Debug Two");
   EXPECT_EQ(all->shipList[0]->name, "Ship 1") << "an item without a name leaves its ship's";
-  GameTest::keyADown = [] { return true; };
+  ff::Input::FeedKeyDown("A");
   world_->Frame(0.1f);
-  GameTest::keyADown = nullptr;
+  ff::Input::FeedKeyUp("A");
   EXPECT_EQ(BagLevels(), (std::vector<int>{1, 0, 0}));
   EXPECT_EQ(Bag().itemList[0].item->icon, "icon-5") << "a copy of the authored entry, at level 1";
   EXPECT_EQ(Table().itemList[4].item->itemLv, 5);

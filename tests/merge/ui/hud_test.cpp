@@ -214,7 +214,7 @@ TEST_P(RushButtons, StartTheFadeOnce) {
   SaveManager::Save(4, "PlayerShip");
   BuildScreen();
   std::vector<std::string> broadcast;
-  GameManager::broadcastGameEvent = [&](std::string_view e) { broadcast.emplace_back(e); };
+  ff::ViewSystem::Instance()->AddListener("", [&](std::string_view e) { broadcast.emplace_back(e); });
   gm_->isRushStage = !GetParam().stage;
   ShowBag({1, 1});
   Hold(SlotCentre(0), SlotCentre(5));  // a drag in progress when the run starts

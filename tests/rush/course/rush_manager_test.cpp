@@ -220,7 +220,7 @@ TEST_F(ManagerTest, ALossAndAWinCannotBothEndARun) {
 TEST_F(ManagerTest, ASecondGameOverDoesNothing) {
   MakeGameManager(1);
   std::vector<std::string> broadcast;
-  Script::GameManager::broadcastGameEvent = [&](std::string_view e) { broadcast.emplace_back(e); };
+  ff::ViewSystem::Instance()->AddListener("", [&](std::string_view e) { broadcast.emplace_back(e); });
   int released = 0;
   RushHudLink::unRegisterPlayer = [&] { ++released; };
   EmptyLane();
@@ -259,7 +259,7 @@ TEST_F(ManagerTest, WithTheViewManagerTheRushModeDecidesWhetherAGameOverActs) {
   auto* ui = world_->CreateObject("UIManager")->AddComponent<Script::UIManager>();
   world_->EndBatch();
   std::vector<std::string> broadcast;
-  Script::GameManager::broadcastGameEvent = [&](std::string_view e) { broadcast.emplace_back(e); };
+  ff::ViewSystem::Instance()->AddListener("", [&](std::string_view e) { broadcast.emplace_back(e); });
   EmptyLane();
   BuildShip();
   ui->currentType = Script::UIType::rush;

@@ -21,7 +21,7 @@ class ResultPopupTest : public HudTest {
     BuildHud();
     Rush::authoring::RegisterRushPopups(*views_);
     gm_->SetAllItemReward(100);
-    GameManager::broadcastGameEvent = [this](std::string_view e) { fades_ += e == "Fade"; };
+    ff::ViewSystem::Instance()->AddListener("", [this](std::string_view e) { fades_ += e == "Fade"; });
   }
 
   // A run that has just ended and opened its popup; returns the popup's object.
