@@ -1,6 +1,6 @@
 #pragma once
-// A fresh installation for each test: its own data folder with a real preference store, its own
-// world, the class-level game state reset, and the merge scene built from a content made here.
+// The merge scene's managers on a fresh installation (tests/core/game_world_fixture.h), built
+// from a content made here.
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -8,22 +8,14 @@
 #include <vector>
 
 #include "ads/ad_manager.h"
-#include "core/game_manager.h"
 #include "core/popup_manager.h"
-#include "core/save_manager.h"
 #include "core/ui_manager.h"
-#include "core/game_content.h"
 #include "merge/inventory_manager.h"
 #include "merge/merge_controller.h"
 #include "merge/merge_manager.h"
 #include "merge/ui/item_container.h"
 #include "merge/ui/merge_ui.h"
-#include "platform/app.h"
-#include "platform/audio.h"
-#include "platform/log.h"
-#include "platform/prefs.h"
-#include "platform/scene.h"
-#include "tests/support/temp_dir.h"
+#include "tests/core/game_world_fixture.h"
 
 namespace fftest {
 
@@ -31,44 +23,6 @@ using namespace Script;
 using namespace Script::Merge;
 // The bag's views; Script::UI holds the game's popups.
 namespace UI = Script::Merge::UI;
-
-// A level table of n levels with plain ships, a bag of `cells` cells (the first ones filled as
-// given) and the shop offering every level.
-inline std::shared_ptr<GameContent> MakeContent(int levels = 14, int cells = 12, std::vector<int> filled = {}) {
-  auto c = std::make_shared<GameContent>();
-  c->levelTable = std::make_shared<InventoryData_SO>();
-  c->allItem = std::make_shared<AllItem>();
-  c->lvBag = std::make_shared<InventoryData_SO>();
-  c->shopBag = std::make_shared<InventoryData_SO>();
-  for (int lv = 1; lv <= levels; ++lv) {
-    auto ship = std::make_shared<Ship_SO>();
-    ship->name = "Ship " + std::to_string(lv);
-    ship->shipLv = lv;
-    ship->shield = 10 * lv;
-    ship->defence = lv;
-    ship->force = 5 * lv;
-    auto item = std::make_shared<ItemData_SO>();
-    item->icon = "icon-" + std::to_string(lv);
-    item->itemLv = lv;
-    item->shipData = ship;
-    c->levelTable->itemList.emplace_back(item);
-    c->lvBag->itemList.emplace_back(item);
-    c->shopBag->itemList.emplace_back(item);
-    c->allItem->itemList.push_back(item);
-    c->allItem->shipList.push_back(ship);
-  }
-  c->bag = std::make_shared<InventoryData_SO>();
-  c->bag->itemList.resize(static_cast<size_t>(cells));
-  for (size_t i = 0; i < filled.size() && i < c->bag->itemList.size(); ++i)
-    if (filled[i] > 0) c->bag->itemList[i].item = c->levelTable->itemList[static_cast<size_t>(filled[i] - 1)].item;
-  c->bagColumns = 4;
-  c->interval = 1.f;
-  c->rrHour = 0.25f;
-  c->canEasyBuyLv = 2;
-  c->minEasyBuyLv = 5;
-  c->canGenerate = false;
-  return c;
-}
 
 // Counts what the economy asks of the popups.
 class CountingPopups : public PopupManager {
@@ -105,67 +59,11 @@ class BagGenerator : public ff::Component {
   }
 };
 
-class EconomyTest : public ::testing::Test {
+class EconomyTest : public GameWorldTest {
  protected:
-  void SetUp() override {
-    ff::Log::SetStderr(false);
-    previousDataDir_ = ff::App::DataDir();
-    ff::App::SetDataDir(dir_.path().string());
-    OpenStore();
-    ResetStatics();
-    world_ = std::make_unique<ff::World>();
-    world_->time().maximumDeltaTime = 1000.f;
-    ff::Audio::ClearHistory();
-  }
-  void TearDown() override {
-    world_.reset();
-    ResetStatics();
-    ff::SetPrefs(previous_);
-    store_.reset();
-    ff::App::SetDataDir(previousDataDir_);
-    ff::Log::SetStderr(true);
-  }
-
-  void OpenStore() {
-    store_ = std::make_unique<ff::PrefStore>();
-    ASSERT_TRUE(store_->Open(dir_.path().string()));
-    ff::PrefStore* prev = ff::SetPrefs(store_.get());
-    if (!previousSet_) {
-      previous_ = prev;
-      previousSet_ = true;
-    }
-  }
-
-  static void ResetStatics() {
-    GameManager::ResetForTests();
-    UIManager::ClearSlot();
-    PopupManager::ClearSlot();
-    MergeManager::ClearSlot();
-    MergeController::ClearSlot();
-    InventoryManager::ClearSlot();
+  void FreshProgram() override {
+    GameWorldTest::FreshProgram();
     Monetize::AdManager::ResetForTests();
-    InstallContent(nullptr);
-  }
-
-  // The program stops and starts again on the same data folder: class-level values go, the
-  // store is reopened from disk.
-  void Restart() {
-    world_.reset();
-    ResetStatics();
-    ff::SetPrefs(previous_);
-    store_.reset();
-    OpenStore();
-    world_ = std::make_unique<ff::World>();
-    world_->time().maximumDeltaTime = 1000.f;
-  }
-
-  // Only the game state, its table loaded from the store.
-  GameManager* MakeGameManager() {
-    world_->BeginBatch();
-    auto* gm = world_->CreateObject("GameManager")->AddComponent<GameManager>();
-    gm->ApplyContent(*content_);
-    world_->EndBatch();
-    return gm;
   }
 
   // The game state and the merge scene's managers, created in one batch as a scene build does.
@@ -232,13 +130,6 @@ class EconomyTest : public ::testing::Test {
     }
   }
 
-  ff::test::TempDir dir_;
-  std::string previousDataDir_;
-  std::unique_ptr<ff::PrefStore> store_;
-  ff::PrefStore* previous_ = nullptr;
-  bool previousSet_ = false;
-  std::unique_ptr<ff::World> world_;
-  std::shared_ptr<GameContent> content_ = MakeContent();
   bool withHud_ = true;
 
   GameManager* gm_ = nullptr;
