@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <ostream>
 #include <regex>
 #include <set>
 #include <string>
@@ -147,6 +148,8 @@ struct TestTree {
   const char* dir;                  // under tests/
   std::vector<std::string> banned;  // rungs neither its includes nor its fixtures may reach
 };
+
+void PrintTo(const TestTree& tree, std::ostream* os) { *os << "tests/" << tree.dir; }
 
 // A test tree may include its own rung and the ones below, the platform layer, the device (its
 // screenshots draw) and the shared test support; never a rung above or beside its own, neither

@@ -12,10 +12,9 @@ class RushPopupTest : public ModesTest {
  protected:
   void SetUp() override {
     ModesTest::SetUp();
+    BuildGameState();
     world_->BeginBatch();
-    gm_ = world_->CreateObject("GameManager")->AddComponent<GameManager>();
-    gm_->ApplyContent(*content_);
-    popups = world_->CreateObject("PopupManager")->AddComponent<PopupManager>();
+    popups = BuildPopupManager(*world_);
     rush_ = world_->CreateObject("RushManager")->AddComponent<Rush::RushManager>();
     world_->EndBatch();
   }
@@ -35,11 +34,6 @@ class RushPopupTest : public ModesTest {
                             auto* p = root.AddComponent<TestStagePopup>();
                             p->moneyText = ff::Ref<ff::UIText>(root.world().CreateObject("money", &root)->AddComponent<ff::UIText>());
                           }));
-  }
-  ff::Popup* Only(std::string_view name) {
-    auto list = Popups(name);
-    EXPECT_EQ(list.size(), 1u) << name;
-    return list.empty() ? nullptr : list[0];
   }
   PopupManager* popups = nullptr;
 };
