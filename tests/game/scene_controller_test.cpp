@@ -22,10 +22,6 @@ constexpr float kFrame = 1.f / 64.f;
 
 class LoadingTest : public EconomyTest {
  protected:
-  void TearDown() override {
-    InstallSceneContent(nullptr);
-    EconomyTest::TearDown();
-  }
   // The game scene, loading in loadFrames frames; then the loading scene.
   SceneController* Build(int loadFrames = 1) {
     world_->RegisterScene(
