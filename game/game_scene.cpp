@@ -2,6 +2,7 @@
 
 #include "core/camera_rig.h"
 #include "core/game_controller.h"
+#include "core/ground_scene.h"
 #include "core/game_manager.h"
 #include "game/mode_views.h"
 #include "core/popup_manager.h"
@@ -59,17 +60,13 @@ GameSceneParts BuildGameScene(ff::World& world) {
   const Merge::GameContent* content = Merge::InstalledContent();
   world.BeginBatch();
 
-  // The scene controller first: its creation loads the state the others read.
-  auto* ctrl = world.CreateObject("GameController")->AddComponent<GameController>();
+  // The ground first: the scene controller's creation loads the state the others read.
+  const SceneGround ground = BuildSceneGround(world, content);
+  GameController* ctrl = ground.controller;
   parts.controller = ctrl;
-  ff::GameObject* display = ShipDisplay::BuildDisplay(world, content ? content->levelTable.get() : nullptr);
+  ff::GameObject* display = ground.stage.shipRender;
   parts.shipRender = display;
-  ctrl->shipRender = ff::Ref<ff::GameObject>(display);
-  ctrl->boostPrefab = ShipDisplay::BoostTemplate();
-  parts.camera = ShipDisplay::BuildCamera(world);
-
-  world.CreateObject("UIManager")->AddComponent<UIManager>();
-  world.CreateObject("PopupManager")->AddComponent<PopupManager>();
+  parts.camera = ground.stage.camera;
   auto* mergeManager = world.CreateObject("MergeManager")->AddComponent<Merge::MergeManager>();
   auto* merge = world.CreateObject("MergeController")->AddComponent<Merge::MergeController>();
   auto* inv = world.CreateObject("InventoryManager")->AddComponent<Merge::InventoryManager>();

@@ -8,8 +8,7 @@
 #include "ads/firebase_manager.h"
 #include "ads/max_ad.h"
 #include "ads/tracking_proxy.h"
-#include "core/game_manager.h"
-#include "core/save_manager.h"
+#include "core/ground_scene.h"
 #include "game/scene_controller.h"
 #include "platform/draw.h"
 #include "platform/ui.h"
@@ -71,8 +70,7 @@ ff::UIText* Label(ff::GameObject* parent, const char* name, const char* text, fl
 
 SceneController* BuildLoadingScene(ff::World& world) {
   world.BeginBatch();
-  world.CreateObject("SaveManager")->AddComponent<SaveManager>();
-  world.CreateObject("GameManager")->AddComponent<GameManager>()->track = &Tracking::TrackingProxy::Track;
+  BuildGameState(world, &Tracking::TrackingProxy::Track);
   // The adapter shares the facade's object, so it lives on with it into the game scene.
   ff::GameObject* ads = world.CreateObject("AdManager");
   ads->AddComponent<Monetize::AdManager>();

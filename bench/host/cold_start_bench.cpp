@@ -25,28 +25,21 @@
 #include <vector>
 
 #include "ads/ad_manager.h"
-#include "core/camera_rig.h"
 #include "core/game_manager.h"
 #include "game/game_scene.h"
 #include "game/loading_scene.h"
-#include "core/popup_manager.h"
 #include "core/scene_content.h"
-#include "core/ui_manager.h"
 #include "host/headless/headless_host.h"
 #include "host/renderer.h"
 #include "host/session.h"
 #include "host/text.h"
 #include "core/game_content.h"
-#include "merge/inventory_manager.h"
-#include "merge/merge_controller.h"
-#include "merge/merge_manager.h"
 #include "core/art/ship_art.h"
 #include "platform/app.h"
 #include "platform/clock.h"
 #include "platform/draw.h"
 #include "platform/log.h"
 #include "rush/course/rush_content.h"
-#include "rush/course/rush_manager.h"
 #include "rush/ship/hud_content.h"
 
 extern char** environ;
@@ -130,16 +123,10 @@ ff::host::GameSetup AppSetup() {
   return setup;
 }
 
-// The game's class-level state back to a fresh process's, between two starts.
+// The game's class-level state back to a fresh process's, between two starts. The session's world
+// is gone by then, and with it every single-instance slot; only class-level values stay.
 void ForgetGame() {
   Script::GameManager::ResetForTests();
-  Script::UIManager::ClearSlot();
-  Script::PopupManager::ResetForTests();
-  Script::Merge::MergeManager::ClearSlot();
-  Script::Merge::MergeController::ClearSlot();
-  Script::Merge::InventoryManager::ClearSlot();
-  Script::CameraRig::ClearSlot();
-  Rush::RushManager::ClearSlot();
   Monetize::AdManager::ResetForTests();
   Script::Merge::InstallContent(nullptr);
   Script::InstallSceneContent(nullptr);

@@ -13,19 +13,16 @@
 #include <string>
 
 #include "ads/ad_manager.h"
-#include "core/camera_rig.h"
-#include "core/game_controller.h"
+#include "ads/tracking_proxy.h"
+#include "core/art/ship_art.h"
+#include "core/game_content.h"
 #include "core/game_manager.h"
-#include "game/game_scene.h"
+#include "core/ground_scene.h"
 #include "core/popup_manager.h"
-#include "core/save_manager.h"
 #include "core/scene_content.h"
 #include "core/ui_manager.h"
-#include "core/game_content.h"
+#include "game/game_scene.h"
 #include "merge/inventory_manager.h"
-#include "merge/merge_controller.h"
-#include "merge/merge_manager.h"
-#include "core/art/ship_art.h"
 #include "merge/ui/merge_ui.h"
 #include "platform/app.h"
 #include "platform/clock.h"
@@ -88,8 +85,7 @@ class MergeFrame {
     world_->AddFrameHook([](float dt) { ff::Clock::Advance(dt); });
     // What the loading scene leaves to the game scene.
     world_->BeginBatch();
-    world_->CreateObject("SaveManager")->AddComponent<SaveManager>();
-    gm_ = world_->CreateObject("GameManager")->AddComponent<GameManager>();
+    gm_ = BuildGameState(*world_, &Tracking::TrackingProxy::Track);
     world_->CreateObject("AdManager")->AddComponent<Monetize::AdManager>();
     world_->EndBatch();
     ShipArt::RegisterIcons(*content->allItem);
@@ -106,15 +102,9 @@ class MergeFrame {
   ~MergeFrame() {
     using namespace Script;
     using namespace Script::Merge;
+    // The world gone leaves every single-instance slot empty; only class-level values stay.
     world_.reset();
     GameManager::ResetForTests();
-    UIManager::ClearSlot();
-    PopupManager::ResetForTests();
-    MergeManager::ClearSlot();
-    MergeController::ClearSlot();
-    InventoryManager::ClearSlot();
-    CameraRig::ClearSlot();
-    ::Rush::RushManager::ClearSlot();
     Monetize::AdManager::ResetForTests();
     InstallContent(nullptr);
     InstallSceneContent(nullptr);

@@ -6,12 +6,12 @@
 
 #include "platform/random.h"
 #include "platform/system.h"
-#include "tests/merge/economy_fixture.h"
+#include "tests/core/game_world_fixture.h"
 
 namespace fftest {
 namespace {
 
-using DeviceIdTest = EconomyTest;
+using DeviceIdTest = GameWorldTest;
 
 const std::regex kUuid4("[0-9a-f]{8}-[0-9a-f]{4}-4[0-9a-f]{3}-[89ab][0-9a-f]{3}-[0-9a-f]{12}");
 

@@ -1,15 +1,16 @@
 // The merge scene controller: creation, the first frame with the return reward, the ship display,
 // the merge frame, and the saves that keep the time away and the bag through pauses and kills.
+// The bag is the ground's view of it (core/merge_bag.h), as a mode hands it over.
 #include <gtest/gtest.h>
 
 #include "platform/log.h"
-#include "tests/game/modes_fixture.h"
+#include "tests/core/scene_ground_fixture.h"
 #include "tests/support/alloc_count.h"
 
 namespace fftest {
 namespace {
 
-using GameControllerTest = ModesTest;
+using GameControllerTest = SceneGroundTest;
 
 ff::DateTime At(int64_t secondsAfterT0) { return kT0 + secondsAfterT0; }
 constexpr int64_t kHour = 3600;
@@ -21,9 +22,9 @@ TEST_F(GameControllerTest, CreationRecordsTheStartLoadsTheStateAndTakesItsPlace)
   SaveManager::Save(1, "FirstPlay");
   ff::Clock::SetStart(At(90));
   world_->BeginBatch();
-  gm_ = world_->CreateObject("GameManager")->AddComponent<GameManager>();
+  gm_ = Script::BuildGameState(*world_, {});
   gm_->ApplyContent(*content_);
-  auto* ctrl = world_->CreateObject("GameController")->AddComponent<GameController>();
+  auto* ctrl = BuildSceneController(*world_);
   world_->EndBatch();
   EXPECT_EQ(GameManager::startTime, At(90));
   EXPECT_EQ(GameManager::Gem, 42) << "the controller loaded the game state";
@@ -33,7 +34,7 @@ TEST_F(GameControllerTest, CreationRecordsTheStartLoadsTheStateAndTakesItsPlace)
 
 TEST_F(GameControllerTest, FirstStartGrants200SavesItAndOffersNothing) {
   GameManager::Gem = 0;
-  BuildGame();
+  BuildGround();
   EXPECT_EQ(GameManager::Money, 200);
   EXPECT_EQ(SaveManager::GetString("Money"), "200");
   EXPECT_TRUE(SaveManager::HasKey("BuyCount"));
@@ -47,22 +48,22 @@ TEST_F(GameControllerTest, FirstStartGrants200SavesItAndOffersNothing) {
   GameManager::Money = 150;  // spent some
   gm_->SaveResources();
   RestartAt(At(60));
-  BuildGame();
+  BuildGround();
   FirstFrame();
   EXPECT_EQ(GameManager::Money, 150) << "the first-play money comes once";
 }
 
 TEST_F(GameControllerTest, FirstFrameBindsTheBagAndShowsThePlayersShip) {
   SaveManager::Save(3, "PlayerShip");
-  BuildGame();
+  BuildGround();
   FirstFrame();
-  EXPECT_EQ(ctrl_->currentBagData, inv_->tempbag);
+  EXPECT_EQ(ctrl_->currentBagData, bag_->bag) << "the bag handed over";
   EXPECT_TRUE(ctrl_->isShowShip);
   EXPECT_EQ(ctrl_->onShowShipNum, 2);
   EXPECT_EQ(ActiveModels(), std::vector<int>{3}) << "the model authored showing is put away";
   EXPECT_EQ(Boosts(3), (std::vector<int>{1, 1}));
   EXPECT_EQ(SaveManager::GetInt("PlayerShip"), 3);
-  EXPECT_GE(modeHud_->updates, 2) << "the HUD was refreshed for the ship";
+  EXPECT_GE(hud_->updates, 2) << "the HUD was refreshed for the ship";
 }
 
 // ---- the return reward ----
@@ -75,28 +76,26 @@ struct AwayCase {
   const char* minutes;
 };
 
-class ReturnReward : public ModesTest, public ::testing::WithParamInterface<AwayCase> {};
+class ReturnReward : public SceneGroundTest, public ::testing::WithParamInterface<AwayCase> {};
 
 TEST_P(ReturnReward, IsOfferedForTheTimeSinceTheLastQuit) {
   const AwayCase& c = GetParam();
   content_->rrHour = c.rrHour;
-  BuildGame();  // a first play: 200 money, nothing offered
+  BuildGround();  // a first play: 200 money, nothing offered
   FirstFrame();
   Quit();
   RestartAt(At(c.awaySeconds));
-  BuildGame();
+  BuildGround();
   const int64_t money = GameManager::Money;
-  const size_t before = Events("Offline Reward").size();  // with no shortest time the first start offers too
   FirstFrame();
   EXPECT_EQ(OfferedReward(), c.reward);
   EXPECT_EQ(GameManager::Money, money) << "paid only on the claim";
-  auto events = Events("Offline Reward");
-  events.erase(events.begin(), events.begin() + static_cast<long>(before));
+  const auto events = Events("Offline Reward");
   if (c.reward < 0) {
     EXPECT_TRUE(events.empty());
   } else {
-    ASSERT_EQ(events.size(), 2u) << "one line from each service";
-    EXPECT_EQ(events[0]["value"], c.minutes);
+    ASSERT_EQ(events.size(), 1u);
+    EXPECT_EQ(events[0], c.minutes);
   }
 }
 
@@ -114,18 +113,18 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(GameControllerTest, AKilledGameNeitherPaysTheSameRewardAgainNorLosesItsTimeAway) {
-  BuildGame();
+  BuildGround();
   FirstFrame();
   Quit();  // orderly, at T0
 
   RestartAt(At(10 * kHour));
-  BuildGame();
+  BuildGround();
   FirstFrame();
   EXPECT_EQ(OfferedReward(), 144000);
   Seconds(60);
   // Killed: no quit hooks. Half an hour after that start, only the half hour counts.
   RestartAt(At(10 * kHour + kHour / 2));
-  BuildGame();
+  BuildGround();
   FirstFrame();
   EXPECT_EQ(OfferedReward(), 9000) << "not the capped 144000 again";
 
@@ -134,13 +133,13 @@ TEST_F(GameControllerTest, AKilledGameNeitherPaysTheSameRewardAgainNorLosesItsTi
   const ff::DateTime paused = At(10 * kHour + kHour / 2 + 120);
   EXPECT_EQ(SaveManager::GetString("QuitDate"), ff::Locale::FormatDateTime(paused));
   RestartAt(paused + 2 * kHour);
-  BuildGame();
+  BuildGround();
   FirstFrame();
   EXPECT_EQ(OfferedReward(), 36000) << "two hours since the pause, not since the start before it";
 }
 
 TEST_F(GameControllerTest, ResumingMarksTheGameRunningAgain) {
-  BuildGame();
+  BuildGround();
   FirstFrame();
   Seconds(10);
   world_->ApplicationPause(true);
@@ -149,17 +148,17 @@ TEST_F(GameControllerTest, ResumingMarksTheGameRunningAgain) {
   EXPECT_EQ(SaveManager::GetString("QuitDate"), ff::Locale::FormatDateTime(At(3 * kHour)));
   Seconds(60);
   RestartAt(At(3 * kHour + 60 + kHour));  // killed a minute later; back an hour after that
-  BuildGame();
+  BuildGround();
   FirstFrame();
   EXPECT_EQ(OfferedReward(), 18300) << "an hour and a minute since the game was last running";
 }
 
 TEST_F(GameControllerTest, APauseBeforeTheFirstFrameKeepsTheQuitTime) {
-  BuildGame();
+  BuildGround();
   FirstFrame();
   Quit();
   RestartAt(At(kHour));
-  BuildGame();
+  BuildGround();
   world_->ApplicationPause(true);  // between the scene's build and its first frame
   world_->ApplicationPause(false);
   EXPECT_EQ(SaveManager::GetString("QuitDate"), ff::Locale::FormatDateTime(kT0));
@@ -173,11 +172,11 @@ struct BadDateCase {
   const char* text;
 };
 
-class UnreadableQuitDate : public ModesTest, public ::testing::WithParamInterface<BadDateCase> {
+class UnreadableQuitDate : public SceneGroundTest, public ::testing::WithParamInterface<BadDateCase> {
  protected:
   void TearDown() override {
     ff::Locale::Set(previous_);
-    ModesTest::TearDown();
+    SceneGroundTest::TearDown();
   }
   std::string previous_ = ff::Locale::Name();
 };
@@ -185,7 +184,7 @@ class UnreadableQuitDate : public ModesTest, public ::testing::WithParamInterfac
 TEST_P(UnreadableQuitDate, IsNoTimeAwayWithALineAndIsOverwritten) {
   const BadDateCase& c = GetParam();
   ASSERT_TRUE(ff::Locale::Set("de-DE"));
-  BuildGame();
+  BuildGround();
   FirstFrame();
   Quit();
   std::string text = c.text;
@@ -196,7 +195,7 @@ TEST_P(UnreadableQuitDate, IsNoTimeAwayWithALineAndIsOverwritten) {
   }
   SaveManager::Save(text, "QuitDate");
   RestartAt(At(10 * kHour));
-  BuildGame();
+  BuildGround();
   ff::Log::StartCapture();
   FirstFrame();
   const auto lines = ff::Log::StopCapture();
@@ -219,16 +218,15 @@ INSTANTIATE_TEST_SUITE_P(Dates, UnreadableQuitDate,
 
 enum class Leave { Pause, Quit };
 
-class LeavingSaves : public ModesTest, public ::testing::WithParamInterface<Leave> {};
+class LeavingSaves : public SceneGroundTest, public ::testing::WithParamInterface<Leave> {};
 
 TEST_P(LeavingSaves, MoneyCountsAndTheBagGoTogetherWithTheTime) {
-  BuildGame();
+  BuildGround();
   FirstFrame();
   Seconds(10);
   GameManager::Money = 12345;
   GameManager::Gem = 7;
-  Table().itemList[0].buyCount = 3;
-  SetBag({0, 0, 1, 0, 1});  // rearranged, not yet saved
+  gm_->allCellType->itemList[0].buyCount = 3;
   if (GetParam() == Leave::Pause)
     world_->ApplicationPause(true);
   else
@@ -236,20 +234,21 @@ TEST_P(LeavingSaves, MoneyCountsAndTheBagGoTogetherWithTheTime) {
   EXPECT_EQ(SaveManager::GetString("Money"), "12345");
   EXPECT_EQ(SaveManager::GetInt("Gem"), 7);
   EXPECT_EQ(SaveManager::GetString("BuyCount").substr(0, 4), "3,0,");
-  EXPECT_EQ(SaveManager::GetString("MergeBag"), "0,0,1,0,1,0,0,0,0,0,0,0,");
   EXPECT_EQ(SaveManager::GetString("QuitDate"), ff::Locale::FormatDateTime(At(10)));
+  EXPECT_EQ(bag_->saves, 1) << "the bag saved with the rest";
+  EXPECT_EQ(bag_->quitDateAtSave, ff::Locale::FormatDateTime(At(10))) << "after the time, in the same save";
 
   RestartAt(At(20));  // whatever came after, the next start has it all
-  BuildGame();
+  BuildGround();
   EXPECT_EQ(GameManager::Money, 12345);
-  EXPECT_EQ(BagLevels(), (std::vector<int>{0, 0, 1, 0, 1, 0, 0, 0, 0, 0, 0, 0}));
+  EXPECT_EQ(gm_->allCellType->itemList[0].buyCount, 3);
 }
 
 INSTANTIATE_TEST_SUITE_P(Occasions, LeavingSaves, ::testing::Values(Leave::Pause, Leave::Quit),
                          [](const auto& info) { return info.param == Leave::Pause ? "Pause" : "Quit"; });
 
 TEST_F(GameControllerTest, ResumingWritesOnlyTheTime) {
-  BuildGame();
+  BuildGround();
   FirstFrame();
   GameManager::Money = 999;
   world_->ApplicationPause(false);
@@ -259,7 +258,7 @@ TEST_F(GameControllerTest, ResumingWritesOnlyTheTime) {
 // ---- the ship display ----
 
 TEST_F(GameControllerTest, ShowingTheShownShipAgainAddsNoBoost) {
-  BuildGame();
+  BuildGround();
   FirstFrame();
   ASSERT_EQ(Boosts(1), (std::vector<int>{1, 1}));
   for (int tap = 0; tap < 3; ++tap) ctrl_->ChangePlayerShip(Ship(1));
@@ -273,16 +272,16 @@ TEST_F(GameControllerTest, ShowingTheShownShipAgainAddsNoBoost) {
 }
 
 TEST_F(GameControllerTest, AnotherShipShowsItsModelAloneAndTakesTheBoostsAlong) {
-  BuildGame();
+  BuildGround();
   FirstFrame();
-  const int updates = modeHud_->updates;
+  const int updates = hud_->updates;
   ctrl_->ChangePlayerShip(Ship(3));
   EXPECT_EQ(ActiveModels(), std::vector<int>{3});
   EXPECT_EQ(ctrl_->onShowShipNum, 2);
   EXPECT_EQ(Boosts(3), (std::vector<int>{1, 1}));
   EXPECT_EQ(Boosts(1), (std::vector<int>{0, 0}));
   EXPECT_EQ(SaveManager::GetInt("PlayerShip"), 3);
-  EXPECT_EQ(modeHud_->updates, updates + 1);
+  EXPECT_EQ(hud_->updates, updates + 1);
   Frames(1);
   EXPECT_EQ(Model(1)->Find("BoostPoint/Anchor0")->ChildCount(), 0u) << "removed at the end of the frame";
 
@@ -298,7 +297,7 @@ TEST_F(GameControllerTest, AnotherShipShowsItsModelAloneAndTakesTheBoostsAlong) 
 }
 
 TEST_F(GameControllerTest, AShipLevelWithoutAModelShowsNoneWithALine) {
-  BuildGame();
+  BuildGround();
   FirstFrame();
   ff::Log::StartCapture();
   ctrl_->ChangePlayerShip(Ship(6));
@@ -314,7 +313,7 @@ TEST_F(GameControllerTest, AShipLevelWithoutAModelShowsNoneWithALine) {
 }
 
 TEST_F(GameControllerTest, HidingLeavesNoModelAndNoBoost) {
-  BuildGame();
+  BuildGround();
   FirstFrame();
   ctrl_->HideShip();
   Frames(1);
@@ -336,24 +335,26 @@ TEST_F(GameControllerTest, MoneyOnlyInMergeShownAndTheTurntableOnlyInMerge) {
       {UIType::start, UIType::merge, true, false, false},  // a fade
       {UIType::rush, UIType::merge, true, false, false},
   };
-  BuildGame();
+  BuildGround();
   FirstFrame();
   for (const auto& c : cases) {
     ui_->currentType = c.mode;
     gm_->playMode = c.shown;
     ctrl_->isShowShip = c.turning;
     const int64_t money = GameManager::Money;
+    const int64_t shown = bag_->paid;
     const float angle = TurntableY();
     Seconds(2);
     const std::string at = "mode " + std::to_string(static_cast<int>(c.mode)) + ", shown " +
                            std::to_string(static_cast<int>(c.shown)) + ", turning " + std::to_string(c.turning);
     EXPECT_EQ(GameManager::Money - money, c.pays ? 100 : 0) << at;
+    EXPECT_EQ(bag_->paid - shown, c.pays ? 100 : 0) << at << ": each payout shown on the bag";
     EXPECT_EQ(TurntableY() != angle, c.turns) << at;
   }
 }
 
 TEST_F(GameControllerTest, TheTurntableTurnsAboutTheVerticalKeepingItsTilt) {
-  BuildGame();
+  BuildGround();
   FirstFrame();
   Seconds(3);  // 32 degrees a second
   const ff::Vector3 e = display_->transform.EulerAngles();
@@ -364,13 +365,13 @@ TEST_F(GameControllerTest, TheTurntableTurnsAboutTheVerticalKeepingItsTilt) {
 
 TEST_F(GameControllerTest, MergeFramesAllocateNothing) {
   content_ = MakeContent(14, 12, {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12});
-  BuildGame();
+  BuildGround();
   FirstFrame();
   Seconds(2);  // every cell has paid once
   const long before = AllocationCount();
   Seconds(3);
   EXPECT_EQ(AllocationCount() - before, 0);
-  EXPECT_GT(modeHud_->paid, 0);
+  EXPECT_GT(bag_->paid, 0);
 }
 
 }  // namespace

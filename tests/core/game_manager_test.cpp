@@ -1,26 +1,20 @@
 #include <gtest/gtest.h>
 
-#include <fstream>
-#include <nlohmann/json.hpp>
+#include <string>
+#include <utility>
+#include <vector>
 
-#include "ads/analytics_sdk.h"
 #include "core/game_controller.h"
 #include "platform/clock.h"
 #include "platform/view.h"
-#include "tests/merge/economy_fixture.h"
+#include "tests/core/game_world_fixture.h"
 #include "tests/support/alloc_count.h"
 
 namespace fftest {
 namespace {
 
-using GameManagerTest = EconomyTest;
+using GameManagerTest = GameWorldTest;
 
-std::vector<nlohmann::json> Events(const ff::test::TempDir& dir) {
-  std::vector<nlohmann::json> out;
-  std::ifstream in(dir.File("events.jsonl"));
-  for (std::string line; std::getline(in, line);) out.push_back(nlohmann::json::parse(line));
-  return out;
-}
 
 TEST_F(GameManagerTest, FreshInstallation) {
   GameManager::Money = 77;
@@ -92,15 +86,18 @@ TEST_F(GameManagerTest, ReturnReward) {
 
 TEST_F(GameManagerTest, ReturnRewardIsZeroWhileFirstPlayAndSendsTheMinutesAway) {
   GameManager* gm = MakeGameManager();
+  std::vector<std::pair<std::string, std::string>> events;
+  gm->track = [&](const std::string& name, const std::string& value) { events.emplace_back(name, value); };
   gm->SetAllItemReward(100);
   EXPECT_EQ(gm->GetReturnRward(1.5f), 0);
   EXPECT_FALSE(GameManager::FirstPlay()) << "the reward's check consumed the flag";
-  const auto events = Events(dir_);
-  ASSERT_EQ(events.size(), 2u) << "one line from each service";
-  for (const auto& e : events) {
-    EXPECT_EQ(e["name"], "Offline Reward");
-    EXPECT_EQ(e["value"], "mins:90");
-  }
+  EXPECT_EQ(events, (std::vector<std::pair<std::string, std::string>>{{"Offline Reward", "mins:90"}}));
+  EXPECT_GT(gm->GetReturnRward(0.25f), 0);
+  EXPECT_EQ(events.back(), (std::pair<std::string, std::string>{"Offline Reward", "mins:15"}));
+
+  gm->track = nullptr;  // unplugged: the event goes nowhere, the reward is the same
+  EXPECT_EQ(gm->GetReturnRward(0.25f), 9000);
+  EXPECT_EQ(events.size(), 2u);
 }
 
 TEST_F(GameManagerTest, NumFormatCutsToOneDecimalAndChangesUnitOnlyAboveTheBorder) {
@@ -171,7 +168,7 @@ struct BadValueCase {
   int playerShip;
 };
 
-class BadSavedValue : public EconomyTest, public ::testing::WithParamInterface<BadValueCase> {};
+class BadSavedValue : public GameWorldTest, public ::testing::WithParamInterface<BadValueCase> {};
 
 TEST_P(BadSavedValue, TakesTheDefaultForThatPieceAlone) {
   const BadValueCase& c = GetParam();
@@ -232,7 +229,7 @@ struct CountBoundCase {
   bool accepted;
 };
 
-class SavedPurchaseCount : public EconomyTest, public ::testing::WithParamInterface<CountBoundCase> {};
+class SavedPurchaseCount : public GameWorldTest, public ::testing::WithParamInterface<CountBoundCase> {};
 
 TEST_P(SavedPurchaseCount, IsAcceptedUpToTheBoundOfItsLevel) {
   const CountBoundCase& c = GetParam();

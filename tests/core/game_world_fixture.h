@@ -11,6 +11,7 @@
 #include "core/game_content.h"
 #include "core/game_manager.h"
 #include "core/save_manager.h"
+#include "core/scene_content.h"
 #include "platform/app.h"
 #include "platform/audio.h"
 #include "platform/log.h"
@@ -86,6 +87,7 @@ class GameWorldTest : public ::testing::Test {
   virtual void FreshProgram() {
     GameManager::ResetForTests();
     InstallContent(nullptr);
+    InstallSceneContent(nullptr);
   }
 
   void OpenStore() {

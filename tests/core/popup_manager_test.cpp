@@ -1,50 +1,47 @@
-// The popup manager: each open operation fetches its popup by name, shows it and fills it in.
+// The popup manager: each open operation fetches its popup by name, shows it and tells the view
+// the popup carries (core/popup_views.h) what to show.
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "platform/log.h"
-#include "tests/game/modes_fixture.h"
+#include "tests/core/scene_ground_fixture.h"
 
 namespace fftest {
 namespace {
 
-class PopupTest : public ModesTest {
+class PopupTest : public SceneGroundTest {
  protected:
   void SetUp() override {
-    ModesTest::SetUp();
+    SceneGroundTest::SetUp();
+    BuildGameState();
     world_->BeginBatch();
-    gm_ = world_->CreateObject("GameManager")->AddComponent<GameManager>();
-    gm_->ApplyContent(*content_);
-    popups = world_->CreateObject("PopupManager")->AddComponent<PopupManager>();
-    rush_ = world_->CreateObject("RushManager")->AddComponent<Rush::RushManager>();
+    popups = BuildPopupManager(*world_);
     world_->EndBatch();
   }
-  // Registers every popup of the game, each a copy of its template with the fields filled here.
+  // Registers every popup of the game, each carrying a recording view of what it shows.
   void RegisterAll() {
     views_ = ff::ViewSystem::Instance();
     views_->RegisterPopup("OfflineReward", ff::Template("OfflineReward", [](ff::GameObject& root) {
-                            auto* p = root.AddComponent<TestRewardPopup>();
-                            p->moneyText = ff::Ref<ff::UIText>(root.world().CreateObject("m", &root)->AddComponent<ff::UIText>());
+                            root.AddComponent<RecordingRewardView>();
                           }));
     for (const char* name : {"NewLock", "WeaponShop"})
       views_->RegisterPopup(name, ff::Template(name, [](ff::GameObject&) {}));
     views_->RegisterPopup("RushFinish", ff::Template("RushFinish", [](ff::GameObject& root) {
-                            // The popup's component one level down, as a layout would put it.
-                            ff::GameObject* panel = root.world().CreateObject("panel", &root);
-                            auto* p = panel->AddComponent<Rush::RushFinishPopup>();
-                            ff::World& w = root.world();
-                            p->newScoreText = ff::Ref<ff::UIText>(w.CreateObject("new", panel)->AddComponent<ff::UIText>());
-                            p->moneyText = ff::Ref<ff::UIText>(w.CreateObject("money", panel)->AddComponent<ff::UIText>());
-                            p->nrIcon = ff::Ref<ff::UIImage>(w.CreateObject("nr", panel)->AddComponent<ff::UIImage>());
+                            // The view one level down, as a layout would put it.
+                            root.world().CreateObject("panel", &root)->AddComponent<RecordingRunResultView>();
                           }));
     views_->RegisterPopup("StageOver", ff::Template("StageOver", [](ff::GameObject& root) {
-                            auto* p = root.AddComponent<TestStagePopup>();
-                            p->moneyText = ff::Ref<ff::UIText>(root.world().CreateObject("money", &root)->AddComponent<ff::UIText>());
+                            root.AddComponent<RecordingRunResultView>();
                           }));
   }
   ff::Popup* Only(std::string_view name) {
     auto list = Popups(name);
     EXPECT_EQ(list.size(), 1u) << name;
     return list.empty() ? nullptr : list[0];
+  }
+  static RecordingRunResultView* RunResult(ff::Popup* popup) {
+    return popup ? popup->gameObject()->GetComponentInChildren<RecordingRunResultView>(true) : nullptr;
   }
   PopupManager* popups = nullptr;
 };
@@ -101,30 +98,29 @@ TEST_F(PopupTest, AnUnknownNameOpensNothing) {
   EXPECT_EQ(ff::ViewSystem::current()->ShownPopupCount(), 0);
 }
 
-TEST_F(PopupTest, ReturnRewardPopupTakesTheAmountAndShowsItInTheMoneyFormat) {
+TEST_F(PopupTest, ReturnRewardPopupIsToldTheAmountOnce) {
   RegisterAll();
-  struct Case {
-    int64_t reward;
-    const char* text;
-  } cases[] = {{5000, "5K"}, {0, "0"}, {999, "999"}, {1234567890, "1.2B"}};
-  for (const auto& c : cases) {
-    popups->OpenReturnRewardPopup(c.reward);
+  for (int64_t reward : {int64_t{5000}, int64_t{0}, int64_t{999}, int64_t{1234567890}}) {
+    popups->OpenReturnRewardPopup(reward);
     auto list = Popups("OfflineReward");
-    auto* p = list.back()->gameObject()->GetComponent<TestRewardPopup>();
-    EXPECT_EQ(p->reward, c.reward);
-    EXPECT_EQ(p->moneyText->text, c.text);
+    auto* view = list.back()->gameObject()->GetComponent<RecordingRewardView>();
+    EXPECT_EQ(view->reward, reward);
+    EXPECT_EQ(view->shown, 1) << reward;
   }
 }
 
-TEST_F(PopupTest, ReturnRewardPopupWithoutItsComponentOpensUnfilledWithALine) {
-  RegisterAll();
+TEST_F(PopupTest, ReturnRewardPopupWithoutItsViewOpensUnfilledWithALine) {
+  ff::ViewSystem::Instance()->RegisterPopup("OfflineReward", ff::Template("OfflineReward", [](ff::GameObject& root) {
+                                              // A run's result view is not a return reward's.
+                                              root.AddComponent<RecordingRunResultView>();
+                                            }));
   ff::Log::StartCapture();
-  popups->OpenReturnRewardPopup(700);  // no component type named yet
-  EXPECT_TRUE(ff::Log::Captured("OfflineReward"));
+  popups->OpenReturnRewardPopup(700);
+  EXPECT_TRUE(ff::Log::Captured("OfflineReward: the popup carries no return-reward component; 700 is not shown"));
   ff::Log::StopCapture();
   ff::Popup* p = Only("OfflineReward");
   ASSERT_TRUE(p);
-  EXPECT_EQ(p->gameObject()->GetComponent<TestRewardPopup>()->reward, -1);
+  EXPECT_EQ(RunResult(p)->shown, 0);
   EXPECT_TRUE(p->IsShown());
 }
 
@@ -145,48 +141,40 @@ TEST_F(PopupTest, RunRewardIsFourTenthsOfRowsTimesIncomeInSinglePrecision) {
   }
 }
 
-TEST_F(PopupTest, EndlessRunPopupGetsRowsRewardAndTheNewRecordMark) {
+TEST_F(PopupTest, RunPopupsAreToldTheRowsTheRewardAndTheOutcome) {
   RegisterAll();
   gm_->SetAllItemReward(50);
-  rush_->SetTopRowPass(10);
   struct Case {
+    const char* popup;
     int32_t rows;
-    const char* reward;
-    bool record;
-  } cases[] = {{30, "600", true}, {11, "220", true}, {10, "200", false}, {0, "0", false}};
+    bool clear;
+    int64_t reward;
+    bool toldClear;
+  } cases[] = {
+      {"RushFinish", 30, false, 600, false}, {"RushFinish", 0, false, 0, false},
+      {"StageOver", 30, true, 600, true},    {"StageOver", 11, false, 220, false},
+  };
   for (const auto& c : cases) {
-    popups->OpenRushFinishPopup(c.rows);
-    ff::Popup* popup = Popups("RushFinish").back();
-    EXPECT_EQ(popup->transform().localPosition, (ff::Vector3{0, 0, -100}));
-    auto* p = popup->gameObject()->GetComponentInChildren<Rush::RushFinishPopup>(true);
-    ASSERT_TRUE(p);
-    EXPECT_EQ(p->passRow, c.rows);
-    EXPECT_EQ(p->newScoreText->text, std::to_string(c.rows));
-    EXPECT_EQ(p->reward, std::stoll(c.reward));
-    EXPECT_EQ(p->moneyText->text, c.reward);
-    EXPECT_EQ(p->nrIcon->gameObject()->activeSelf(), c.record) << c.rows << " rows against a best of 10";
+    if (std::string_view(c.popup) == "RushFinish")
+      popups->OpenRushFinishPopup(c.rows);
+    else
+      popups->OpenRushStageFinishPopup(c.rows, c.clear);
+    ff::Popup* popup = Popups(c.popup).back();
+    RecordingRunResultView* view = RunResult(popup);
+    ASSERT_TRUE(view) << c.popup;
+    EXPECT_EQ(view->shown, 1) << c.popup;
+    EXPECT_EQ(view->passRow, c.rows) << c.popup;
+    EXPECT_EQ(view->reward, c.reward) << c.popup << " " << c.rows;
+    EXPECT_EQ(view->isClear, c.toldClear) << c.popup << " " << c.rows;
   }
 }
 
-TEST_F(PopupTest, TheBestRunIsReadFromTheStoreWithoutARushManager) {
+TEST_F(PopupTest, TheEndlessRunPopupStandsInFrontOfTheLayer) {
   RegisterAll();
-  world_->DestroyImmediate(rush_->gameObject());
-  SaveManager::Save(20, "TopRow");
-  popups->OpenRushFinishPopup(15);
-  auto* p = Popups("RushFinish").back()->gameObject()->GetComponentInChildren<Rush::RushFinishPopup>(true);
-  EXPECT_FALSE(p->nrIcon->gameObject()->activeSelf());
-}
-
-TEST_F(PopupTest, StageRunPopupGetsTheRewardThenSuccessOrFailure) {
-  RegisterAll();
-  gm_->SetAllItemReward(50);
-  for (bool clear : {true, false}) {
-    popups->OpenRushStageFinishPopup(30, clear);
-    auto* p = Popups("StageOver").back()->gameObject()->GetComponent<TestStagePopup>();
-    EXPECT_EQ(p->reward, 600);
-    EXPECT_EQ(p->moneyText->text, "600");
-    EXPECT_EQ(p->outcome, clear ? "Success;" : "Fail;");
-  }
+  popups->OpenRushFinishPopup(3);
+  popups->OpenRushStageFinishPopup(3, true);
+  EXPECT_EQ(Only("RushFinish")->transform().localPosition, (ff::Vector3{0, 0, -100}));
+  EXPECT_EQ(Only("StageOver")->transform().localPosition.z, 0.f) << "the stage's popup stays on the layer";
 }
 
 }  // namespace

@@ -8,6 +8,8 @@
 #include <string>
 
 #include "ads/ad_manager.h"
+#include "ads/tracking_proxy.h"
+#include "core/ground_scene.h"
 #include "core/camera_rig.h"
 #include "core/game_controller.h"
 #include "game/game_scene.h"
@@ -33,7 +35,6 @@ class GameSceneTest : public EconomyTest {
  protected:
   void SetUp() override {
     EconomyTest::SetUp();
-    ResetScene();
     auto shipped = std::make_shared<GameContent>();
     std::string error;
     ASSERT_TRUE(LoadContent(std::string(FF_SOURCE_DIR) + "/content", shipped.get(), &error)) << error;
@@ -47,23 +48,14 @@ class GameSceneTest : public EconomyTest {
   }
   void TearDown() override {
     EconomyTest::TearDown();
-    ResetScene();
     ff::Clock::StartFromSystem();
     ff::Input::Reset();
   }
-  static void ResetScene() {
-    PopupManager::ResetForTests();
-    CameraRig::ClearSlot();
-    Rush::RushManager::ClearSlot();
-    InstallSceneContent(nullptr);
-  }
-
   // What the loading scene leaves behind (the save store, the game state, the ad facade), then
   // the game scene.
   void Build() {
     world_->BeginBatch();
-    world_->CreateObject("SaveManager")->AddComponent<SaveManager>();
-    gm_ = world_->CreateObject("GameManager")->AddComponent<GameManager>();
+    gm_ = BuildGameState(*world_, &Tracking::TrackingProxy::Track);
     world_->CreateObject("AdManager")->AddComponent<Monetize::AdManager>();
     world_->EndBatch();
     ShipArt::RegisterIcons(*content_->allItem);
@@ -81,6 +73,16 @@ class GameSceneTest : public EconomyTest {
 };
 
 // ---- what the scene holds ----
+
+TEST_F(GameSceneTest, TheSceneControllerRunsTheInventoryManagersBag) {
+  Build();
+  InventoryManager* inv = InventoryManager::Instance();
+  ASSERT_TRUE(inv);
+  EXPECT_EQ(parts_.controller->Bag(), static_cast<MergeBag*>(inv)) << "handed over by the recipe";
+  Frame();
+  ASSERT_TRUE(inv->tempbag);
+  EXPECT_EQ(parts_.controller->currentBagData, inv->tempbag) << "bound on the first frame";
+}
 
 TEST_F(GameSceneTest, TheManagersAndViewsAreThereAndWired) {
   Build();

@@ -1,4 +1,5 @@
-// The view manager, the fade and the mode cycle through the view system's game events.
+// The modes' views, the fade and the mode cycle through the view system's game events, in the
+// game scene.
 #include <gtest/gtest.h>
 
 #include "platform/log.h"
@@ -9,89 +10,7 @@ namespace {
 
 using ModeTest = ModesTest;
 
-// ---- the view manager ----
-
-class ViewManagerTest : public ModesTest {
- protected:
-  // A merge view with a recording HUD and a rush view with a counting one, not registered.
-  void SetUp() override {
-    ModesTest::SetUp();
-    world_->BeginBatch();
-    ui_ = world_->CreateObject("UIManager")->AddComponent<UIManager>();
-    ff::GameObject* canvas = ff::Canvas::Create("Hud")->gameObject();
-    ff::GameObject* m = world_->CreateObject("MergeUI", canvas);
-    mergeView = m->AddComponent<ff::View>();
-    mergeHud = m->AddComponent<RecordingHud>();
-    ff::GameObject* r = world_->CreateObject("RushUI", canvas);
-    rushView = r->AddComponent<ff::View>();
-    // The rush HUD registers itself at creation; this one sits one level down.
-    rushHud = world_->CreateObject("RushHud", r)->AddComponent<CountingRushHud>();
-    world_->EndBatch();
-  }
-  ff::View* mergeView = nullptr;
-  RecordingHud* mergeHud = nullptr;
-  ff::View* rushView = nullptr;
-  CountingRushHud* rushHud = nullptr;
-};
-
-TEST_F(ViewManagerTest, RegisteringAViewTakesTheHudOnItAndRefreshesTheCurrentMode) {
-  // The HUDs may already have refreshed themselves at their creation: count from here.
-  const int merge = mergeHud->updates, rush = rushHud->updates;
-  ui_->RegisteUI(UIType::merge, mergeView);
-  EXPECT_EQ(ui_->mergeView.Get(), mergeView);
-  EXPECT_EQ(ui_->mergeUI.Get(), mergeHud);
-  EXPECT_EQ(mergeHud->updates, merge + 1) << "registering refreshes the HUD of the mode in force (merge)";
-
-  ui_->RegisteUI(UIType::rush, rushView);
-  EXPECT_EQ(ui_->rushView.Get(), rushView);
-  EXPECT_EQ(ui_->rushUI.Get(), rushHud) << "the HUD one level under the view";
-  EXPECT_EQ(mergeHud->updates, merge + 2);
-  EXPECT_EQ(rushHud->updates, rush) << "the rush is not the mode in force";
-  EXPECT_EQ(ui_->mergeView.Get(), mergeView);
-}
-
-TEST_F(ViewManagerTest, RegisteringAStartViewChangesNothingButStillRefreshes) {
-  ui_->RegisteUI(UIType::merge, mergeView);
-  ui_->RegisteUI(UIType::rush, rushView);
-  for (UIType mode : {UIType::merge, UIType::rush}) {
-    ui_->currentType = mode;
-    const int merge = mergeHud->updates, rush = rushHud->updates;
-    ui_->RegisteUI(UIType::start, rushView);
-    EXPECT_EQ(ui_->mergeView.Get(), mergeView);
-    EXPECT_EQ(ui_->mergeUI.Get(), mergeHud);
-    EXPECT_EQ(ui_->rushView.Get(), rushView);
-    EXPECT_EQ(ui_->rushUI.Get(), rushHud);
-    EXPECT_EQ(mergeHud->updates - merge, mode == UIType::merge ? 1 : 0);
-    EXPECT_EQ(rushHud->updates - rush, mode == UIType::rush ? 1 : 0);
-  }
-}
-
-TEST_F(ViewManagerTest, UpdateRefreshesOnlyTheHudOfTheModeInForce) {
-  ui_->RegisteUI(UIType::merge, mergeView);
-  ui_->RegisteUI(UIType::rush, rushView);
-  struct Case {
-    UIType mode;
-    int merge, rush;
-  } cases[] = {{UIType::merge, 1, 0}, {UIType::rush, 0, 1}, {UIType::start, 0, 0}};
-  for (const auto& c : cases) {
-    ui_->ChangeGameType(c.mode);
-    EXPECT_EQ(ui_->currentType, c.mode);
-    const int merge = mergeHud->updates, rush = rushHud->updates;
-    ui_->UpdateUI();
-    EXPECT_EQ(mergeHud->updates - merge, c.merge) << "mode " << static_cast<int>(c.mode);
-    EXPECT_EQ(rushHud->updates - rush, c.rush) << "mode " << static_cast<int>(c.mode);
-  }
-}
-
-TEST_F(ViewManagerTest, AViewWithoutItsHudLeavesTheHudEmptyAndDestroyedHudsAreSkipped) {
-  ui_->RegisteUI(UIType::rush, mergeView);  // a view with a merge HUD on it, not a rush HUD
-  EXPECT_EQ(ui_->rushView.Get(), mergeView);
-  EXPECT_EQ(ui_->rushUI.Get(), nullptr);
-  ui_->RegisteUI(UIType::merge, mergeView);
-  world_->DestroyImmediate(mergeView->gameObject());
-  ui_->UpdateUI();  // a destroyed HUD reads as none
-  EXPECT_EQ(ui_->mergeUI.Get(), nullptr);
-}
+// ---- the views ----
 
 TEST_F(ModeTest, TheRushHudRegistersItsViewAtCreationEvenWhenAuthoredHidden) {
   BuildGame();
@@ -99,27 +18,6 @@ TEST_F(ModeTest, TheRushHudRegistersItsViewAtCreationEvenWhenAuthoredHidden) {
   EXPECT_EQ(ui_->rushUI.Get(), rushHud_);
   EXPECT_EQ(ui_->mergeView.Get(), mergeView_);
   EXPECT_EQ(ui_->mergeUI.Get(), modeHud_);
-}
-
-TEST_F(ModeTest, TheViewManagerLoadsTheGameStateAtCreation) {
-  SaveManager::Save(42, "Gem");
-  SaveManager::Save(std::string("777"), "Money");
-  world_->BeginBatch();
-  gm_ = world_->CreateObject("GameManager")->AddComponent<GameManager>();
-  gm_->ApplyContent(*content_);
-  world_->CreateObject("UIManager")->AddComponent<UIManager>();
-  world_->EndBatch();
-  EXPECT_EQ(GameManager::Gem, 42);
-  EXPECT_EQ(GameManager::Money, 777);
-  EXPECT_TRUE(gm_->allCellType);
-}
-
-TEST_F(ModeTest, TheOpeningModeIsAnEditorValue) {
-  auto content = std::make_shared<SceneContent>();
-  content->currentType = UIType::rush;
-  InstallSceneContent(content);
-  auto* ui = world_->CreateObject("UIManager")->AddComponent<UIManager>();
-  EXPECT_EQ(ui->currentType, UIType::rush);
 }
 
 TEST_F(ModeTest, TheTurntableAndTheFadeTakeTheInstalledSceneContent) {
@@ -138,20 +36,6 @@ TEST_F(ModeTest, TheTurntableAndTheFadeTakeTheInstalledSceneContent) {
   EXPECT_EQ(view->viewName, "StartUI");
   EXPECT_EQ(view->showSeconds, 0.5f);
   EXPECT_EQ(view->hideSeconds, 0.4f);
-}
-
-TEST_F(ModeTest, ASecondCameraRigRemovesItsOwnObject) {
-  auto* first = world_->CreateObject("CameraRig")->AddComponent<CameraRig>();
-  ff::GameObject* second = world_->CreateObject("CameraRig (2)");
-  world_->CreateObject("Camera", second);
-  second->AddComponent<CameraRig>();
-  EXPECT_EQ(CameraRig::Instance(), first);
-  world_->Frame(0);
-  EXPECT_FALSE(world_->FindObject("CameraRig (2)"));
-  EXPECT_FALSE(world_->FindObject("Camera"));
-  EXPECT_EQ(CameraRig::Instance(), first);
-  world_->DestroyImmediate(first->gameObject());
-  EXPECT_EQ(CameraRig::Instance(), nullptr) << "a destroyed rig leaves the slot empty";
 }
 
 // ---- the fade ----

@@ -7,6 +7,7 @@
 #include <set>
 
 #include "ads/ad_manager.h"
+#include "core/game_manager.h"
 #include "game/loading_scene.h"
 #include "core/scene_content.h"
 #include "game/scene_controller.h"
@@ -21,10 +22,6 @@ constexpr float kFrame = 1.f / 64.f;
 
 class LoadingTest : public EconomyTest {
  protected:
-  void TearDown() override {
-    InstallSceneContent(nullptr);
-    EconomyTest::TearDown();
-  }
   // The game scene, loading in loadFrames frames; then the loading scene.
   SceneController* Build(int loadFrames = 1) {
     world_->RegisterScene(
@@ -61,6 +58,23 @@ class LoadingTest : public EconomyTest {
   float Fill() { return world_->FindObject("img")->GetComponent<ff::UIImage>()->fillAmount; }
   int banners = 0;
 };
+
+TEST_F(LoadingTest, TheGameStatesEventsGoToBothServices) {
+  Build();
+  GameManager* gm = GameManager::Instance();
+  ASSERT_TRUE(gm);
+  ASSERT_TRUE(gm->track) << "the loading scene plugs the analytics sink in";
+  gm->GetReturnRward(1.5f);
+  size_t lines = 0;
+  std::ifstream in(dir_.File("events.jsonl"));
+  for (std::string line; std::getline(in, line);) {
+    auto e = nlohmann::json::parse(line);
+    if (e["name"] != "Offline Reward") continue;
+    EXPECT_EQ(e["value"], "mins:90");
+    ++lines;
+  }
+  EXPECT_EQ(lines, 2u) << "one line from each service";
+}
 
 TEST_F(LoadingTest, TheBarTakesOneToThreeSecondsWhateverTheSeed) {
   std::set<float> times;
