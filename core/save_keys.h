@@ -54,7 +54,7 @@ inline constexpr Key Gem{"Gem", Kind::Int, 0, "", true, kInt32Min, 1'000'000'000
                          "the gem balance", "GameManager"};
 // A text: the balance outgrows 32 bits. A number saved under it is read as the balance.
 inline constexpr Key Money{"Money", Kind::Text, 0, "", true, kInt64Min, 1'000'000'000'000'000'000, Top::Fixed,
-                           "the balance in decimal digits (64-bit); missing: the balance stays 0", "GameManager"};
+                           "the balance in decimal digits (64-bit); missing: the balance stays as it is", "GameManager"};
 inline constexpr Key TopLv{"TopLv", Kind::Int, 0, "", true, 0, 0, Top::LastLevel,
                            "the highest level reached, 0-based", "GameManager"};
 // Each count feeds its level's price: past the item's MaxBuyCount the next purchase would overflow.
