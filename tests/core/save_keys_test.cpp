@@ -130,6 +130,24 @@ TEST(SaveKeysTest, TheGameCodeNamesNoKeyButThroughTheTable) {
   EXPECT_GT(calls, 30) << "the scan no longer sees the game's saves";
 }
 
+// The host keeps its own constants (it includes nothing of the game); the table lists the same.
+TEST(SaveKeysTest, TheHostsKeysAreTheTablesHostEntries) {
+  std::ifstream in(fs::path(FF_SOURCE_DIR) / "host/session.cpp");
+  std::stringstream text;
+  text << in.rdbuf();
+  const std::string src = text.str();
+  std::set<std::string> host, table;
+  const std::string decl = "Key = \"";
+  for (size_t at = src.find(decl); at != std::string::npos; at = src.find(decl, at + 1)) {
+    const size_t from = at + decl.size();
+    host.insert(src.substr(from, src.find('"', from) - from));
+  }
+  for (const keys::Key& k : keys::kAll)
+    if (keys::HostKey(k)) table.insert(k.name);
+  EXPECT_FALSE(host.empty()) << "no saved key found in host/session.cpp";
+  EXPECT_EQ(host, table);
+}
+
 TEST(SaveKeysTest, NamesAreUniqueAndRangesHoldTheirDefaults) {
   std::set<std::string> names;
   for (const keys::Key& k : keys::kAll) {
