@@ -12,7 +12,7 @@
 namespace Script {
 
 namespace {
-constexpr const char* kQuitDate = "QuitDate";
+constexpr const char* kQuitDate = keys::QuitDate.name;
 }
 
 void GameController::Awake() {

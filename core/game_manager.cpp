@@ -32,20 +32,12 @@ bool ParseDecimal(std::string_view text, Int* out) {
   return true;
 }
 
-// Bounds of saved values the game never writes outside: past them the arithmetic that follows
-// a load (a stage's rows, the next run's number, income and rewards added) would overflow.
-// Stages: (GameLv + 28) x 2 rows and GameLv x 2 + 55 must stay 32-bit.
-constexpr int32_t kMaxGameLv = 1'000'000'000;
-// Runs: the next run is counted as RushPlayTime + 1.
-constexpr int32_t kMaxRushPlayTime = std::numeric_limits<int32_t>::max() - 1;
-// Currencies: room above for every reward and income a long play adds. Below, anything goes:
-// spending checks the balance first, so nothing subtracts from a low one.
-constexpr int32_t kMaxGem = 1'000'000'000;
-constexpr int64_t kMaxMoney = 1'000'000'000'000'000'000;
-
-// A saved value inside lo..hi as it is; else the nearest bound, with a line naming the key.
+// A saved value inside the key's range (core/save_keys.h) as it is; else the nearest bound, with
+// a line naming the key.
 template <class Int>
-Int Bounded(const char* key, Int v, Int lo, Int hi) {
+Int Bounded(const keys::Key& k, Int v, int64_t levels = 0) {
+  const Int lo = static_cast<Int>(k.lo), hi = static_cast<Int>(k.Hi(levels));
+  const char* key = k.name;
   if (v >= lo && v <= hi) return v;
   const Int used = std::clamp(v, lo, hi);
   ff::Log::Info(std::string(key) + ": saved value " + std::to_string(v) + " is outside " + std::to_string(lo) + ".." +
@@ -76,62 +68,62 @@ int32_t GameManager::MinEasyBuyLv() const { return std::max(0, TopShipLv() - min
 int32_t GameManager::CanEasyBuyLv() const { return std::max(1, TopShipLv() - canEasyBuyLv); }
 
 int32_t GameManager::RushPlayTime() {
-  if (SaveManager::HasKey("RushPlayTime")) {
-    const int32_t saved = SaveManager::GetInt("RushPlayTime", 1);
-    rushPlayTime = Bounded("RushPlayTime", saved, 1, kMaxRushPlayTime);
-    if (rushPlayTime != saved) SaveManager::Save(rushPlayTime, "RushPlayTime");
+  if (SaveManager::HasKey(keys::RushPlayTime.name)) {
+    const int32_t saved = SaveManager::GetInt(keys::RushPlayTime);
+    rushPlayTime = Bounded(keys::RushPlayTime, saved);
+    if (rushPlayTime != saved) SaveManager::Save(rushPlayTime, keys::RushPlayTime.name);
   } else {
-    rushPlayTime = 1;
-    SaveManager::Save(rushPlayTime, "RushPlayTime");
+    rushPlayTime = keys::RushPlayTime.intDefault;
+    SaveManager::Save(rushPlayTime, keys::RushPlayTime.name);
   }
   return rushPlayTime;
 }
 
 void GameManager::SetRushPlayTime(int32_t v) {
   rushPlayTime = v;
-  SaveManager::Save(v, "RushPlayTime");
+  SaveManager::Save(v, keys::RushPlayTime.name);
 }
 
 void GameManager::SetTopShipLv(int32_t v) { topShipLv = std::max(topShipLv, v); }
 
 bool GameManager::FirstPlay() {
-  if (SaveManager::HasKey("FirstPlay")) return false;
-  SaveManager::Save(1, "FirstPlay");
+  if (SaveManager::HasKey(keys::FirstPlay.name)) return false;
+  SaveManager::Save(1, keys::FirstPlay.name);
   return true;
 }
 
 int32_t GameManager::GameLV() {
-  if (SaveManager::HasKey("GameLv")) {
-    const int32_t saved = SaveManager::GetInt("GameLv", 1);
-    gameLv = Bounded("GameLv", saved, 1, kMaxGameLv);
-    if (gameLv != saved) SaveManager::Save(gameLv, "GameLv");
+  if (SaveManager::HasKey(keys::GameLv.name)) {
+    const int32_t saved = SaveManager::GetInt(keys::GameLv);
+    gameLv = Bounded(keys::GameLv, saved);
+    if (gameLv != saved) SaveManager::Save(gameLv, keys::GameLv.name);
   } else {
-    gameLv = 1;
-    SaveManager::Save(gameLv, "GameLv");
+    gameLv = keys::GameLv.intDefault;
+    SaveManager::Save(gameLv, keys::GameLv.name);
   }
   return gameLv;
 }
 
 void GameManager::SetGameLV(int32_t v) {
   gameLv = v;
-  SaveManager::Save(v, "GameLv");
+  SaveManager::Save(v, keys::GameLv.name);
 }
 
 Merge::ShipRef GameManager::PlayerData() {
   const Merge::BagRef& table = allCellType ? allCellType : allCellTypeOrigin;
   if (!table || table->itemList.empty()) return nullptr;
   const auto levels = static_cast<int32_t>(table->itemList.size());
-  int32_t lv = 1;
-  if (SaveManager::HasKey("PlayerShip")) {
-    lv = SaveManager::GetInt("PlayerShip");
-    if (lv < 1 || lv > levels) {
+  int32_t lv = keys::PlayerShip.intDefault;
+  if (SaveManager::HasKey(keys::PlayerShip.name)) {
+    lv = SaveManager::GetInt(keys::PlayerShip.name);
+    if (lv < keys::PlayerShip.lo || lv > keys::PlayerShip.Hi(levels)) {
       ff::Log::Info("PlayerShip: saved level " + std::to_string(lv) + " is outside the level table (1.." +
                     std::to_string(levels) + "); the player gets the level-1 ship");
-      lv = 1;
-      SaveManager::Save(lv, "PlayerShip");
+      lv = keys::PlayerShip.intDefault;
+      SaveManager::Save(lv, keys::PlayerShip.name);
     }
   } else {
-    SaveManager::Save(lv, "PlayerShip");
+    SaveManager::Save(lv, keys::PlayerShip.name);
   }
   const Merge::ItemRef& entry = table->itemList[static_cast<size_t>(lv - 1)].item;
   const Merge::Ship_SO* src = entry ? entry->shipData.get() : nullptr;
@@ -155,43 +147,38 @@ Merge::ShipRef GameManager::PlayerData() {
 void GameManager::SetPlayerData(const Merge::ShipRef& ship) {
   playerData = ship;
   playerDataSource = nullptr;
-  if (ship) SaveManager::Save(ship->shipLv, "PlayerShip");
+  if (ship) SaveManager::Save(ship->shipLv, keys::PlayerShip.name);
 }
 
 void GameManager::LoadData() {
-  Gem = Bounded<int32_t>("Gem", SaveManager::Load("Gem"), std::numeric_limits<int32_t>::min(), kMaxGem);
-  if (SaveManager::HoldsInt("Money")) {
+  Gem = Bounded<int32_t>(keys::Gem, SaveManager::Load(keys::Gem.name));
+  if (SaveManager::HoldsInt(keys::Money.name)) {
     // Saved as a number rather than its text: the number is the balance.
-    const int32_t v = SaveManager::GetInt("Money");
+    const int32_t v = SaveManager::GetInt(keys::Money.name);
     ff::Log::Info("Money: saved as the number " + std::to_string(v) + " rather than its text; read as " +
                   std::to_string(v) + " and saved as a text");
     Money = v;
-    SaveManager::Save(std::to_string(Money), "Money");
-  } else if (SaveManager::HasKey("Money")) {
-    const std::string text = SaveManager::GetString("Money");
+    SaveManager::Save(std::to_string(Money), keys::Money.name);
+  } else if (SaveManager::HasKey(keys::Money.name)) {
+    const std::string text = SaveManager::GetString(keys::Money.name);
     int64_t v = 0;
     if (ParseDecimal(text, &v))
-      Money = Bounded<int64_t>("Money", v, std::numeric_limits<int64_t>::min(), kMaxMoney);
+      Money = Bounded<int64_t>(keys::Money, v);
     else
       ff::Log::Info("Money: saved value \"" + text + "\" is not a number; keeping " + std::to_string(Money));
   }
-  topShipLv = SaveManager::Load("TopLv");
-  if (topShipLv < 0 || topShipLv > MaxItemLv) {
-    ff::Log::Info("TopLv: saved value " + std::to_string(topShipLv) + " is outside 0.." +
-                  std::to_string(MaxItemLv) + "; using " + std::to_string(std::clamp(topShipLv, 0, MaxItemLv)));
-    topShipLv = std::clamp(topShipLv, 0, MaxItemLv);
-  }
+  topShipLv = Bounded(keys::TopLv, SaveManager::Load(keys::TopLv.name), MaxItemLv + int64_t{1});
   allCellType = allCellTypeOrigin ? allCellTypeOrigin->Copy() : std::make_shared<Merge::InventoryData_SO>();
-  if (SaveManager::HasKey("BuyCount"))
+  if (SaveManager::HasKey(keys::BuyCount.name))
     LoadBuyCount();
   else
     SaveBuyCount();
 }
 
 void GameManager::SaveResources() {
-  SaveManager::Save(Gem, "Gem");
-  SaveManager::Save(std::to_string(Money), "Money");
-  SaveManager::Save(topShipLv, "TopLv");
+  SaveManager::Save(Gem, keys::Gem.name);
+  SaveManager::Save(std::to_string(Money), keys::Money.name);
+  SaveManager::Save(topShipLv, keys::TopLv.name);
 }
 
 void GameManager::SaveBuyCount() {
@@ -201,12 +188,12 @@ void GameManager::SaveBuyCount() {
     text += std::to_string(cell.buyCount);
     text += ',';
   }
-  SaveManager::Save(text, "BuyCount");
+  SaveManager::Save(text, keys::BuyCount.name);
 }
 
 void GameManager::LoadBuyCount() {
   if (!allCellType) return;
-  const std::string text = SaveManager::GetString("BuyCount");
+  const std::string text = SaveManager::GetString(keys::BuyCount.name);
   std::vector<std::string_view> pieces;
   std::string_view rest(text);
   while (true) {
@@ -225,7 +212,7 @@ void GameManager::LoadBuyCount() {
     int32_t v = 0;
     const std::string level = std::to_string(i + 1);
     const std::string keeps = "; level " + level + " keeps its authored count " + std::to_string(cells[i].buyCount);
-    if (!ParseDecimal(pieces[i], &v) || v < 0) {
+    if (!ParseDecimal(pieces[i], &v) || v < keys::BuyCount.lo) {
       ff::Log::Info("BuyCount: count " + level + " (\"" + std::string(pieces[i]) + "\") is not a purchase count" + keeps);
       continue;
     }

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "core/order.h"
+#include "core/save_keys.h"
 #include "core/singleton.h"
 #include "platform/json.h"
 
@@ -35,7 +36,7 @@ class SaveManager : public Singleton<SaveManager> {
   // the system's entropy (never the game's seeded generator, whose draws stay as they were) and
   // kept under "DeviceId". A saved value that is not such an id is replaced, with a log line.
   static std::string DeviceId();
-  static constexpr const char* kDeviceIdKey = "DeviceId";
+  static constexpr const char* kDeviceIdKey = keys::DeviceId.name;
 
   // Direct store access where a caller needs its own default.
   static bool HasKey(const std::string& key);
@@ -46,6 +47,9 @@ class SaveManager : public Singleton<SaveManager> {
   // Whether the value under key is an integer (a key the game saves as a text may hold one).
   static bool HoldsInt(const std::string& key);
   static std::string GetString(const std::string& key, const std::string& def = "");
+  // A key of the table (core/save_keys.h), a missing one read as the table's default.
+  static int GetInt(const keys::Key& key) { return GetInt(key.name, key.intDefault); }
+  static std::string GetString(const keys::Key& key) { return GetString(key.name, key.textDefault); }
 };
 
 }  // namespace Script

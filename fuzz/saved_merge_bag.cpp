@@ -2,6 +2,6 @@
 #include "fuzz/support/harness.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  fuzz::RunLoadPath(fuzz::With(fuzz::OrdinarySave(), fuzz::Str("MergeBag", fuzz::Text(data, size))));
+  fuzz::RunLoadPath(fuzz::With(fuzz::OrdinarySave(), fuzz::Saved(Script::keys::MergeBag, fuzz::Text(data, size))));
   return 0;
 }

@@ -19,6 +19,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   }
   ff::Locale::Set(before);
   if (auto t = ff::DateTime::ParseIso(text)) fuzz::Expect(t->IsValid() && t->ToIso() == text, "ISO round trip");
-  fuzz::RunLoadPath(fuzz::With(fuzz::OrdinarySave(), fuzz::Str("QuitDate", text)));
+  fuzz::RunLoadPath(fuzz::With(fuzz::OrdinarySave(), fuzz::Saved(Script::keys::QuitDate, text)));
   return 0;
 }

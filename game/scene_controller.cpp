@@ -46,7 +46,7 @@ void SceneController::Update() {
       handedOver_ = true;
       Monetize::AdManager::ShowBanner();
       GameManager* gm = GameManager::Instance();
-      const int32_t runs = gm ? gm->RushPlayTime() : SaveManager::GetInt("RushPlayTime", 1);
+      const int32_t runs = gm ? gm->RushPlayTime() : SaveManager::GetInt(keys::RushPlayTime);
       Tracking::TrackingProxy::Track("Show Ad Bn", "number:" + std::to_string(runs));
     }
   }

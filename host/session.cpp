@@ -22,7 +22,8 @@
 namespace ff::host {
 namespace {
 
-// The host's own saved key: the player's mute choice. Written only when the player toggles.
+// The host's own saved keys (listed in the game's table, core/save_keys.h, so that no game key
+// takes them). The player's mute choice, written only when the player toggles.
 constexpr const char* kMutedKey = "Muted";
 // The player's battery saver choice (the window's 30 fps cap), written only when toggled.
 constexpr const char* kBatterySaverKey = "BatterySaver";

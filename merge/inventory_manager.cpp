@@ -40,13 +40,13 @@ void InventoryManager::Init() {
 void InventoryManager::LoadData() {
   tempShopBag = shopBag ? shopBag->Copy() : std::make_shared<InventoryData_SO>();
   tempbag = bag ? bag->Copy() : std::make_shared<InventoryData_SO>();
-  if (!SaveManager::HasKey("MergeBag")) return;
+  if (!SaveManager::HasKey(keys::MergeBag.name)) return;
 
   const GameManager* gm = GameManager::Instance();
   const InventoryData_SO* table = gm && gm->allCellType ? gm->allCellType.get() : nullptr;
   const size_t levels = table ? table->itemList.size() : 0;
 
-  const std::string text = SaveManager::GetString("MergeBag");
+  const std::string text = SaveManager::GetString(keys::MergeBag.name);
   std::string_view rest(text);
   auto& cells = tempbag->itemList;
   for (size_t i = 0; i < cells.size(); ++i) {
@@ -67,9 +67,9 @@ void InventoryManager::LoadData() {
                     "\") is not a level; cell " + std::to_string(i + 1) + " keeps its authored content");
       continue;
     }
-    if (v <= 0) {
+    if (v <= keys::MergeBag.lo) {
       cells[i].item = nullptr;
-    } else if (static_cast<size_t>(v) > levels) {
+    } else if (v > keys::MergeBag.Hi(static_cast<int64_t>(levels))) {
       ff::Log::Info("MergeBag: entry " + std::to_string(i + 1) + " is level " + std::to_string(v) +
                     ", above the level table (" + std::to_string(levels) + " levels); cell " + std::to_string(i + 1) +
                     " keeps its authored content");
@@ -86,7 +86,7 @@ void InventoryManager::SaveData() {
       mergeBag += cell.item ? std::to_string(cell.item->itemLv) : std::string("0");
       mergeBag += ',';
     }
-  SaveManager::Save(mergeBag, "MergeBag");
+  SaveManager::Save(mergeBag, keys::MergeBag.name);
   mergeBag.clear();
 }
 

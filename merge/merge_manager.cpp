@@ -5,10 +5,10 @@
 namespace Script::Merge {
 
 int32_t MergeManager::CheapLv() {
-  if (SaveManager::HasKey("Cheap")) {
-    cheapLv = SaveManager::GetInt("Cheap");
+  if (SaveManager::HasKey(keys::Cheap.name)) {
+    cheapLv = SaveManager::GetInt(keys::Cheap.name);
   } else {
-    cheapLv = 1;
+    cheapLv = keys::Cheap.intDefault;
     SaveData();
   }
   return cheapLv;
@@ -20,6 +20,6 @@ void MergeManager::SetCheapLv(int32_t v) {
   SaveData();
 }
 
-void MergeManager::SaveData() { SaveManager::Save(cheapLv, "Cheap"); }
+void MergeManager::SaveData() { SaveManager::Save(cheapLv, keys::Cheap.name); }
 
 }  // namespace Script::Merge

@@ -2,6 +2,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <cctype>
 #include <charconv>
 #include <climits>
@@ -114,6 +115,40 @@ const ff::DateTime kNow{2026, 12, 20, 10, 0, 0};
 // What a launch leaves in the store, keyed and comparable.
 std::string Snapshot(const ff::PrefStore& store) { return store.ToJsonText(); }
 
+// What the game wrote under the keys of the table has the table's kind and lies inside its range.
+// A value still as planted is not the game's writing (a key it reads and leaves, like FirstPlay).
+void CheckWrittenKeys(const ff::PrefStore& store, const std::vector<SavedValue>& planted, int64_t levels) {
+  for (const keys::Key& k : keys::kAll) {
+    if (!store.HasKey(k.name)) continue;
+    const bool isInt = store.KindOf(k.name) == ff::PrefKind::Int;
+    const int32_t i = isInt ? store.GetInt(k.name) : 0;
+    const std::string s = isInt ? std::string() : store.GetString(k.name);
+    const SavedValue* was = nullptr;  // the last value planted under the key is the one the store got
+    for (const auto& v : planted)
+      if (v.key == k.name) was = &v;
+    if (was && was->isInt == isInt && (isInt ? was->i == i : was->s == s)) continue;
+    const std::string what = std::string(k.name) + " written as " + (isInt ? std::to_string(i) : "\"" + s + "\"");
+    Expect(isInt == (k.kind == keys::Kind::Int), what + ", not of its kind");
+    if (!k.checked) continue;
+    const auto inRange = [&](int64_t v) { return v >= k.lo && (k.top == keys::Top::Item || v <= k.Hi(levels)); };
+    if (isInt) {
+      Expect(inRange(i), what + ", outside its range");
+      continue;
+    }
+    std::string_view rest(s);
+    while (!rest.empty()) {
+      const size_t comma = k.list ? rest.find(',') : rest.size();
+      Expect(comma != std::string_view::npos, what + ", an entry not followed by a comma");
+      const std::string_view piece = rest.substr(0, comma);
+      int64_t v = 0;
+      const auto [end, ec] = std::from_chars(piece.data(), piece.data() + piece.size(), v);
+      Expect(!piece.empty() && ec == std::errc{} && end == piece.data() + piece.size() && inRange(v),
+             what + ", \"" + std::string(piece) + "\" is not a number in its range");
+      rest.remove_prefix(std::min(rest.size(), comma + 1));
+    }
+  }
+}
+
 // One launch of the program on the store: the loading scene's game state, then the merge
 // scene's managers in one batch, the first frame, every saved value read by its owner, a quit.
 void Launch(const GameContent& content) {
@@ -223,21 +258,38 @@ void RunCourse(const Rush::RushContent& content) {
 SavedValue Int(std::string key, int32_t v) { return SavedValue{std::move(key), true, v, {}}; }
 SavedValue Str(std::string key, std::string_view v) { return SavedValue{std::move(key), false, 0, std::string(v)}; }
 
+SavedValue Saved(const keys::Key& key, std::string_view v) {
+  if (key.kind == keys::Kind::Text) return Str(key.name, v);
+  int64_t n = 0;
+  std::from_chars(v.data(), v.data() + v.size(), n);
+  return Int(key.name, static_cast<int32_t>(static_cast<uint32_t>(static_cast<uint64_t>(n))));
+}
+
 std::vector<SavedValue> OrdinarySave() {
-  return {
-      Int("FirstPlay", 1),
-      Int("Gem", 35),
-      Str("Money", "123456"),
-      Int("TopLv", 4),
-      Str("BuyCount", "3,2,1,0,0,0,0,0,0,0,0,0,0,0,"),
-      Str("MergeBag", "1,2,0,3,0,0,0,0,4,0,0,0,"),
-      Str("QuitDate", "12/20/2026 07:00:00 AM"),
-      Int("PlayerShip", 3),
-      Int("GameLv", 2),
-      Int("RushPlayTime", 5),
-      Int("Cheap", 2),
-      Int("TopRow", 41),
+  static const std::pair<const keys::Key*, const char*> kOrdinary[] = {
+      {&keys::FirstPlay, "1"},
+      {&keys::Gem, "35"},
+      {&keys::Money, "123456"},
+      {&keys::TopLv, "4"},
+      {&keys::BuyCount, "3,2,1,0,0,0,0,0,0,0,0,0,0,0,"},
+      {&keys::MergeBag, "1,2,0,3,0,0,0,0,4,0,0,0,"},
+      {&keys::QuitDate, "12/20/2026 07:00:00 AM"},
+      {&keys::PlayerShip, "3"},
+      {&keys::GameLv, "2"},
+      {&keys::RushPlayTime, "5"},
+      {&keys::Cheap, "2"},
+      {&keys::TopRow, "41"},
+      {&keys::DeviceId, "0b7e3c1a-5d2f-4e8b-9a6c-3f1d2e4b5a69"},
   };
+  // A key the game saves gets an ordinary value here, so that every target's save holds it.
+  for (const keys::Key& k : keys::kAll) {
+    bool listed = keys::HostKey(k);
+    for (const auto& [key, value] : kOrdinary) listed |= std::string_view(key->name) == k.name;
+    Expect(listed, std::string("the ordinary save has no value under \"") + k.name + "\"");
+  }
+  std::vector<SavedValue> out;
+  for (const auto& [key, value] : kOrdinary) out.push_back(Saved(*key, value));
+  return out;
 }
 
 std::vector<SavedValue> With(std::vector<SavedValue> values, SavedValue v) {
@@ -267,6 +319,8 @@ std::vector<SavedValue> ParseSaveLines(std::string_view text) {
       out.push_back(Int(key, static_cast<int32_t>(static_cast<uint32_t>(static_cast<uint64_t>(v)))));
     } else if (kind == 's') {
       out.push_back(Str(key, value));
+    } else if (const keys::Key* k = keys::Find(key); kind == '=' && k) {
+      out.push_back(Saved(*k, value));
     }
   }
   return out;
@@ -284,6 +338,7 @@ void RunLoadPath(const std::vector<SavedValue>& values) {
       store.SetString(v.key, v.s);
   }
   Launch(*content);
+  CheckWrittenKeys(store, values, static_cast<int64_t>(content->levelTable->itemList.size()));
   const std::string first = Snapshot(store);
   Launch(*content);
   const std::string second = Snapshot(store);

@@ -8,6 +8,8 @@
 #include <string_view>
 #include <vector>
 
+#include "core/save_keys.h"
+
 namespace fuzz {
 
 // Stops the run: libFuzzer reports the input as a crash.
@@ -29,9 +31,12 @@ struct SavedValue {
 };
 SavedValue Int(std::string key, int32_t v);
 SavedValue Str(std::string key, std::string_view v);
+// A value under a key of the table, of the kind the table gives it: an integer key takes the
+// number the text spells (out-of-range numbers wrap to 32 bits), a text key the text.
+SavedValue Saved(const Script::keys::Key& key, std::string_view v);
 
-// A returning player's save with every key the game reads holding an ordinary value; a target
-// replaces one of them.
+// A returning player's save with every key of the table the game writes holding an ordinary
+// value; a target replaces one of them.
 std::vector<SavedValue> OrdinarySave();
 // values with the one under key replaced by (or, when absent, joined by) v.
 std::vector<SavedValue> With(std::vector<SavedValue> values, SavedValue v);
@@ -41,12 +46,14 @@ std::vector<SavedValue> With(std::vector<SavedValue> values, SavedValue v);
 // frame runs (the return reward, the player's ship), every saved value is read through its
 // owner, and everything is saved as at a quit. Checks the state the load leaves (levels inside
 // the table, counts the prices can follow) and that the second launch saves exactly what the
-// first one did: a load never loses or changes what a save wrote.
+// first one did: a load never loses or changes what a save wrote. What the game wrote over a
+// planted value under a key of the table has the table's kind and lies inside its range.
 void RunLoadPath(const std::vector<SavedValue>& values);
 
 // Reads the planted save format of the saved_keys target: one value per line,
 //   KEY i NUMBER   an integer (out-of-range numbers wrap to 32 bits)
 //   KEY s TEXT     a text (the rest of the line, any bytes but a newline)
+//   KEY = VALUE    a key of the table, of the kind the table gives it (see Saved)
 // Lines that fit neither are skipped.
 std::vector<SavedValue> ParseSaveLines(std::string_view text);
 

@@ -208,13 +208,13 @@ void RushManager::OnApplicationQuit() {
 }
 
 int32_t RushManager::TopRowPass() {
-  topRowPass = Script::SaveManager::GetInt("TopRow", 0);
+  topRowPass = Script::SaveManager::GetInt(Script::keys::TopRow);
   return topRowPass;
 }
 
 void RushManager::SetTopRowPass(int32_t v) {
   topRowPass = v;
-  Script::SaveManager::Save(v, "TopRow");
+  Script::SaveManager::Save(v, Script::keys::TopRow.name);
 }
 
 void RushManager::GameOver() {

@@ -15,7 +15,7 @@ void RushFinishPopup::Awake() {
   BindOperation("RushEnd", [this] { RushEnd(); });
   // The best run is stored only at the game over, so this is the best before this run.
   auto* rush = RushManager::Instance();
-  topPassRow = rush ? rush->TopRowPass() : Script::SaveManager::GetInt("TopRow", 0);
+  topPassRow = rush ? rush->TopRowPass() : Script::SaveManager::GetInt(Script::keys::TopRow);
   SetText(oldScoreText.Get(), {}, topPassRow);
 }
 

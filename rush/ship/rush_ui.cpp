@@ -28,7 +28,7 @@ bool IsStage() {
   return gm && gm->isRushStage;
 }
 
-int32_t BestRun(RushManager* m) { return m ? m->TopRowPass() : Script::SaveManager::GetInt("TopRow", 0); }
+int32_t BestRun(RushManager* m) { return m ? m->TopRowPass() : Script::SaveManager::GetInt(Script::keys::TopRow); }
 
 void SetActive(const ff::Ref<ff::GameObject>& go, bool on) {
   if (ff::GameObject* g = go.Get()) g->SetActive(on);

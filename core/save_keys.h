@@ -1,0 +1,153 @@
+#pragma once
+// Every key the game keeps in the save store, in one table. A saved key's text is the save
+// format: it never changes once shipped (existing saves must load), and no two entries share one.
+// Game code names a key only through its entry here (tests/core/save_keys_test.cpp scans the
+// sources for literal keys); a loader takes its bounds from the entry instead of repeating them.
+//
+// The host (host/) saves two keys of its own, the player's device switches. The host includes
+// nothing of the game, so it keeps its own constants (host/session.cpp); they are listed here too,
+// so that no game key takes their text.
+#include <array>
+#include <cstdint>
+#include <limits>
+#include <string_view>
+
+namespace Script::keys {
+
+enum class Kind : uint8_t { Int, Text };
+
+// Where the top of a checked range comes from: a number of its own, the level table in force at
+// the load (its number of levels, or that number less one for a 0-based level), or each level's
+// item (ItemData_SO::MaxBuyCount).
+enum class Top : uint8_t { Fixed, Levels, LastLevel, Item };
+
+struct Key {
+  const char* name = "";  // the text in the store
+  Kind kind = Kind::Int;
+  // What a missing key reads as. Integers: intDefault; texts: textDefault.
+  int32_t intDefault = 0;
+  const char* textDefault = "";
+  // A text of numbers, each followed by a comma (else a text holds one value).
+  bool list = false;
+  // The range a loader checks (for a text, of the number or of each number it holds); none
+  // when !checked.
+  bool checked = false;
+  int64_t lo = 0;
+  int64_t hi = 0;
+  Top top = Top::Fixed;
+  const char* format = "";  // what the value holds, in words
+  const char* writer = "";  // the class that writes it
+
+  // The top of the range with `levels` levels in the level table (for Top::Item, hi is unused).
+  constexpr int64_t Hi(int64_t levels) const {
+    return top == Top::Levels ? levels : top == Top::LastLevel ? levels - 1 : hi;
+  }
+};
+
+// The ranges are those of values the game never writes outside: past them the arithmetic that
+// follows a load (a stage's rows, the next run's number, income and rewards added) would overflow.
+inline constexpr Key FirstPlay{.name = "FirstPlay",
+                               .format = "1 once the game has started; only its presence counts",
+                               .writer = "GameManager"};
+// Below, anything goes: spending checks the balance first, so nothing subtracts from a low one.
+// Above, room for every reward a long play adds.
+inline constexpr Key Gem{.name = "Gem",
+                         .checked = true,
+                         .lo = std::numeric_limits<int32_t>::min(),
+                         .hi = 1'000'000'000,
+                         .format = "the gem balance",
+                         .writer = "GameManager"};
+// A text: the balance outgrows 32 bits. A number saved under it is read as the balance.
+inline constexpr Key Money{.name = "Money",
+                           .kind = Kind::Text,
+                           .checked = true,
+                           .lo = std::numeric_limits<int64_t>::min(),
+                           .hi = 1'000'000'000'000'000'000,
+                           .format = "the balance in decimal digits; missing: the balance stays as it is",
+                           .writer = "GameManager"};
+inline constexpr Key TopLv{.name = "TopLv",
+                           .checked = true,
+                           .top = Top::LastLevel,
+                           .format = "the highest level reached, 0-based",
+                           .writer = "GameManager"};
+// Each count feeds its level's price: past the item's bound the next purchase would overflow.
+inline constexpr Key BuyCount{.name = "BuyCount",
+                              .kind = Kind::Text,
+                              .list = true,
+                              .checked = true,
+                              .top = Top::Item,
+                              .format = "the purchase count of each level; missing: the authored counts, saved",
+                              .writer = "GameManager"};
+// Outside the table the player gets the first ship, not the nearest one.
+inline constexpr Key PlayerShip{.name = "PlayerShip",
+                                .intDefault = 1,
+                                .checked = true,
+                                .lo = 1,
+                                .top = Top::Levels,
+                                .format = "the level of the player's ship; missing: 1, saved",
+                                .writer = "GameManager"};
+// Stages: (GameLv + 28) x 2 rows and GameLv x 2 + 55 must stay 32-bit.
+inline constexpr Key GameLv{.name = "GameLv",
+                            .intDefault = 1,
+                            .checked = true,
+                            .lo = 1,
+                            .hi = 1'000'000'000,
+                            .format = "the rush stage; missing: 1, saved",
+                            .writer = "GameManager"};
+// Runs: the next run is counted as RushPlayTime + 1.
+inline constexpr Key RushPlayTime{.name = "RushPlayTime",
+                                  .intDefault = 1,
+                                  .checked = true,
+                                  .lo = 1,
+                                  .hi = std::numeric_limits<int32_t>::max() - 1,
+                                  .format = "the number of the rush run; missing: 1, saved",
+                                  .writer = "GameManager"};
+inline constexpr Key QuitDate{.name = "QuitDate",
+                              .kind = Kind::Text,
+                              .format = "the last time the game was seen running, a date and time of the locale "
+                                        "(ff::Locale::FormatDateTime); missing or unreadable: no time away",
+                              .writer = "GameController"};
+// An entry at or below lo is an empty cell; above the level table the cell keeps its content.
+inline constexpr Key MergeBag{.name = "MergeBag",
+                              .kind = Kind::Text,
+                              .list = true,
+                              .checked = true,
+                              .top = Top::Levels,
+                              .format = "the level in each bag cell, 0 for an empty one; missing: the authored bag",
+                              .writer = "InventoryManager"};
+inline constexpr Key Cheap{.name = "Cheap",
+                           .intDefault = 1,
+                           .format = "the level the shop sells cheap; missing: 1, saved",
+                           .writer = "MergeManager"};
+inline constexpr Key TopRow{.name = "TopRow", .format = "the most rows passed in one rush run", .writer = "RushManager"};
+inline constexpr Key DeviceId{.name = "DeviceId",
+                              .kind = Kind::Text,
+                              .format = "a UUID, 8-4-4-4-12 lower-case hex digits; missing or anything else: a new "
+                                        "one, saved",
+                              .writer = "SaveManager"};
+// The host's (see above).
+inline constexpr Key Muted{.name = "Muted",
+                           .checked = true,
+                           .hi = 1,
+                           .format = "0 sound on, 1 muted; anything else: off",
+                           .writer = "host::Session"};
+inline constexpr Key BatterySaver{.name = "BatterySaver",
+                                  .checked = true,
+                                  .hi = 1,
+                                  .format = "1 the window's 30 fps cap, 0 none; anything else: off",
+                                  .writer = "host::Session"};
+
+inline constexpr std::array kAll{FirstPlay, Gem,      Money, TopLv,  BuyCount, PlayerShip, GameLv, RushPlayTime,
+                                 QuitDate,  MergeBag, Cheap, TopRow, DeviceId, Muted,      BatterySaver};
+
+// Whether the host, not the game, writes the key.
+constexpr bool HostKey(const Key& k) { return std::string_view(k.writer).starts_with("host::"); }
+
+// The entry saved under name, or null.
+constexpr const Key* Find(std::string_view name) {
+  for (const Key& k : kAll)
+    if (name == k.name) return &k;
+  return nullptr;
+}
+
+}  // namespace Script::keys
