@@ -52,8 +52,8 @@ class HudShot : public CourseTest {
     popups_ = world_->CreateObject("PopupManager")->AddComponent<Script::PopupManager>();
     world_->EndBatch();
     ff::GameObject* canvas = ff::Canvas::Create("Canvas")->gameObject();
-    parts_ = Rush::authoring::BuildRushHud(canvas);
-    Rush::authoring::RegisterRushPopups(*ff::ViewSystem::Instance());
+    // The HUD and the popups of the rush recipe; the run's manager comes with BuildRun.
+    parts_ = Rush::BuildRushScene(*world_, canvas, {.manager = false, .hud = true, .popups = true, .runTemplate = false}).hud;
     ff::Random::Seed(8);
     BuildRun();
     Rush::BuildRushBg(game_, hud->background);
@@ -70,8 +70,6 @@ class HudShot : public CourseTest {
   void TearDown() override {
     FreeShot();
     target_.reset();
-    Rush::InstallRushHudContent(nullptr);
-    Script::PopupManager::ClearSlot();
     CourseTest::TearDown();
   }
   void StartRun(bool stage) {
