@@ -151,6 +151,7 @@ TEST_F(TouchTest, WithoutAShipNothingMoves) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     StartRun();
+    Frame();  // the ship's first frame: it registers with the HUD
     StartControl();
     c.stop();
     EXPECT_FALSE(hud_->CanCtrl());
