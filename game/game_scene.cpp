@@ -73,8 +73,7 @@ GameSceneParts BuildGameScene(ff::World& world) {
 
   ff::GameObject* canvas = ff::Canvas::Create("HudCanvas")->gameObject();
   parts.hudCanvas = canvas;
-  // The rush manager, the rush HUD (before the merge HUD on the canvas), the rush popups and
-  // the run's template.
+  // The rush manager and the rush HUD, before the merge HUD on the canvas.
   ::Rush::BuildRushScene(world, canvas);
   parts.hud = Merge::UI::authoring::BuildMergeHud(canvas);
   // The bag's grid and drag layer must be the inventory manager's when it wakes (it fills the
@@ -96,6 +95,8 @@ GameSceneParts BuildGameScene(ff::World& world) {
   ff::ViewSystem* views = ff::ViewSystem::Instance();
   ConfigureModeEvents(*views);
   Merge::UI::authoring::RegisterMergePopups(*views);
+  // The rush popups and the run's template.
+  ::Rush::FinishRushScene(*views);
   return parts;
 }
 

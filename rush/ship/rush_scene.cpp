@@ -12,11 +12,14 @@ RushSceneParts BuildRushScene(ff::World& world, ff::GameObject* canvas, const Ru
   if (options.manager) parts.manager = world.CreateObject("RushManager")->AddComponent<RushManager>();
   // The run's ship finds this HUD through the view manager, which it registers with as it wakes.
   if (options.hud && canvas) parts.hud = authoring::BuildRushHud(canvas);
-  if (options.popups) authoring::RegisterRushPopups(*ff::ViewSystem::Instance());
+  return parts;
+}
+
+void FinishRushScene(ff::ViewSystem& views, const RushSceneOptions& options) {
+  if (options.popups) authoring::RegisterRushPopups(views);
   // What a rush button clones for each run (the fade does, at "StartRush").
   if (options.runTemplate)
     if (Script::GameManager* gm = Script::GameManager::Instance()) gm->rushGame = RushGameTemplate();
-  return parts;
 }
 
 }  // namespace Rush

@@ -90,12 +90,14 @@ class HudTest : public RushWorldTest {
     ui_ = world_->CreateObject("UIManager")->AddComponent<UIManager>();
     popupManager_ = world_->CreateObject("PopupManager")->AddComponent<PopupManager>();
     canvas_ = ff::Canvas::Create("Canvas")->gameObject();
-    const Rush::RushSceneParts rush = Rush::BuildRushScene(*world_, canvas_, {.manager = true, .hud = true, .popups = popups, .runTemplate = false});
+    const Rush::RushSceneOptions options{.manager = true, .hud = true, .popups = popups, .runTemplate = false};
+    const Rush::RushSceneParts rush = Rush::BuildRushScene(*world_, canvas_, options);
     rush_ = rush.manager;
     parts_ = rush.hud;
     hud_ = parts_.hud;
     world_->EndBatch();
     views_ = ff::ViewSystem::Instance();
+    Rush::FinishRushScene(*views_, options);
     ff::GameObject* cam = world_->CreateObject("LaneCamera");
     cam->tag = "MainCamera";
     cam->transform.SetPosition({0, 0, -100});

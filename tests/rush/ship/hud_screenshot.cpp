@@ -19,6 +19,7 @@
 #include "rush/course/rush_bg.h"
 #include "rush/ship/authoring.h"
 #include "rush/ship/hud_content.h"
+#include "rush/ship/rush_scene.h"
 #include "rush/ship/rush_stage_popup.h"
 #include "rush/ship/rush_ui.h"
 #include "rush/ship/ship_build.h"
@@ -53,7 +54,9 @@ class HudShot : public CourseTest {
     world_->EndBatch();
     ff::GameObject* canvas = ff::Canvas::Create("Canvas")->gameObject();
     // The HUD and the popups of the rush recipe; the run's manager comes with BuildRun.
-    parts_ = Rush::BuildRushScene(*world_, canvas, {.manager = false, .hud = true, .popups = true, .runTemplate = false}).hud;
+    const Rush::RushSceneOptions options{.manager = false, .hud = true, .popups = true, .runTemplate = false};
+    parts_ = Rush::BuildRushScene(*world_, canvas, options).hud;
+    Rush::FinishRushScene(*ff::ViewSystem::Instance(), options);
     ff::Random::Seed(8);
     BuildRun();
     Rush::BuildRushBg(game_, hud->background);
