@@ -5,7 +5,6 @@
 #include <cmath>
 
 #include "core/game_manager.h"
-#include "core/ui_manager.h"
 #include "platform/audio.h"
 #include "platform/log.h"
 #include "platform/time.h"

@@ -7,7 +7,8 @@
 // The run ends once: the first way out taken is the only one; later presses, double taps, a
 // video's reward arriving after a plain claim, all do nothing. The video doubles the money only
 // when its reward arrives: with no video ready the plain reward is paid at once, and a video
-// closed early leaves the plain reward to claim.
+// closed early leaves the plain reward to claim. These rules are the ones both result popups
+// hold (result::Exits, rush/ship/result_popup.h); this popup says what ending means.
 #include <cstdint>
 
 #include "core/popup_views.h"

@@ -5,7 +5,7 @@
 // game over) and fades back to the merge mode.
 //
 // As in the endless popup the run ends once, on the first way out, and the video doubles the
-// money only when its reward arrives.
+// money only when its reward arrives (result::Exits, rush/ship/result_popup.h).
 #include <cstdint>
 
 #include "core/popup_views.h"

@@ -90,7 +90,8 @@ class RushUI : public ff::Component, public Script::ModeHud {
   // at this moment counts from where it is now.
   void RegisterPlayer(ff::GameObject* ship);
   // The run's ship on its first frame: RegisterPlayer, and its MoveToPoint takes the move
-  // vectors in place of an earlier ship's. Virtual, as the three below: a test's HUD records them.
+  // vectors in place of an earlier ship's. Virtual, as are RemoveShipReceiver, UnRegisterPlayer
+  // and UpdateText: a test's HUD records what the run tells it.
   virtual void RegisterShip(PlayerController& ship);
   // The ship is disabled: its MoveToPoint leaves the move event.
   virtual void RemoveShipReceiver();
