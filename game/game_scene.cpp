@@ -21,10 +21,7 @@
 #include "merge/ui/ship_render_ui.h"
 #include "platform/ui.h"
 #include "platform/view.h"
-#include "rush/course/rush_manager.h"
-#include "rush/ship/authoring.h"
-#include "rush/ship/rush_game.h"
-#include "rush/ship/rush_ui.h"
+#include "rush/ship/rush_scene.h"
 
 namespace Script {
 
@@ -70,12 +67,11 @@ GameSceneParts BuildGameScene(ff::World& world) {
   auto* mergeManager = world.CreateObject("MergeManager")->AddComponent<Merge::MergeManager>();
   auto* merge = world.CreateObject("MergeController")->AddComponent<Merge::MergeController>();
   auto* inv = world.CreateObject("InventoryManager")->AddComponent<Merge::InventoryManager>();
-  world.CreateObject("RushManager")->AddComponent<::Rush::RushManager>();
 
   ff::GameObject* canvas = ff::Canvas::Create("HudCanvas")->gameObject();
   parts.hudCanvas = canvas;
-  // The run's ship registers with this HUD at its first frame and takes its moves from it.
-  if (auto* rushHud = ::Rush::authoring::BuildRushHud(canvas).hud) rushHud->PlugShipLink();
+  // The rush manager and the rush HUD, before the merge HUD on the canvas.
+  ::Rush::BuildRushScene(world, canvas);
   parts.hud = Merge::UI::authoring::BuildMergeHud(canvas);
   // The bag's grid and drag layer must be the inventory manager's when it wakes (it fills the
   // grid then), so before this batch ends.
@@ -96,9 +92,8 @@ GameSceneParts BuildGameScene(ff::World& world) {
   ff::ViewSystem* views = ff::ViewSystem::Instance();
   ConfigureModeEvents(*views);
   Merge::UI::authoring::RegisterMergePopups(*views);
-  ::Rush::authoring::RegisterRushPopups(*views);
-  // What a rush button clones for each run (the fade does, at "StartRush").
-  if (GameManager* gm = GameManager::Instance()) gm->rushGame = ::Rush::RushGameTemplate();
+  // The rush popups and the run's template.
+  ::Rush::FinishRushScene(*views);
   return parts;
 }
 

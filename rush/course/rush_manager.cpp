@@ -13,7 +13,7 @@
 #include "rush/course/block_spawner.h"
 #include "rush/course/rush_controller.h"
 #include "rush/ship/player_controller.h"
-#include "rush/ship/rush_hud_link.h"
+#include "rush/ship/rush_ui.h"
 
 namespace Rush {
 
@@ -67,7 +67,7 @@ void RushManager::RegisterRushController(RushController* ctrl) {
   auto* gm = Script::GameManager::Instance();
   rushDistance = (gm ? gm->GameLV() : 1) * 2 + 55;
   BeginRun();
-  if (RushHudLink::updateText) RushHudLink::updateText();
+  if (RushUI* hud = RushUI::Current()) hud->UpdateText();
 }
 
 void RushManager::RegisterPlayerController(PlayerController* playerCtrl) { player = playerCtrl; }
@@ -237,7 +237,7 @@ void RushManager::GameOver() {
     gm->CheckGameMsg("EndRush");
   }
   if (PlayerController* ship = player.Get()) ship->canWalk = false;
-  if (RushHudLink::unRegisterPlayer) RushHudLink::unRegisterPlayer();
+  if (RushUI* hud = RushUI::Current()) hud->UnRegisterPlayer();
   if (ui) ui->currentType = Script::UIType::start;
   blockQueue.clear();
   rushCtrl = nullptr;

@@ -11,7 +11,7 @@
 #include "platform/tween.h"
 #include "rush/course/rush_controller.h"
 #include "rush/course/rush_manager.h"
-#include "rush/ship/rush_hud_link.h"
+#include "rush/ship/rush_ui.h"
 #include "rush/ship/ship_content.h"
 
 namespace Rush {
@@ -73,13 +73,13 @@ void PlayerController::Awake() {
 
 void PlayerController::Start() {
   if (auto* manager = RushManager::Instance()) manager->RegisterPlayerController(this);
-  if (RushHudLink::registerPlayer) RushHudLink::registerPlayer(*this);
+  if (RushUI* hud = RushUI::Current()) hud->RegisterShip(*this);
   UpdateUI();
   InitShipEffect();
 }
 
 void PlayerController::OnDisable() {
-  if (RushHudLink::removeMoveReceiver) RushHudLink::removeMoveReceiver(*this);
+  if (RushUI* hud = RushUI::Current()) hud->RemoveShipReceiver();
   // A disabled component hears no exit for the pairs it was in: its contacts end here.
   targets.clear();
   if (isCollid) EndCollidBox();

@@ -20,7 +20,8 @@
 //
 // Order: the stats take the ship's numbers at creation, then this component clones the model
 // and the shield bubble. On its first frame the ship enters itself as the rush manager's
-// player and registers with the HUD (RushHudLink), before the rush controller registers.
+// player and registers with the rush HUD (the view manager's, by its type), before the rush
+// controller registers; disabled, it stops taking the HUD's moves.
 #include <cstdint>
 #include <functional>
 #include <vector>

@@ -1,6 +1,6 @@
 #pragma once
-// What the two result popups share: paying and saving the run's money, asking for the doubling
-// video, ending the run, and closing. Internal to rush/ship.
+// What the two result popups share: the rules of their ways out (Exits), paying and saving the
+// run's money, asking for the doubling video, ending the run, and closing. Internal to rush/ship.
 #include <cstdint>
 #include <functional>
 #include <initializer_list>
@@ -45,6 +45,83 @@ inline void AskForVideo(std::function<void()> onReward, std::function<void()> on
   auto* gm = Script::GameManager::Instance();
   Tracking::TrackingProxy::Track("Show Ad Rv", "number:" + std::to_string(gm ? gm->RushPlayTime() : 0));
 }
+
+// The ways out of a result popup, which both popups share:
+//  - the first way out taken is the only one: later presses, a double tap, a video's reward
+//    arriving after a plain claim, all do nothing (Closed);
+//  - a video is asked for at most once at a time (VideoPending): its reward pays twice the
+//    reward, none ready pays the plain reward at once, one closed early leaves the plain reward
+//    to claim;
+//  - paying saves the balance, then the popup's ending runs (its buttons off, the run ended).
+// The popup holds one, binds it in Awake and says what ending means for it.
+class Exits {
+ public:
+  Exits() = default;
+  // The video's answers hold this object's address: it stays inside its popup.
+  Exits(const Exits&) = delete;
+  Exits& operator=(const Exits&) = delete;
+
+  // owner: the popup, whose liveness guards a video's late answer; reward: the popup's reward
+  // field, read when the payment is made; end: the popup's ending.
+  void Bind(ff::Component* owner, const int64_t* reward, std::function<void()> end) {
+    owner_ = ff::Ref<ff::Component>(owner);
+    reward_ = reward;
+    end_ = std::move(end);
+  }
+
+  // The plain reward, then the ending.
+  void Claim() { Pay(Reward()); }
+  // The doubling video; rvButton goes off while it is asked for.
+  void AskVideo(const ff::Ref<ff::Button>& rvButton) {
+    if (closed_ || rvPending_) return;
+    rvPending_ = true;
+    Disable({&rvButton});
+    const ff::Ref<ff::Component> owner = owner_;
+    AskForVideo(
+        [owner, this] {
+          if (owner) VideoRewarded();
+        },
+        [owner, this] {
+          if (owner) VideoFailed();
+        });
+  }
+  // No video ready: the plain reward, exactly (nothing was doubled, so nothing is undone).
+  void VideoFailed() {
+    rvPending_ = false;
+    Pay(Reward());
+  }
+  // The ending, paying nothing.
+  void Leave() {
+    if (closed_) return;
+    closed_ = true;
+    End();
+  }
+
+  bool Closed() const { return closed_; }
+  bool VideoPending() const { return rvPending_; }
+
+ private:
+  int64_t Reward() const { return reward_ ? *reward_ : 0; }
+  void VideoRewarded() {
+    rvPending_ = false;
+    Pay(Reward() * 2);
+  }
+  void Pay(int64_t amount) {
+    if (closed_) return;
+    closed_ = true;
+    PayAndSave(amount);
+    End();
+  }
+  void End() {
+    if (end_) end_();
+  }
+
+  ff::Ref<ff::Component> owner_;
+  const int64_t* reward_ = nullptr;
+  std::function<void()> end_;
+  bool closed_ = false;     // a way out was taken
+  bool rvPending_ = false;  // a video was asked for and has not answered
+};
 
 template <class T, class Fn>
 void OnClick(const ff::Ref<ff::Button>& b, T* owner, Fn fn) {

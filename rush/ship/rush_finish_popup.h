@@ -7,12 +7,14 @@
 // The run ends once: the first way out taken is the only one; later presses, double taps, a
 // video's reward arriving after a plain claim, all do nothing. The video doubles the money only
 // when its reward arrives: with no video ready the plain reward is paid at once, and a video
-// closed early leaves the plain reward to claim.
+// closed early leaves the plain reward to claim. These rules are the ones both result popups
+// hold (result::Exits, rush/ship/result_popup.h); this popup says what ending means.
 #include <cstdint>
 
 #include "core/popup_views.h"
 #include "platform/scene.h"
 #include "platform/ui.h"
+#include "rush/ship/result_popup.h"
 
 namespace Rush {
 
@@ -28,7 +30,7 @@ class RushFinishPopup : public ff::Component, public Script::RunResultView {
   ff::Ref<ff::UIText> moneyText;     // the reward, in the money format (the opener writes it)
   int64_t reward = 0;                // the money to pay; set by the opener
 
-  // Wires the buttons; reads and shows the best run before this one.
+  // Wires the buttons; shows the best run before this one (the rush manager's; 0 without one).
   void Awake() override;
 
   // The popup manager's fill: the rows, the reward and the new-record mark against the best run.
@@ -44,16 +46,14 @@ class RushFinishPopup : public ff::Component, public Script::RunResultView {
   void RushEnd();
 
   int32_t TopPassRow() const { return topPassRow; }
-  bool Closed() const { return closed_; }
-  bool VideoPending() const { return rvPending_; }
+  bool Closed() const { return exits_.Closed(); }
+  bool VideoPending() const { return exits_.VideoPending(); }
 
  private:
-  void ClaimRVReward();
-  void Pay(int64_t amount);
+  // Ending: both buttons off, then the run ends.
   void End();
   int32_t topPassRow = 0;
-  bool closed_ = false;     // a way out was taken
-  bool rvPending_ = false;  // a video was asked for and has not answered
+  result::Exits exits_;
 };
 
 }  // namespace Rush

@@ -26,6 +26,7 @@ int32_t StageLevel() {
 }  // namespace
 
 void RushStagePopup::Awake() {
+  exits_.Bind(this, &reward, [this] { End(); });
   result::OnClick(claimBtn, this, &RushStagePopup::Claim);
   result::OnClick(rvClaim, this, &RushStagePopup::RVClaim);
   result::OnClick(backButton, this, &RushStagePopup::Back);
@@ -62,44 +63,10 @@ void RushStagePopup::ShowRunResult(int32_t, int64_t amount, bool isClear) {
     Fail();
 }
 
-void RushStagePopup::Claim() { Pay(reward); }
-
-void RushStagePopup::RVClaim() {
-  if (closed_ || rvPending_) return;
-  rvPending_ = true;
-  result::Disable({&rvClaim});
-  const ff::Ref<RushStagePopup> self(this);
-  result::AskForVideo(
-      [self] {
-        if (auto* p = self.Get()) p->ClaimRVReward();
-      },
-      [self] {
-        if (auto* p = self.Get()) p->CalimRVFail();
-      });
-}
-
-void RushStagePopup::CalimRVFail() {
-  rvPending_ = false;
-  Pay(reward);
-}
-
-void RushStagePopup::ClaimRVReward() {
-  rvPending_ = false;
-  Pay(reward * 2);
-}
-
-void RushStagePopup::Pay(int64_t amount) {
-  if (closed_) return;
-  closed_ = true;
-  result::PayAndSave(amount);
-  End();
-}
-
-void RushStagePopup::Back() {
-  if (closed_) return;
-  closed_ = true;
-  End();
-}
+void RushStagePopup::Claim() { exits_.Claim(); }
+void RushStagePopup::RVClaim() { exits_.AskVideo(rvClaim); }
+void RushStagePopup::CalimRVFail() { exits_.VideoFailed(); }
+void RushStagePopup::Back() { exits_.Leave(); }
 
 void RushStagePopup::End() {
   result::Disable({&claimBtn, &rvClaim, &backButton});

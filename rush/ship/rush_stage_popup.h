@@ -5,12 +5,13 @@
 // game over) and fades back to the merge mode.
 //
 // As in the endless popup the run ends once, on the first way out, and the video doubles the
-// money only when its reward arrives.
+// money only when its reward arrives (result::Exits, rush/ship/result_popup.h).
 #include <cstdint>
 
 #include "core/popup_views.h"
 #include "platform/scene.h"
 #include "platform/ui.h"
+#include "rush/ship/result_popup.h"
 
 namespace Rush {
 
@@ -47,16 +48,14 @@ class RushStagePopup : public ff::Component, public Script::RunResultView {
   // Leaves the stage mode, ends the run and closes the popup.
   void Back();
 
-  bool Closed() const { return closed_; }
-  bool VideoPending() const { return rvPending_; }
+  bool Closed() const { return exits_.Closed(); }
+  bool VideoPending() const { return exits_.VideoPending(); }
 
  private:
-  void ClaimRVReward();
-  void Pay(int64_t amount);
+  // Ending: the three buttons off, the stage mode left, then the run ends.
   void End();
   bool outcomeShown_ = false;
-  bool closed_ = false;
-  bool rvPending_ = false;
+  result::Exits exits_;
 };
 
 }  // namespace Rush

@@ -3,7 +3,6 @@
 #include <cmath>
 
 #include "core/game_manager.h"
-#include "core/save_manager.h"
 #include "core/ui_manager.h"
 #include "core/ui/feedback.h"
 #include "platform/audio.h"
@@ -13,7 +12,6 @@
 #include "platform/view.h"
 #include "rush/course/rush_manager.h"
 #include "rush/ship/player_controller.h"
-#include "rush/ship/rush_hud_link.h"
 
 namespace Rush {
 
@@ -28,7 +26,8 @@ bool IsStage() {
   return gm && gm->isRushStage;
 }
 
-int32_t BestRun(RushManager* m) { return m ? m->TopRowPass() : Script::SaveManager::GetInt(Script::keys::TopRow); }
+// The rush manager keeps the best run; with none there is no run to compare with.
+int32_t BestRun(RushManager* m) { return m ? m->TopRowPass() : 0; }
 
 void SetActive(const ff::Ref<ff::GameObject>& go, bool on) {
   if (ff::GameObject* g = go.Get()) g->SetActive(on);
@@ -64,32 +63,24 @@ void RushUI::Awake() {
   }
 }
 
-// The ship and the manager come and go with each run; they reach this HUD through the link.
-// The hooks hold a checked reference, so a destroyed HUD's hooks do nothing.
-void RushUI::PlugShipLink() {
-  const ff::Ref<RushUI> self(this);
-  RushHudLink::registerPlayer = [self](PlayerController& ship) {
-    RushUI* hud = self.Get();
-    if (!hud) return;
-    hud->RegisterPlayer(ship.gameObject());
-    if (hud->shipMoveReceiver_) hud->RemoveMouseAction(hud->shipMoveReceiver_);
-    const ff::Ref<PlayerController> target(&ship);
-    hud->shipMoveReceiver_ = hud->AddMouseAction([target](ff::Vector3 move) {
-      if (PlayerController* p = target.Get()) p->MoveToPoint(move);
-    });
-  };
-  RushHudLink::removeMoveReceiver = [self](PlayerController&) {
-    RushUI* hud = self.Get();
-    if (!hud || !hud->shipMoveReceiver_) return;
-    hud->RemoveMouseAction(hud->shipMoveReceiver_);
-    hud->shipMoveReceiver_ = 0;
-  };
-  RushHudLink::unRegisterPlayer = [self] {
-    if (RushUI* hud = self.Get()) hud->UnRegisterPlayer();
-  };
-  RushHudLink::updateText = [self] {
-    if (RushUI* hud = self.Get()) hud->UpdateText();
-  };
+RushUI* RushUI::Current() {
+  const auto* ui = Script::UIManager::Instance();
+  return ui ? ui->Hud<RushUI>(Script::UIType::rush) : nullptr;
+}
+
+void RushUI::RegisterShip(PlayerController& ship) {
+  RegisterPlayer(ship.gameObject());
+  if (shipMoveReceiver_) RemoveMouseAction(shipMoveReceiver_);
+  const ff::Ref<PlayerController> target(&ship);
+  shipMoveReceiver_ = AddMouseAction([target](ff::Vector3 move) {
+    if (PlayerController* p = target.Get()) p->MoveToPoint(move);
+  });
+}
+
+void RushUI::RemoveShipReceiver() {
+  if (!shipMoveReceiver_) return;
+  RemoveMouseAction(shipMoveReceiver_);
+  shipMoveReceiver_ = 0;
 }
 
 void RushUI::OnEnable() {
@@ -411,9 +402,7 @@ void TextEffect::Awake() {
 }
 
 void TextEffect::AnimEnd() {
-  RushUI* owner = hud.Get();
-  if (!owner)
-    if (const auto* ui = Script::UIManager::Instance()) owner = ui->Hud<::Rush::RushUI>(Script::UIType::rush);
+  RushUI* owner = hud ? hud.Get() : RushUI::Current();
   if (owner)
     owner->AddTextEffect(gameObject());
   else

@@ -82,11 +82,21 @@ class RushUI : public ff::Component, public Script::ModeHud {
   // Tile recycling.
   void LateUpdate() override;
 
+  // The rush HUD the view manager holds (null without one): the run's ship and the rush
+  // manager come and go with each run and find it there.
+  static RushUI* Current();
+
   // The ship on its first frame: control and the scroll on from here. The finger already down
   // at this moment counts from where it is now.
   void RegisterPlayer(ff::GameObject* ship);
+  // The run's ship on its first frame: RegisterPlayer, and its MoveToPoint takes the move
+  // vectors in place of an earlier ship's. Virtual, as are RemoveShipReceiver, UnRegisterPlayer
+  // and UpdateText: a test's HUD records what the run tells it.
+  virtual void RegisterShip(PlayerController& ship);
+  // The ship is disabled: its MoveToPoint leaves the move event.
+  virtual void RemoveShipReceiver();
   // The end of a run: no ship, control and scroll off.
-  void UnRegisterPlayer();
+  virtual void UnRegisterPlayer();
   bool CanCtrl() const { return canCtrl && player.Get() != nullptr; }
 
   // The move event: receivers get every move vector (world units); the ship subscribes its
@@ -113,12 +123,8 @@ class RushUI : public ff::Component, public Script::ModeHud {
 
   // After each passed row (the view manager calls it while the rush is the mode in force).
   void UpdateUI() override;
-  // Rewrites both counters of the endless rush; nothing in a stage.
-  void UpdateText();
-  /// Makes this HUD the one the run's ship and the rush manager reach (rush/ship/rush_hud_link.h):
-  /// the ship's first frame registers it here and its moves go to its MoveToPoint. The game
-  /// scene calls it once for its HUD; the hooks do nothing once this HUD is destroyed.
-  void PlugShipLink();
+  // Rewrites both counters of the endless rush; nothing in a stage. The start of a run calls it.
+  virtual void UpdateText();
 
  private:
   PlayerController* Ship() const;

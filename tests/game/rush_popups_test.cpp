@@ -61,13 +61,19 @@ TEST_F(RushPopupTest, EndlessRunPopupGetsRowsRewardAndTheNewRecordMark) {
   }
 }
 
-TEST_F(RushPopupTest, TheBestRunIsReadFromTheStoreWithoutARushManager) {
+TEST_F(RushPopupTest, TheBestRunIsTheRushManagersSavedOne) {
   RegisterAll();
-  world_->DestroyImmediate(rush_->gameObject());
-  SaveManager::Save(20, "TopRow");
+  SaveManager::Save(20, "TopRow");  // an earlier session's best, which the rush manager reads
   popups->OpenRushFinishPopup(15);
   auto* p = Popups("RushFinish").back()->gameObject()->GetComponentInChildren<Rush::RushFinishPopup>(true);
+  EXPECT_EQ(p->TopPassRow(), 20);
   EXPECT_FALSE(p->nrIcon->gameObject()->activeSelf());
+  // Without a rush manager there is no best to compare with.
+  world_->DestroyImmediate(rush_->gameObject());
+  popups->OpenRushFinishPopup(15);
+  p = Popups("RushFinish").back()->gameObject()->GetComponentInChildren<Rush::RushFinishPopup>(true);
+  EXPECT_EQ(p->TopPassRow(), 0);
+  EXPECT_TRUE(p->nrIcon->gameObject()->activeSelf());
 }
 
 TEST_F(RushPopupTest, StageRunPopupGetsTheRewardThenSuccessOrFailure) {

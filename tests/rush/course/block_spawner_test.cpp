@@ -132,7 +132,6 @@ TEST_F(SpawnerTest, AHalfRowDrawsInTheOrderOfTheRules) {
   for (uint64_t seed = 1; seed <= 40; ++seed) {
     world_ = std::make_unique<ff::World>();
     ff::Physics::Enable(*world_);
-    RushManager::ClearSlot();
     manager_ = nullptr;
     ff::Random::Seed(seed);
     BuildRun();
@@ -299,7 +298,6 @@ TEST_F(RandomRefill, GrowsTowardsTheCellCountReusingTheOldCellsBackwards) {
   for (uint64_t seed = 1; seed <= 30; ++seed) {
     world_ = std::make_unique<ff::World>();
     ff::Physics::Enable(*world_);
-    RushManager::ClearSlot();
     manager_ = nullptr;
     ff::Random::Seed(seed);
     BlockRow* row = TwoCellRow();

@@ -1,7 +1,7 @@
 #pragma once
-// A fresh installation for each course test: its own data folder and preference store, its own
-// world with physics, the class-level state cleared, the one generator seeded, and a rush
-// manager with a tuning made here (each test changes what it is about).
+// A fresh installation for each course test (tests/rush/rush_fixture.h), its world with
+// physics, the one generator seeded, and a rush manager built by the rush mode's recipe with a
+// tuning made here (each test changes what it is about).
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -10,12 +10,7 @@
 
 #include "core/game_manager.h"
 #include "core/save_manager.h"
-#include "core/ui_manager.h"
-#include "core/game_content.h"
-#include "platform/app.h"
-#include "platform/log.h"
 #include "platform/physics.h"
-#include "platform/prefs.h"
 #include "platform/random.h"
 #include "platform/scene.h"
 #include "platform/time.h"
@@ -27,8 +22,8 @@
 #include "rush/course/rush_controller.h"
 #include "rush/course/rush_manager.h"
 #include "rush/ship/player_controller.h"
-#include "tests/merge/economy_fixture.h"
-#include "tests/support/temp_dir.h"
+#include "rush/ship/rush_scene.h"
+#include "tests/rush/rush_fixture.h"
 
 namespace fftest {
 
@@ -80,50 +75,39 @@ inline RushContent MakeRushContent() {
   return c;
 }
 
-class CourseTest : public ::testing::Test {
+class CourseTest : public RushWorldTest {
  protected:
   void SetUp() override {
-    ff::Log::SetStderr(false);
-    previousDataDir_ = ff::App::DataDir();
-    ff::App::SetDataDir(dir_.path().string());
-    store_ = std::make_unique<ff::PrefStore>();
-    ASSERT_TRUE(store_->Open(dir_.path().string()));
-    previousStore_ = ff::SetPrefs(store_.get());
-    ResetStatics();
-    world_ = std::make_unique<ff::World>();
-    world_->time().maximumDeltaTime = 1000.f;
+    RushWorldTest::SetUp();
     ff::Physics::Enable(*world_);
     ff::Random::Seed(20240611);
   }
-  void TearDown() override {
+
+  // A new world (with physics) in place of the last and the class-level state of a new
+  // program, the store as it is: the next case of a table starts from nothing of the last.
+  // fixedStep: the new world's physics step, when not the default.
+  void NewWorld(float fixedStep = 0) {
     world_.reset();
-    ResetStatics();
-    ff::SetPrefs(previousStore_);
-    store_.reset();
-    ff::App::SetDataDir(previousDataDir_);
-    ff::Log::SetStderr(true);
-  }
-  static void ResetStatics() {
-    Script::GameManager::ResetForTests();
-    Script::UIManager::ClearSlot();
-    RushManager::ClearSlot();
-    InstallRushContent(nullptr);
-    Script::Merge::InstallContent(nullptr);
+    FreshProgram();
+    world_ = std::make_unique<ff::World>();
+    world_->time().maximumDeltaTime = 1000.f;
+    if (fixedStep > 0) world_->time().fixedDeltaTime = fixedStep;
+    ff::Physics::Enable(*world_);
+    manager_ = nullptr;
+    gm_ = nullptr;
   }
 
   // The game state with a plain level table: the ship of level L has force 5 x L.
   Script::GameManager* MakeGameManager(int shipLevel = 1) {
-    world_->BeginBatch();
-    gm_ = world_->CreateObject("GameManager")->AddComponent<Script::GameManager>();
-    gm_->ApplyContent(*MakeContent());
-    world_->EndBatch();
+    gm_ = GameWorldTest::MakeGameManager();
     Script::SaveManager::Save(shipLevel, "PlayerShip");
     return gm_;
   }
 
+  // The rush manager alone of the rush mode's part of the scene.
   RushManager* MakeManager() {
     world_->BeginBatch();
-    manager_ = world_->CreateObject("RushManager")->AddComponent<RushManager>();
+    manager_ = BuildRushScene(*world_, nullptr, {.manager = true, .hud = false, .popups = false, .runTemplate = false}).manager;
     manager_->ApplyContent(content_);
     world_->EndBatch();
     return manager_;
@@ -165,12 +149,7 @@ class CourseTest : public ::testing::Test {
     return out;
   }
 
-  ff::test::TempDir dir_;
-  std::string previousDataDir_;
-  std::unique_ptr<ff::PrefStore> store_;
-  ff::PrefStore* previousStore_ = nullptr;
-  std::unique_ptr<ff::World> world_;
-  RushContent content_ = MakeRushContent();
+  RushContent content_ = MakeRushContent();  // the rush's; the economy's is GameWorldTest::content_
   Script::GameManager* gm_ = nullptr;
   RushManager* manager_ = nullptr;
   ff::GameObject* game_ = nullptr;

@@ -130,11 +130,7 @@ TEST_F(LongRun, ARecordedSeedReplaysTheSameRun) {
     }
     const int32_t passed = manager_->rowPass;
     // The next run starts from nothing of this one.
-    world_ = std::make_unique<ff::World>();
-    ff::Physics::Enable(*world_);
-    ResetStatics();
-    manager_ = nullptr;
-    gm_ = nullptr;
+    NewWorld();
     return std::make_pair(frames, passed);
   };
   const auto first = record(424242);

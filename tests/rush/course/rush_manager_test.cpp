@@ -3,6 +3,8 @@
 // back to the merge mode; each run ends once, and the next one starts from the authored values.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "core/ui_manager.h"
 #include "tests/rush/ship/ship_fixture.h"
 
@@ -221,8 +223,8 @@ TEST_F(ManagerTest, ASecondGameOverDoesNothing) {
   MakeGameManager(1);
   std::vector<std::string> broadcast;
   ff::ViewSystem::Instance()->AddListener("", [&](std::string_view e) { broadcast.emplace_back(e); });
-  int released = 0;
-  RushHudLink::unRegisterPlayer = [&] { ++released; };
+  RecordingRushHud* hud = MakeRecordingHud();
+  auto released = [hud] { return std::count(hud->calls.begin(), hud->calls.end(), "release"); };
   EmptyLane();
   BuildShip();
   Step();
@@ -232,7 +234,7 @@ TEST_F(ManagerTest, ASecondGameOverDoesNothing) {
   manager_->GameOver();
   EXPECT_EQ(Script::SaveManager::GetInt("TopRow"), 12);
   EXPECT_EQ(broadcast, (std::vector<std::string>{"Fade"}));
-  EXPECT_EQ(released, 1);
+  EXPECT_EQ(released(), 1);
   EXPECT_FALSE(manager_->rushGame);
   // A double tap, or the popup's other button: nothing more happens.
   manager_->rowPass = 30;
@@ -241,7 +243,7 @@ TEST_F(ManagerTest, ASecondGameOverDoesNothing) {
   Step();
   EXPECT_EQ(Script::SaveManager::GetInt("TopRow"), 12);
   EXPECT_EQ(broadcast.size(), 1u);
-  EXPECT_EQ(released, 1);
+  EXPECT_EQ(released(), 1);
   EXPECT_EQ(gm_->gameMsg, "Something");
   // A new run's game over works again.
   EmptyLane();
@@ -350,23 +352,24 @@ TEST_F(ManagerTest, TheBestRunIsKeptAtGameOverAndAtQuit) {
 
 TEST_F(ManagerTest, TheShipMeetsTheHudBeforeTheControllerRegisters) {
   MakeGameManager(1);
-  std::vector<std::string> calls;
-  RushHudLink::registerPlayer = [&](PlayerController& ship) {
-    calls.emplace_back("register");
+  RecordingRushHud* hud = MakeRecordingHud();
+  const std::vector<std::string>& calls = hud->calls;
+  hud->onRegister = [&](PlayerController& ship) {
     EXPECT_EQ(manager_->player.Get(), &ship) << "already the manager's player";
     EXPECT_FALSE(manager_->rushCtrl) << "before the controller takes its ship";
   };
-  RushHudLink::updateText = [&] { calls.emplace_back("text"); };
-  RushHudLink::removeMoveReceiver = [&](PlayerController&) { calls.emplace_back("remove"); };
-  RushHudLink::unRegisterPlayer = [&] { calls.emplace_back("release"); };
   EmptyLane();
   BuildShip();
   EXPECT_EQ(calls, (std::vector<std::string>{"register", "text"}));
+  EXPECT_EQ(hud->player.Get(), ship_->gameObject()) << "the view manager's HUD took the ship";
+  EXPECT_TRUE(hud->HasMouseAction()) << "and sends it its moves";
   EXPECT_EQ(ctrl_->playerCtrl.Get(), ship_) << "the controller took the ship from the manager";
   manager_->GameOver();
   Step();
   EXPECT_EQ(calls, (std::vector<std::string>{"register", "text", "release", "remove"}))
       << "the HUD lets go at game over; the ship leaves with its run";
+  EXPECT_FALSE(hud->player);
+  EXPECT_FALSE(hud->HasMouseAction()) << "the gone ship takes no moves";
 }
 
 }  // namespace

@@ -111,11 +111,7 @@ class RushPace : public CourseTest {
 
   // One run of the ship of this level: endless (stage 0) or a stage at GameLV stage.
   Outcome Play(int level, int stage, bool steers, uint64_t seed) {
-    world_ = std::make_unique<ff::World>();
-    world_->time().maximumDeltaTime = 1000.f;
-    ff::Physics::Enable(*world_);
-    ResetStatics();
-    manager_ = nullptr;
+    NewWorld();
     ff::Random::Seed(seed);
     world_->BeginBatch();
     gm_ = world_->CreateObject("GameManager")->AddComponent<Script::GameManager>();

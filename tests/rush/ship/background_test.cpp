@@ -55,8 +55,10 @@ TEST_F(BackgroundTest, TheRushGameHandsItsTilesAndMarkersToTheHud) {
 TEST_F(BackgroundTest, TilesScrollOnlyWhileTheShipIsInControl) {
   Rush::BuildRushBg(game_);
   hud_->bgSpeed = 30;
+  // Held back from its first frame, the ship has not taken control.
+  shipCtrl_->SetEnabled(false);
   Frames(10);
-  EXPECT_FLOAT_EQ(Y(Tile(0)), 270.f) << "before the ship's first frame";
+  EXPECT_FLOAT_EQ(Y(Tile(0)), 270.f) << "before the ship is in control";
   StartControl();
   Frames(10);
   EXPECT_NEAR(Y(Tile(0)), 270.f - 30.f * 10 * kDt, 1e-3f);

@@ -32,7 +32,7 @@ TEST_F(StatsTest, FallsBackToTheBasicShipWithoutShipData) {
   // No game state at all, then a game state whose table is empty.
   for (bool withGame : {false, true}) {
     SCOPED_TRACE(withGame ? "empty level table" : "no game state");
-    ResetStatics();
+    FreshProgram();
     if (withGame) {
       world_->BeginBatch();
       gm_ = world_->CreateObject("GameManager")->AddComponent<Script::GameManager>();

@@ -1,6 +1,7 @@
 #pragma once
-// The rush screen on a fresh installation: the game state, the view manager, the popup and rush
-// managers, the real rush HUD built by its authoring function under a canvas, a lane camera,
+// The rush screen on a fresh installation (tests/rush/rush_fixture.h): the game state, the view
+// manager, the popup manager, the rush mode's part of the game scene built by its recipe (the
+// rush manager, the real rush HUD under a canvas, the result popups when asked), a lane camera,
 // and pointer and key input fed frame by frame as the host does. A run is a "RushGame" object
 // registered with the rush manager, holding a ship (the player controller) and, when asked,
 // the background.
@@ -9,6 +10,10 @@
 #include <string>
 #include <vector>
 
+#include "ads/ad_manager.h"
+#include "core/game_manager.h"
+#include "core/popup_manager.h"
+#include "core/ui_manager.h"
 #include "platform/audio.h"
 #include "platform/camera.h"
 #include "platform/input.h"
@@ -21,12 +26,33 @@
 #include "rush/ship/hud_content.h"
 #include "rush/ship/player_controller.h"
 #include "rush/ship/rush_finish_popup.h"
+#include "rush/ship/rush_scene.h"
 #include "rush/ship/rush_stage_popup.h"
 #include "rush/ship/rush_ui.h"
-#include "tests/merge/ui/screen_fixture.h"
+#include "tests/rush/rush_fixture.h"
 #include "tests/support/input_frames.h"
 
 namespace fftest {
+
+// Rewarded videos held until the test answers them: watched to the end, or none ready.
+struct HeldVideos {
+  struct Request {
+    Monetize::AdManager::Callback reward, notReady;
+  };
+  std::vector<Request> requests;
+  void Install() {
+    Monetize::AdManager::IsInitialized = true;
+    Monetize::AdManager::ShowRvAction = [this](Monetize::AdManager::Callback r, Monetize::AdManager::Callback n) {
+      requests.push_back({std::move(r), std::move(n)});
+    };
+  }
+  void Watch(size_t i = 0) {
+    if (auto cb = std::move(requests.at(i).reward)) cb();
+  }
+  void NoneReady(size_t i = 0) {
+    if (auto cb = std::move(requests.at(i).notReady)) cb();
+  }
+};
 
 // Remembers what the sound manager was asked to do.
 class RecordingAudio : public ff::AudioBackend {
@@ -37,7 +63,7 @@ class RecordingAudio : public ff::AudioBackend {
   std::vector<std::string> calls;
 };
 
-class HudTest : public EconomyTest {
+class HudTest : public RushWorldTest {
  protected:
   static constexpr float kDt = 1.f / 60.f;
   // The lane's camera: 50 screen px a world unit, centred on (0, 0), so a point's world place
@@ -45,35 +71,33 @@ class HudTest : public EconomyTest {
   static constexpr float kPxPerUnit = 50;
 
   void SetUp() override {
-    EconomyTest::SetUp();
+    RushWorldTest::SetUp();
     ff::Input::Reset();
-    Rush::RushManager::ClearSlot();
-    PopupManager::ResetForTests();
-    Rush::InstallRushHudContent(nullptr);
     ff::Audio::SetBackend(&audio_);
   }
   void TearDown() override {
     ff::Audio::SetBackend(nullptr);
     ff::Input::Reset();
-    Rush::RushManager::ClearSlot();
-    PopupManager::ResetForTests();
-    Rush::InstallRushHudContent(nullptr);
-    EconomyTest::TearDown();
+    RushWorldTest::TearDown();
   }
 
-  // The game scene's managers and the rush HUD in one build, as the game scene does.
-  void BuildHud() {
+  // The game scene's managers and the rush mode's part of it in one build, as the game scene
+  // does; the result popups only when asked for.
+  void BuildHud(bool popups = false) {
     world_->BeginBatch();
     gm_ = world_->CreateObject("GameManager")->AddComponent<GameManager>();
     gm_->ApplyContent(*content_);
     ui_ = world_->CreateObject("UIManager")->AddComponent<UIManager>();
     popupManager_ = world_->CreateObject("PopupManager")->AddComponent<PopupManager>();
-    rush_ = world_->CreateObject("RushManager")->AddComponent<Rush::RushManager>();
     canvas_ = ff::Canvas::Create("Canvas")->gameObject();
-    parts_ = Rush::authoring::BuildRushHud(canvas_);
+    const Rush::RushSceneOptions options{.manager = true, .hud = true, .popups = popups, .runTemplate = false};
+    const Rush::RushSceneParts rush = Rush::BuildRushScene(*world_, canvas_, options);
+    rush_ = rush.manager;
+    parts_ = rush.hud;
     hud_ = parts_.hud;
     world_->EndBatch();
     views_ = ff::ViewSystem::Instance();
+    Rush::FinishRushScene(*views_, options);
     ff::GameObject* cam = world_->CreateObject("LaneCamera");
     cam->tag = "MainCamera";
     cam->transform.SetPosition({0, 0, -100});
@@ -89,8 +113,8 @@ class HudTest : public EconomyTest {
     parts_.view->Show(true);
   }
 
-  // One run's clone with a ship in it, registered with the rush manager; the HUD is not told
-  // (StartControl does what the ship's first frame does).
+  // One run's clone with a ship in it, registered with the rush manager. The ship registers
+  // with the HUD at its first frame; StartControl tells the HUD at once.
   ff::GameObject* StartRun() {
     game_ = world_->CreateObject("RushGame");
     rush_->RegisterRushGame(game_);
@@ -144,6 +168,8 @@ class HudTest : public EconomyTest {
   void EndNumbers() { Frames(static_cast<int>(Rush::authoring::HudContent().hud.effectSeconds / kDt) + 3); }
 
   RecordingAudio audio_;
+  GameManager* gm_ = nullptr;
+  UIManager* ui_ = nullptr;
   PopupManager* popupManager_ = nullptr;
   Rush::RushManager* rush_ = nullptr;
   ff::GameObject* canvas_ = nullptr;

@@ -19,6 +19,7 @@
 #include "rush/course/rush_bg.h"
 #include "rush/ship/authoring.h"
 #include "rush/ship/hud_content.h"
+#include "rush/ship/rush_scene.h"
 #include "rush/ship/rush_stage_popup.h"
 #include "rush/ship/rush_ui.h"
 #include "rush/ship/ship_build.h"
@@ -52,8 +53,10 @@ class HudShot : public CourseTest {
     popups_ = world_->CreateObject("PopupManager")->AddComponent<Script::PopupManager>();
     world_->EndBatch();
     ff::GameObject* canvas = ff::Canvas::Create("Canvas")->gameObject();
-    parts_ = Rush::authoring::BuildRushHud(canvas);
-    Rush::authoring::RegisterRushPopups(*ff::ViewSystem::Instance());
+    // The HUD and the popups of the rush recipe; the run's manager comes with BuildRun.
+    const Rush::RushSceneOptions options{.manager = false, .hud = true, .popups = true, .runTemplate = false};
+    parts_ = Rush::BuildRushScene(*world_, canvas, options).hud;
+    Rush::FinishRushScene(*ff::ViewSystem::Instance(), options);
     ff::Random::Seed(8);
     BuildRun();
     Rush::BuildRushBg(game_, hud->background);
@@ -70,8 +73,6 @@ class HudShot : public CourseTest {
   void TearDown() override {
     FreeShot();
     target_.reset();
-    Rush::InstallRushHudContent(nullptr);
-    Script::PopupManager::ClearSlot();
     CourseTest::TearDown();
   }
   void StartRun(bool stage) {

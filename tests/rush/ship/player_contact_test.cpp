@@ -8,6 +8,7 @@
 // point every 2 frames.
 #include <gtest/gtest.h>
 
+#include "core/camera_rig.h"
 #include "tests/rush/ship/ship_fixture.h"
 
 namespace fftest {

@@ -4,8 +4,11 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <fstream>
+#include <nlohmann/json.hpp>
 #include <string>
 
+#include "ads/analytics_sdk.h"
 #include "tests/rush/ship/hud_fixture.h"
 
 namespace fftest {
@@ -18,8 +21,7 @@ class ResultPopupTest : public HudTest {
  protected:
   void SetUp() override {
     HudTest::SetUp();
-    BuildHud();
-    Rush::authoring::RegisterRushPopups(*views_);
+    BuildHud(/*popups=*/true);
     gm_->SetAllItemReward(100);
     ff::ViewSystem::Instance()->AddListener("", [this](std::string_view e) { fades_ += e == "Fade"; });
   }
@@ -62,7 +64,7 @@ class ResultPopupTest : public HudTest {
   int64_t money_ = 0;
   Rush::RushFinishPopup* finish_ = nullptr;
   Rush::RushStagePopup* stage_ = nullptr;
-  FakeVideos videos_;
+  HeldVideos videos_;
 };
 
 TEST_F(ResultPopupTest, EveryWayOutPaysItsShareSavesAndEndsTheRun) {

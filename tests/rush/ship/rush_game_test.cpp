@@ -17,7 +17,6 @@
 #include "rush/course/rush_controller.h"
 #include "rush/ship/player_controller.h"
 #include "rush/ship/rush_game.h"
-#include "rush/ship/rush_hud_link.h"
 #include "tests/rush/ship/hud_fixture.h"
 
 namespace fftest {
@@ -29,7 +28,6 @@ class RushGameTest : public HudTest {
  protected:
   void SetUp() override {
     HudTest::SetUp();
-    Script::CameraRig::ClearSlot();
     std::string error;
     ASSERT_TRUE(Rush::LoadRushContent(kShipped, &content_, &error)) << error;
     BuildHud();
@@ -44,10 +42,6 @@ class RushGameTest : public HudTest {
     rig->AddComponent<Script::CameraRig>();
     world_->EndBatch();
     Frame();
-  }
-  void TearDown() override {
-    Script::CameraRig::ClearSlot();
-    HudTest::TearDown();
   }
   ff::GameObject* CloneRun() {
     ff::GameObject* game = Rush::RushGameTemplate(&content_).Clone();
@@ -110,7 +104,6 @@ class RunSteeringTest : public RushGameTest {
 
   void SetUp() override {
     RushGameTest::SetUp();
-    hud_->PlugShipLink();
     ShowRush();
     rush_->spawnerData->speed = 0;
     game_ = CloneRun();
@@ -122,10 +115,6 @@ class RunSteeringTest : public RushGameTest {
     ASSERT_TRUE(rush_->rushCtrl);
     rush_->rushCtrl->speed = 0;
     ASSERT_FALSE(rush_->rushCtrl->Rows().empty()) << "the opening row is in play";
-  }
-  void TearDown() override {
-    Rush::RushHudLink::Reset();
-    RushGameTest::TearDown();
   }
 
   // One cell of the row in play, alone in it, moved to `at`, with the barrier pieces of one side

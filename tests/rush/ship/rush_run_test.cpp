@@ -123,13 +123,7 @@ TEST_F(RushRun, AStrongShipClearsTheFirstStage) {
 
 TEST_F(RushRun, ASeedReplaysTheSameRun) {
   auto play = [this](uint64_t seed) {
-    world_ = std::make_unique<ff::World>();
-    world_->time().maximumDeltaTime = 1000.f;
-    world_->time().fixedDeltaTime = kStep;
-    ff::Physics::Enable(*world_);
-    ResetStatics();
-    ResetShipStatics();
-    manager_ = nullptr;
+    NewWorld(kStep);
     StartGame(2, seed);
     return Play();
   };

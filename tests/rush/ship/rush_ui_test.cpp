@@ -8,7 +8,6 @@
 #include <set>
 
 #include "platform/graphics.h"
-#include "rush/ship/rush_hud_link.h"
 #include "tests/rush/ship/hud_fixture.h"
 #include "tests/support/alloc_count.h"
 
@@ -152,6 +151,7 @@ TEST_F(TouchTest, WithoutAShipNothingMoves) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     StartRun();
+    Frame();  // the ship's first frame: it registers with the HUD
     StartControl();
     c.stop();
     EXPECT_FALSE(hud_->CanCtrl());
@@ -549,18 +549,28 @@ TEST_F(PoolTest, NumbersCutOffByTheHideComeBackAndTheCountersWithThem) {
 namespace fftest {
 namespace {
 
-// The game scene plugs its HUD into the ship link: the run's ship, at its first frame, becomes
-// the HUD's player without the scene telling the HUD, and leaves it at the run's end.
-TEST_F(TouchTest, APluggedHudTakesTheRunsShipAtItsFirstFrameAndLetsGoAtTheEnd) {
+// The view manager's rush HUD is the one the run finds: the run's ship, at its first frame,
+// becomes the HUD's player and sends its moves to the ship without the scene telling the HUD;
+// the run's end lets go of it, and a disabled ship takes no more moves.
+TEST_F(TouchTest, TheViewManagersHudTakesTheRunsShipAtItsFirstFrameAndLetsGoAtTheEnd) {
   hud_->UnRegisterPlayer();  // the fixture's run is told by hand; this one is not
-  hud_->PlugShipLink();
+  ASSERT_EQ(Rush::RushUI::Current(), hud_);
   StartRun();
   EXPECT_FALSE(hud_->CanCtrl()) << "nothing before the ship's first frame";
   Frames(2);
-  EXPECT_TRUE(hud_->CanCtrl()) << "the ship registered itself through the link";
-  Rush::RushHudLink::unRegisterPlayer();
-  EXPECT_FALSE(hud_->CanCtrl());
-  Rush::RushHudLink::Reset();
+  EXPECT_TRUE(hud_->CanCtrl()) << "the ship registered itself with the view manager's HUD";
+  EXPECT_EQ(hud_->player.Get(), ship_);
+  const ff::Vector3 at = ship_->transform.Position();
+  hud_->OnMouseAction({1, 0, 0});
+  Frames(2);
+  EXPECT_FLOAT_EQ(ship_->transform.Position().x, at.x + Rush::RushUI::kTouchGain) << "its MoveToPoint takes the moves";
+  shipCtrl_->SetEnabled(false);
+  hud_->OnMouseAction({1, 0, 0});
+  Frames(2);
+  EXPECT_FLOAT_EQ(ship_->transform.Position().x, at.x + Rush::RushUI::kTouchGain) << "a disabled ship takes no more";
+  rush_->GameOver();
+  EXPECT_FALSE(hud_->CanCtrl()) << "the run's end lets go";
+  EXPECT_FALSE(hud_->player);
 }
 
 }  // namespace

@@ -12,8 +12,8 @@
 #include <vector>
 
 #include "ads/ad_manager.h"
-#include "core/camera_rig.h"
 #include "core/popup_manager.h"
+#include "core/ui_manager.h"
 #include "platform/audio.h"
 #include "platform/tween.h"
 #include "platform/ui.h"
@@ -21,8 +21,8 @@
 #include "rush/ship/character_stats.h"
 #include "rush/ship/player_controller.h"
 #include "rush/ship/rush_finish_popup.h"
-#include "rush/ship/rush_hud_link.h"
 #include "rush/ship/rush_stage_popup.h"
+#include "rush/ship/rush_ui.h"
 #include "rush/ship/ship_build.h"
 #include "tests/rush/course/course_fixture.h"
 
@@ -36,6 +36,30 @@ class RecordingStagePopup : public RushStagePopup {
   void Success() override { outcome += "Success;"; }
   void Fail() override { outcome += "Fail;"; }
   std::string outcome;
+};
+
+// A rush HUD that records what the run's ship and the rush manager tell it, then does it.
+class RecordingRushHud : public RushUI {
+ public:
+  void RegisterShip(PlayerController& ship) override {
+    calls.emplace_back("register");
+    if (onRegister) onRegister(ship);
+    RushUI::RegisterShip(ship);
+  }
+  void RemoveShipReceiver() override {
+    calls.emplace_back("remove");
+    RushUI::RemoveShipReceiver();
+  }
+  void UnRegisterPlayer() override {
+    calls.emplace_back("release");
+    RushUI::UnRegisterPlayer();
+  }
+  void UpdateText() override {
+    calls.emplace_back("text");
+    RushUI::UpdateText();
+  }
+  std::vector<std::string> calls;
+  std::function<void(PlayerController&)> onRegister;
 };
 
 // Simple round values for the ship: easy to reason about in a test.
@@ -54,18 +78,7 @@ class ShipTest : public CourseTest {
  protected:
   void SetUp() override {
     CourseTest::SetUp();
-    ResetShipStatics();
     world_->time().fixedDeltaTime = kStep;
-  }
-  void TearDown() override {
-    CourseTest::TearDown();
-    ResetShipStatics();
-  }
-  static void ResetShipStatics() {
-    Monetize::AdManager::ResetForTests();
-    Script::PopupManager::ResetForTests();
-    Script::CameraRig::ClearSlot();
-    RushHudLink::Reset();
   }
 
   void Step(int n = 1) { Frames(n, kStep); }
@@ -120,6 +133,18 @@ class ShipTest : public CourseTest {
   }
 
   ff::Vector3 ShipAt() const { return ship_->transform().Position(); }
+
+  // The view manager with a recording rush HUD registered as the rush view's, as the game
+  // scene's HUD registers itself (its view authored hidden).
+  RecordingRushHud* MakeRecordingHud() {
+    world_->BeginBatch();
+    ui_ = world_->CreateObject("UIManager")->AddComponent<Script::UIManager>();
+    ff::GameObject* go = world_->CreateObject("RushUI");
+    go->AddComponent<ff::View>()->startHidden = true;
+    auto* hud = go->AddComponent<RecordingRushHud>();
+    world_->EndBatch();
+    return hud;
+  }
 
   // "RushFinish" and "StageOver" in the view system, each with its component.
   void RegisterResultPopups() {
@@ -190,6 +215,7 @@ class ShipTest : public CourseTest {
   ShipSettings settings_ = MakeShipSettings();
   RushController* ctrl_ = nullptr;
   CharacterStats* stats_ = nullptr;
+  Script::UIManager* ui_ = nullptr;
   Script::PopupManager* popups_ = nullptr;
   ff::Template cellTemplate_;
   std::vector<size_t> adAskedAfterEvents_;

@@ -6,6 +6,7 @@
 #include <cmath>
 
 #include "platform/time.h"
+#include "core/camera_rig.h"
 #include "tests/rush/ship/ship_fixture.h"
 #include "tests/support/alloc_count.h"
 

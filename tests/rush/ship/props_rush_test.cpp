@@ -7,7 +7,6 @@
 #include <string>
 #include <vector>
 
-#include "core/camera_rig.h"
 #include "props/enemy_props.h"
 #include "props/prop_pool.h"
 #include "props/props_content.h"
@@ -24,7 +23,6 @@ class PropsRushTest : public HudTest {
  protected:
   void SetUp() override {
     HudTest::SetUp();
-    Script::CameraRig::ClearSlot();
     std::string error;
     ASSERT_TRUE(Rush::LoadRushContent(kShipped, &content_, &error)) << error;
     auto props = std::make_shared<Props::PropsContent>();
@@ -33,11 +31,6 @@ class PropsRushTest : public HudTest {
     Props::InstallPropsContent(props);
     BuildHud();
     rush_->ApplyContent(content_);
-  }
-  void TearDown() override {
-    Props::InstallPropsContent(nullptr);
-    Script::CameraRig::ClearSlot();
-    HudTest::TearDown();
   }
   // Every object in the world carrying T, inactive ones too.
   template <class T>
