@@ -13,6 +13,7 @@
 
 #include "ads/ad_manager.h"
 #include "ads/analytics_sdk.h"
+#include "core/game_controller.h"
 #include "merge/ui/authoring.h"
 #include "core/ui/feedback.h"
 #include "merge/ui/item_container.h"
@@ -78,7 +79,12 @@ class ScreenTest : public EconomyTest {
     canvas_ = ff::Canvas::Create("Canvas")->gameObject();
     merge_->BuildHud(canvas_);
     parts_ = merge_->parts().hud;
-    world_->CreateObject("Generator")->AddComponent<BagGenerator>();
+    if (withSceneController_) {
+      ctrl_ = world_->CreateObject("GameController")->AddComponent<GameController>();
+      ctrl_->UseBag(inv_);
+    } else {
+      world_->CreateObject("Generator")->AddComponent<BagGenerator>();
+    }
     world_->EndBatch();
     hudUi_ = parts_.hud;
     views_ = ff::ViewSystem::Instance();
@@ -152,6 +158,11 @@ class ScreenTest : public EconomyTest {
     auto t = views_->CurrentToast();
     return t.visible ? std::string(t.text) : std::string();
   }
+
+  // The merge scene controller, for what the screen does through it (the player's ship changes):
+  // handed the bag as the game scene does, it runs the bag's money in place of the generator.
+  bool withSceneController_ = false;
+  GameController* ctrl_ = nullptr;
 
   ff::GameObject* canvas_ = nullptr;
   UIx::authoring::MergeHudParts parts_;
