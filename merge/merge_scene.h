@@ -1,10 +1,10 @@
 #pragma once
 // The merge mode's part of the game scene: its managers, its HUD wired to them, the burst of a
-// merge and its popups. The game scene builds the other rungs' parts between these steps (the
-// rush manager, the HUD canvas and the rush view before the merge HUD, the house-ad manager
-// before the burst), so it runs them one by one where they belong in its creation order; a
-// screen of the merge mode alone runs the ones it needs. What crosses rungs (the bag handed to
-// the scene controller, the ship touch area's display) is the caller's to wire.
+// merge and its popups. The game scene builds other rungs' parts between these steps (managers,
+// the HUD canvas and the views that come before the merge HUD, the house-ad manager before the
+// burst), so it runs them one by one where they belong in its creation order; a screen of the
+// merge mode alone runs the ones it needs. What crosses rungs (the bag handed to the scene
+// controller, the ship touch area's display) is the caller's to wire.
 #include "merge/ui/authoring.h"
 #include "platform/graphics.h"
 #include "platform/scene.h"
