@@ -7,9 +7,10 @@
 #include <string>
 #include <vector>
 
+#include "core/popup_manager.h"
+#include "core/ui_manager.h"
 #include "crosspromo/ui_ads.h"
 #include "core/game_content.h"
-#include "merge/ui/core_calls.h"
 #include "merge/ui/item_container.h"
 #include "merge/ui/merge_popups.h"
 #include "merge/ui/merge_ui.h"
@@ -365,7 +366,9 @@ MergeHudParts BuildMergeHud(GameObject* canvas) {
 
   GameObject* shop = Box(root, "shopButton", {820, rowY + 10, 220, 220});
   auto* shopButton = MakeButton(shop, kShop);
-  shopButton->AddListener([] { core::OpenShopPopup(); });
+  shopButton->AddListener([] {
+    if (PopupManager* popups = PopupManager::Instance()) popups->OpenShopPopup();
+  });
   hud->shopButton = ff::Ref<ff::Button>(shopButton);
   Label(shop, "label", "Shop", 52);
 

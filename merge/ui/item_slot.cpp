@@ -2,11 +2,11 @@
 
 #include <utility>
 
+#include "core/game_controller.h"
 #include "core/game_manager.h"
 #include "core/ui_manager.h"
 #include "merge/inventory_manager.h"
 #include "merge/merge_controller.h"
-#include "merge/ui/core_calls.h"
 #include "core/ui/feedback.h"
 #include "platform/camera.h"
 #include "platform/view.h"
@@ -43,6 +43,12 @@ bool BeingDestroyed(const ff::GameObject* go) {
 void HideHighlightUnder(ff::GameObject* under) {
   if (ItemSlot* slot = under ? under->GetComponentInParent<ItemSlot>() : nullptr)
     if (auto* hl = slot->dragOver.Get()) hl->SetActive(false);
+}
+
+// The player's ship becomes ship through the scene controller: saved, the HUD refreshed, shown.
+void ChangePlayerShip(const ShipRef& ship) {
+  GameManager* gm = GameManager::Instance();
+  if (GameController* ctrl = gm ? gm->gameCtrl.Get() : nullptr) ctrl->ChangePlayerShip(ship);
 }
 
 bool IsTrash(const ff::GameObject* go) {
@@ -195,7 +201,7 @@ void ItemSlot::MoveItem() {
   if (!next) return;
   b->ItemInBag().item = next;
   a->ItemInBag().item = nullptr;
-  core::ChangePlayerShip(next->shipData);
+  ChangePlayerShip(next->shipData);
   MergeSuccess(lv, b->Index);
   inv->RefreshBag();
 }
@@ -210,7 +216,7 @@ void ItemSlot::MergeSuccess(int32_t lv, int32_t index) {
 void ItemSlot::OnPointerClick(ff::PointerEventData&) {
   ItemUI* view = itemUI.Get();
   if (!view || !view->item || bagtype != BagType::Item || !IsBagSlot()) return;
-  core::ChangePlayerShip(view->item->shipData);
+  ChangePlayerShip(view->item->shipData);
 }
 
 void ItemSlot::OnPointerEnter(ff::PointerEventData&) {

@@ -10,7 +10,6 @@
 #include "merge/inventory_manager.h"
 #include "merge/merge_controller.h"
 #include "merge/merge_manager.h"
-#include "merge/ui/core_calls.h"
 #include "core/ui/feedback.h"
 #include "merge/ui/item_slot.h"
 #include "platform/draw.h"
@@ -41,7 +40,8 @@ void MergeUI::ApplyContent(const GameContent& content) {
 void MergeUI::Awake() {
   if (!contentApplied_)
     if (const auto* content = InstalledContent()) ApplyContent(*content);
-  core::RegisterMergeView(UIManager::Instance(), this);
+  if (UIManager* ui = UIManager::Instance())
+    if (ff::View* view = gameObject()->GetComponent<ff::View>()) ui->RegisteUI(UIType::merge, view);
 
   const ff::Ref<MergeUI> self(this);
   if (auto* b = buyButton.Get()) b->AddListener([self] {

@@ -1,13 +1,29 @@
 #include "merge/ui/ship_render_ui.h"
 
-#include "merge/ui/core_calls.h"
+#include "core/game_controller.h"
+#include "core/game_manager.h"
 
 namespace Script::Merge::UI {
 
+namespace {
+
+// The merge scene controller, whose turntable waits while a finger turns the display.
+GameController* SceneController() {
+  GameManager* gm = GameManager::Instance();
+  return gm ? gm->gameCtrl.Get() : nullptr;
+}
+
+void SetShowShip(bool on) {
+  if (GameController* ctrl = SceneController()) ctrl->isShowShip = on;
+}
+
+}  // namespace
+
 void ShipRenderUI::OnBeginDrag(ff::PointerEventData& e) {
-  GameController* ctrl = core::SceneController();
-  core::SetShowShip(ctrl, false);
-  if (ctrl && ctrl->shipRender) ship = ctrl->shipRender;
+  if (GameController* ctrl = SceneController()) {
+    ctrl->isShowShip = false;
+    if (ctrl->shipRender) ship = ctrl->shipRender;
+  }
   dragging_ = true;
   settle_.Kill();
   if (ff::GameObject* display = ship.Get()) oriAngle = display->transform.EulerAngles();
@@ -23,7 +39,7 @@ void ShipRenderUI::OnDrag(ff::PointerEventData& e) {
 void ShipRenderUI::OnEndDrag(ff::PointerEventData&) {
   if (!dragging_) return;
   dragging_ = false;
-  core::SetShowShip(core::SceneController(), true);
+  SetShowShip(true);
   oriAngle = {kTilt, oriAngle.y, 0};
   if (ff::GameObject* display = ship.Get()) settle_ = ff::Tween::RotateTo(display, oriAngle, kSettleSeconds);
 }
@@ -31,7 +47,7 @@ void ShipRenderUI::OnEndDrag(ff::PointerEventData&) {
 void ShipRenderUI::OnDisable() {
   if (!dragging_) return;
   dragging_ = false;
-  core::SetShowShip(core::SceneController(), true);
+  SetShowShip(true);
   oriAngle = {kTilt, oriAngle.y, 0};
   if (ff::GameObject* display = ship.Get()) display->transform.SetEulerAngles(oriAngle);
 }

@@ -1,6 +1,6 @@
 #pragma once
-// The merge scene's managers on a fresh installation (tests/core/game_world_fixture.h), built
-// from a content made here.
+// The merge scene's managers on a fresh installation (tests/core/game_world_fixture.h), built by
+// the merge mode's own recipe (merge/merge_scene.h) without its HUD, from a content made here.
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -13,6 +13,7 @@
 #include "merge/inventory_manager.h"
 #include "merge/merge_controller.h"
 #include "merge/merge_manager.h"
+#include "merge/merge_scene.h"
 #include "merge/ui/item_container.h"
 #include "merge/ui/merge_ui.h"
 #include "tests/core/game_world_fixture.h"
@@ -51,11 +52,12 @@ class RecordingHud : public UI::MergeUI {
   std::vector<ff::Vector3> effectPositions;  // where each was shown
 };
 
-// Runs the per-frame money generation of the live bag, as the merge scene controller does.
+// Runs the per-frame money generation of the live bag, as the merge scene controller does with
+// the holder the scene hands it: the inventory manager shows each payout.
 class BagGenerator : public ff::Component {
  public:
   void Update() override {
-    if (auto* inv = InventoryManager::Instance(); inv && inv->tempbag) inv->tempbag->GenerateResources();
+    if (auto* inv = InventoryManager::Instance(); inv && inv->tempbag) inv->tempbag->GenerateResources(inv);
   }
 };
 
@@ -66,24 +68,32 @@ class EconomyTest : public GameWorldTest {
     Monetize::AdManager::ResetForTests();
   }
 
-  // The game state and the merge scene's managers, created in one batch as a scene build does.
+  // The game state and the merge scene's managers, created in one batch as a scene build does;
+  // a recording HUD in place of the merge HUD unless withHud_ is off.
   void BuildScene() {
     world_->BeginBatch();
+    BuildManagers();
+    if (withHud_) {
+      hud_ = world_->CreateObject("MergeHud")->AddComponent<RecordingHud>();
+      ui_->mergeUI = ff::Ref<ff::Component>(hud_);
+    }
+    world_->CreateObject("Generator")->AddComponent<BagGenerator>();
+    world_->EndBatch();
+  }
+
+  // Inside an open batch: the game state, the view and popup managers, then the merge mode's
+  // managers from its recipe, taking this test's content before they wake.
+  void BuildManagers() {
     gm_ = world_->CreateObject("GameManager")->AddComponent<GameManager>();
     gm_->ApplyContent(*content_);
     ui_ = world_->CreateObject("UIManager")->AddComponent<UIManager>();
     popups_ = world_->CreateObject("PopupManager")->AddComponent<CountingPopups>();
-    mm_ = world_->CreateObject("MergeManager")->AddComponent<MergeManager>();
-    mc_ = world_->CreateObject("MergeController")->AddComponent<MergeController>();
+    merge_ = std::make_unique<MergeScene>(*world_);
+    mm_ = merge_->parts().manager;
+    mc_ = merge_->parts().controller;
     mc_->ApplyContent(*content_);
-    inv_ = world_->CreateObject("InventoryManager")->AddComponent<InventoryManager>();
+    inv_ = merge_->parts().inventory;
     inv_->ApplyContent(*content_);
-    if (withHud_) {
-      hud_ = world_->CreateObject("MergeHud")->AddComponent<RecordingHud>();
-      ui_->mergeUI = ff::Ref<UI::MergeUI>(hud_);
-    }
-    world_->CreateObject("Generator")->AddComponent<BagGenerator>();
-    world_->EndBatch();
   }
 
   // The first frame: Start of every component.
@@ -135,6 +145,7 @@ class EconomyTest : public GameWorldTest {
   GameManager* gm_ = nullptr;
   UIManager* ui_ = nullptr;
   CountingPopups* popups_ = nullptr;
+  std::unique_ptr<MergeScene> merge_;  // the merge mode's recipe, its steps run so far
   MergeManager* mm_ = nullptr;
   MergeController* mc_ = nullptr;
   InventoryManager* inv_ = nullptr;

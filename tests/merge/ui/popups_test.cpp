@@ -132,9 +132,7 @@ TEST_F(PopupsTest, AVideoRewardAfterThePlainClaimPaysNothingMore) {
 TEST_F(PopupsTest, TheReturnRewardPaysOnceSavesAndCloses) {
   auto* p = Open<Popups::OfflineRewardPopup>("OfflineReward");
   ASSERT_TRUE(p);
-  // What the popup manager fills in.
-  p->reward = 5000;
-  p->moneyText->text = GameManager::NumFormat(p->reward);
+  p->ShowReturnReward(5000);  // as the popup manager fills it in
   EXPECT_EQ(In("OfflineReward", "moneyText")->GetComponent<ff::UIText>()->text, "5K");
   GameManager::Money = 300;
   ShowBag({1});
@@ -149,6 +147,35 @@ TEST_F(PopupsTest, TheReturnRewardPaysOnceSavesAndCloses) {
   EXPECT_TRUE(Gone("OfflineReward"));
   EXPECT_EQ(GameManager::Money, 5300);
 }
+
+struct ReturnRewardCase {
+  const char* name;
+  int64_t amount;
+  const char* shown;  // in the money format: one decimal of the unit, cut, not rounded
+};
+
+void PrintTo(const ReturnRewardCase& c, std::ostream* os) { *os << c.name; }
+
+class ReturnRewardShown : public PopupsTest, public ::testing::WithParamInterface<ReturnRewardCase> {};
+
+TEST_P(ReturnRewardShown, TheAuthoredPopupKeepsTheRewardAndWritesItInTheMoneyFormat) {
+  const ReturnRewardCase& c = GetParam();
+  auto* p = Open<Popups::OfflineRewardPopup>("OfflineReward");
+  ASSERT_TRUE(p);
+  ReturnRewardView* view = p;  // the popup manager's way in
+  view->ShowReturnReward(c.amount);
+  EXPECT_EQ(p->reward, c.amount);
+  EXPECT_EQ(In("OfflineReward", "moneyText")->GetComponent<ff::UIText>()->text, c.shown);
+}
+
+INSTANTIATE_TEST_SUITE_P(Popups, ReturnRewardShown,
+                         ::testing::Values(ReturnRewardCase{"thousands", 5000, "5K"},
+                                           ReturnRewardCase{"nothing", 0, "0"},
+                                           ReturnRewardCase{"under_a_thousand", 999, "999"},
+                                           ReturnRewardCase{"a_thousand_is_not_yet_K", 1000, "1000"},
+                                           ReturnRewardCase{"millions_cut", 1'590'000, "1.5M"},
+                                           ReturnRewardCase{"billions", 1'234'567'890, "1.2B"}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(PopupsTest, TheSignInPopupClosesDirectlyOrAfterAVideo) {
   auto* p = Open<Popups::SignPopup>("SignPopup");

@@ -1,7 +1,7 @@
 #pragma once
 // The merge screen on a fresh installation: the economy's managers (tests/merge/economy_fixture.h)
-// with the real HUD built by the authoring functions, its bag grid bound to the inventory
-// manager, a view system and pointer input fed frame by frame as the host does.
+// with the real HUD the merge mode's recipe builds and wires to them, a view system and pointer
+// input fed frame by frame as the host does.
 #include <gtest/gtest.h>
 
 #include <fstream>
@@ -13,6 +13,7 @@
 
 #include "ads/ad_manager.h"
 #include "ads/analytics_sdk.h"
+#include "core/game_controller.h"
 #include "merge/ui/authoring.h"
 #include "core/ui/feedback.h"
 #include "merge/ui/item_container.h"
@@ -68,26 +69,22 @@ class ScreenTest : public EconomyTest {
     EconomyTest::TearDown();
   }
 
-  // The managers and the HUD in one build, the HUD's grid bound before the inventory manager
-  // wakes, as the game scene does. The content is installed so the screen's components take
-  // their editor values from it.
+  // The managers and the HUD in one build, by the merge mode's recipe as the game scene runs
+  // it (the burst and the popups left out). The content is installed so the screen's components
+  // take their editor values from it.
   void BuildScreen() {
     InstallContent(content_);
     world_->BeginBatch();
-    gm_ = world_->CreateObject("GameManager")->AddComponent<GameManager>();
-    gm_->ApplyContent(*content_);
-    ui_ = world_->CreateObject("UIManager")->AddComponent<UIManager>();
-    popups_ = world_->CreateObject("PopupManager")->AddComponent<CountingPopups>();
-    mm_ = world_->CreateObject("MergeManager")->AddComponent<MergeManager>();
-    mc_ = world_->CreateObject("MergeController")->AddComponent<MergeController>();
-    mc_->ApplyContent(*content_);
-    inv_ = world_->CreateObject("InventoryManager")->AddComponent<InventoryManager>();
-    inv_->ApplyContent(*content_);
+    BuildManagers();
     canvas_ = ff::Canvas::Create("Canvas")->gameObject();
-    parts_ = UIx::authoring::BuildMergeHud(canvas_);
-    inv_->bagContainer = ff::Ref<UIx::ItemContainer>(parts_.bagGrid);
-    inv_->dragCanvas = ff::Ref<ff::GameObject>(parts_.dragCanvas);
-    world_->CreateObject("Generator")->AddComponent<BagGenerator>();
+    merge_->BuildHud(canvas_);
+    parts_ = merge_->parts().hud;
+    if (withSceneController_) {
+      ctrl_ = world_->CreateObject("GameController")->AddComponent<GameController>();
+      ctrl_->UseBag(inv_);
+    } else {
+      world_->CreateObject("Generator")->AddComponent<BagGenerator>();
+    }
     world_->EndBatch();
     hudUi_ = parts_.hud;
     views_ = ff::ViewSystem::Instance();
@@ -161,6 +158,11 @@ class ScreenTest : public EconomyTest {
     auto t = views_->CurrentToast();
     return t.visible ? std::string(t.text) : std::string();
   }
+
+  // The merge scene controller, for what the screen does through it (the player's ship changes):
+  // handed the bag as the game scene does, it runs the bag's money in place of the generator.
+  bool withSceneController_ = false;
+  GameController* ctrl_ = nullptr;
 
   ff::GameObject* canvas_ = nullptr;
   UIx::authoring::MergeHudParts parts_;

@@ -4,7 +4,7 @@
 
 #include <cmath>
 
-#include "merge/ui/core_calls.h"
+#include "core/game_controller.h"
 #include "tests/merge/ui/screen_fixture.h"
 
 namespace fftest {

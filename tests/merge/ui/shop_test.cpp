@@ -210,6 +210,19 @@ TEST_F(ShopTest, AFullBagIsToldAndStartsNoVideo) {
   EXPECT_EQ(Toast(), UIx::kBagFullText);
 }
 
+TEST_F(ShopTest, TheHudsShopButtonOpensTheShopThroughThePopupManager) {
+  SaveManager::Save(4, "TopLv");
+  BuildScreen();
+  UIx::authoring::RegisterMergePopups(*views_);
+  ASSERT_FALSE(Find("WeaponShop"));
+  Tap(Find("shopButton"));
+  Frame();
+  ff::GameObject* shop = Find("WeaponShop");
+  ASSERT_TRUE(shop) << "one tap opens it";
+  EXPECT_TRUE(shop->GetComponent<Popups::ShopPopup>());
+  EXPECT_EQ(EventValues("Shop Open"), std::vector<std::string>{"highest rank:4"});
+}
+
 TEST_F(ShopTest, ADragThatBeganInTheBagEndsWhenTheShopOpens) {
   SaveManager::Save(4, "TopLv");
   BuildScreen();

@@ -26,7 +26,14 @@ struct DropCase {
   int64_t income;          // the bag's total income after the drop
 };
 
-class DropTable : public SlotsTest, public ::testing::WithParamInterface<DropCase> {};
+// A merge changes the player's ship through the scene controller.
+class DropTable : public SlotsTest, public ::testing::WithParamInterface<DropCase> {
+ protected:
+  void SetUp() override {
+    SlotsTest::SetUp();
+    withSceneController_ = true;
+  }
+};
 
 TEST_P(DropTable, DropDecides) {
   const DropCase& c = GetParam();
@@ -210,6 +217,7 @@ TEST_F(SlotsTest, ADragFromAnEmptySlotDoesNothingAtAll) {
 }
 
 TEST_F(SlotsTest, ATapSelectsTheItemsShipAndAnEmptySlotNothing) {
+  withSceneController_ = true;  // the ship changes through it
   BuildScreen();
   ShowBag({0, 3, 5});
   SaveManager::Save(1, "PlayerShip");

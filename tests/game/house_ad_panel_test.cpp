@@ -6,7 +6,6 @@
 #include <string>
 
 #include "ads/ad_manager.h"
-#include "core/camera_rig.h"
 #include "game/game_scene.h"
 #include "core/scene_content.h"
 #include "crosspromo/settings.h"
@@ -19,7 +18,6 @@
 #include "platform/system.h"
 #include "platform/ui.h"
 #include "platform/view.h"
-#include "rush/course/rush_manager.h"
 #include "tests/crosspromo/fake_web_view.h"
 #include "tests/merge/economy_fixture.h"
 #include "tests/support/alloc_count.h"
@@ -31,9 +29,6 @@ class MergeScreenPanelTest : public EconomyTest {
  protected:
   void SetUp() override {
     EconomyTest::SetUp();
-    PopupManager::ResetForTests();
-    CameraRig::ClearSlot();
-    Rush::RushManager::ClearSlot();
     const std::string shipped = std::string(FF_SOURCE_DIR) + "/content";
     auto content = std::make_shared<GameContent>();
     std::string error;
@@ -54,9 +49,6 @@ class MergeScreenPanelTest : public EconomyTest {
   }
   void TearDown() override {
     EconomyTest::TearDown();
-    PopupManager::ResetForTests();
-    CameraRig::ClearSlot();
-    Rush::RushManager::ClearSlot();
     InstallSceneContent(nullptr);
     VexoAds::InstallSettings(nullptr);
     ff::Clock::StartFromSystem();

@@ -17,7 +17,7 @@
 #include "merge/ui/authoring.h"
 #include "tests/app/game_run.h"
 #include "tests/app/png_pixels.h"
-#include "tests/crosspromo/live_game.h"
+#include "tests/game/live_game.h"
 
 namespace fftest {
 namespace {
