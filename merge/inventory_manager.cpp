@@ -193,6 +193,11 @@ void InventoryManager::BagCount() const {
 
 namespace Script::Merge {
 
+bool BagIsFull() {
+  const InventoryManager* inv = InventoryManager::Instance();
+  return inv && inv->tempbag && inv->tempbag->CheckItemSlot() < 0;
+}
+
 void InventoryManager::ShowPayout(int32_t cell, int32_t money) {
   auto* ui = UIManager::Instance();
   if (auto* hud = ui ? ui->Hud<UI::MergeUI>(UIType::merge) : nullptr) hud->CreateGetMoneyEffect(GetItemslotPos(cell), money);

@@ -25,6 +25,9 @@ class ItemSlot;
 class ItemUI;
 }  // namespace UI
 
+// True when the live merge bag has no free cell (none without an inventory manager).
+bool BagIsFull();
+
 class InventoryManager : public Singleton<InventoryManager>, public MergeBag {
  public:
   struct DragInfo {

@@ -3,9 +3,7 @@
 #include <charconv>
 #include <string>
 
-#include "core/game_controller.h"
 #include "core/game_manager.h"
-#include "core/merge_bag.h"
 #include "platform/audio.h"
 #include "platform/log.h"
 #include "platform/view.h"
@@ -46,26 +44,6 @@ void PlaceAt(ff::GameObject* go, ff::Vector3 world) {
     return;
   }
   go->transform.SetPosition(world);
-}
-
-namespace {
-
-// The holder of the live merge bag: the one handed to the scene controller, else the first in the
-// world (a merge screen without the scene controller).
-const MergeBag* BagHolder() {
-  if (const GameManager* gm = GameManager::Instance())
-    if (const GameController* ctrl = gm->gameCtrl.Get())
-      if (const MergeBag* bag = ctrl->Bag()) return bag;
-  const ff::World* world = ff::World::Current();
-  return world ? world->FindComponent<MergeBag>() : nullptr;
-}
-
-}  // namespace
-
-bool BagIsFull() {
-  const MergeBag* holder = BagHolder();
-  const BagRef bag = holder ? holder->LiveBag() : nullptr;
-  return bag && bag->CheckItemSlot() < 0;
 }
 
 void ShowBagFull() {

@@ -19,8 +19,6 @@ ff::Vector3 WorldPos(ff::GameObject* go);
 // Puts an object at a world position (a screen element: the centre of its rectangle).
 void PlaceAt(ff::GameObject* go, ff::Vector3 world);
 
-// True when the live merge bag has no free cell.
-bool BagIsFull();
 // What a player sees when a purchase finds no free cell: a short message over the screen.
 void ShowBagFull();
 inline constexpr std::string_view kBagFullText = "The bag is full: merge or sell a ship first";

@@ -128,6 +128,15 @@ INSTANTIATE_TEST_SUITE_P(
                       BadBagCase{"empty_text", "", {3, 3, 3, 3}, "cells 1 and up keep"}),
     [](const auto& info) { return std::string(info.param.name); });
 
+TEST_F(InventoryManagerTest, TheBagIsFullWhenNoCellOfTheLiveBagIsFree) {
+  EXPECT_FALSE(BagIsFull()) << "no inventory manager";
+  Start(3, {}, nullptr);
+  SetBag({1, 2, 0});
+  EXPECT_FALSE(BagIsFull());
+  SetBag({1, 2, 3});
+  EXPECT_TRUE(BagIsFull());
+}
+
 TEST_F(InventoryManagerTest, ExtraEntriesAndNegativeLevelsAreNotErrors) {
   ff::Log::StartCapture();
   Start(3, {1, 1, 1}, "2,-1,14,7,9,");
