@@ -11,7 +11,7 @@
 #include <string>
 #include <string_view>
 
-#include "core/content_reader.h"
+#include "core/content_section.h"
 #include "core/content_slot.h"
 #include "platform/ad_sdk.h"
 

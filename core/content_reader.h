@@ -11,8 +11,8 @@
 #include <nlohmann/json.hpp>
 #include <sstream>
 #include <string>
-#include <string_view>
 
+#include "core/content_section.h"
 #include "platform/app.h"
 #include "platform/log.h"
 #include "platform/math.h"
@@ -207,7 +207,7 @@ class ContentFileReader {
     return true;
   }
 
-  // A declared section (FF_CONTENT_SECTION below) read from obj: every field it declares and no
+  // A declared section (core/content_section.h) read from obj: every field it declares and no
   // other, each by its rule, in the order declared.
   template <class Section>
   bool ReadSection(const json& obj, const std::string& field, Section* out) {
@@ -251,89 +251,6 @@ class ContentFileReader {
   std::string* error_;
   Fractions fractions_;
 };
-
-// ---- Declared sections ----
-// A section of a content file (an object of fields) is declared once, as a list of rows
-//   X(type, name, default, rule, why)
-// and FF_CONTENT_SECTION(LIST) inside a struct makes both its members (`type name = default;`) and
-// the walk ContentFileReader::ReadSection takes over them. The rule is how the field is read and
-// what bounds it keeps (the rules below); why says what the value is for.
-//   #define FF_PANEL_FIELDS(X) X(int32_t, width, 320, Script::IntIn(1, 2000), "placement size")
-//   struct PanelSettings { FF_CONTENT_SECTION(FF_PANEL_FIELDS) };
-// A default with a brace in it goes in parentheses.
-#define FF_CONTENT_MEMBER(type, name, value, rule, why) type name = value;
-#define FF_CONTENT_VISIT(type, name, value, rule, why) visit(#name, section.name, rule) &&
-#define FF_CONTENT_SECTION(LIST)                            \
-  LIST(FF_CONTENT_MEMBER)                                   \
-  template <class Section, class Visit>                     \
-  static bool EachField(Section& section, Visit&& visit) {  \
-    return LIST(FF_CONTENT_VISIT) true;                     \
-  }
-
-// The rules a declared field is read by: each reads one value at `at`, or fails naming it.
-struct TextRule {
-  bool nonEmpty;
-  bool Read(ContentFileReader& r, const nlohmann::json& v, const std::string& at, std::string* out) const {
-    return r.StringValue(v, at, nonEmpty, out);
-  }
-};
-inline TextRule AnyText() { return {false}; }
-inline TextRule NonEmptyText() { return {true}; }
-
-struct FlagRule {
-  bool Read(ContentFileReader& r, const nlohmann::json& v, const std::string& at, bool* out) const {
-    return r.BoolValue(v, at, out);
-  }
-};
-inline FlagRule Flag() { return {}; }
-
-struct IntRule {
-  int64_t lo, hi;
-  bool Read(ContentFileReader& r, const nlohmann::json& v, const std::string& at, int32_t* out) const {
-    return r.IntValue(v, at, lo, hi, out);
-  }
-};
-inline IntRule IntIn(int64_t lo, int64_t hi) { return {lo, hi}; }
-
-struct NumberRule {
-  double lo, hi;
-  bool Read(ContentFileReader& r, const nlohmann::json& v, const std::string& at, float* out) const {
-    return r.NumberValue(v, at, lo, hi, out);
-  }
-};
-inline NumberRule NumberIn(double lo, double hi) { return {lo, hi}; }
-
-// Four numbers from 0 to 1 (red, green, blue, alpha); or "#rrggbb" (HexColour).
-struct UnitColourRule {
-  bool Read(ContentFileReader& r, const nlohmann::json& v, const std::string& at, ff::Color* out) const {
-    return r.UnitColourValue(v, at, out);
-  }
-};
-inline UnitColourRule UnitColour() { return {}; }
-struct HexColourRule {
-  bool Read(ContentFileReader& r, const nlohmann::json& v, const std::string& at, ff::Color* out) const {
-    return r.HexColourValue(v, at, out);
-  }
-};
-inline HexColourRule HexColour() { return {}; }
-
-// A non-empty text that must be one of a set of names: "\"x\" is not a <what>: <names>".
-template <class E>
-struct NamedRule {
-  bool (*parse)(std::string_view, E*);
-  const char* what;
-  const char* names;
-  bool Read(ContentFileReader& r, const nlohmann::json& v, const std::string& at, E* out) const {
-    std::string text;
-    if (!r.StringValue(v, at, true, &text)) return false;
-    if (!parse(text, out)) return r.Fail(at, "\"" + text + "\" is not " + what + ": " + names);
-    return true;
-  }
-};
-template <class E>
-NamedRule<E> OneOf(bool (*parse)(std::string_view, E*), const char* what, const char* names) {
-  return {parse, what, names};
-}
 
 // Loads a content file from the game's content folder into a fresh T and, when it reads,
 // hands it to install; a refusal is logged as the loader worded it and installs nothing.

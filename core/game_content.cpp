@@ -179,11 +179,6 @@ bool ReadMergeUi(const std::string& dir, GameContent* c, std::string* error) {
          r.Bool(*row, "shopRow", "rvButtonShown", &u.rowRvButtonShown);
 }
 
-std::shared_ptr<const GameContent>& Installed() {
-  static std::shared_ptr<const GameContent> content;
-  return content;
-}
-
 }  // namespace
 
 bool LoadContent(const std::string& dir, GameContent* out, std::string* error) {
@@ -198,10 +193,6 @@ bool LoadContent(const std::string& dir, GameContent* out, std::string* error) {
 }
 
 bool CheckContent(const std::string& dir, std::string* error) { return LoadContent(dir, nullptr, error); }
-
-void InstallContent(std::shared_ptr<const GameContent> content) { Installed() = std::move(content); }
-
-const GameContent* InstalledContent() { return Installed().get(); }
 
 bool LoadAndInstallContent() { return LoadAndInstall<GameContent>(LoadContent, InstallContent); }
 

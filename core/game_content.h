@@ -13,6 +13,7 @@
 
 #include "core/catalogue/all_item.h"
 #include "core/catalogue/inventory_data.h"
+#include "core/content_slot.h"
 
 namespace Script::Merge {
 
@@ -62,8 +63,11 @@ bool LoadContent(const std::string& dir, GameContent* out, std::string* error);
 bool CheckContent(const std::string& dir, std::string* error);
 
 // The content in force, which components take their authored values from at creation.
-void InstallContent(std::shared_ptr<const GameContent> content);
-const GameContent* InstalledContent();  // null until installed
+inline void InstallContent(std::shared_ptr<const GameContent> content) {
+  Script::ContentSlot<GameContent>::Install(std::move(content));
+}
+// Null until installed.
+inline const GameContent* InstalledContent() { return Script::ContentSlot<GameContent>::Get(); }
 // Loads ff::App::ContentDir() and installs it; on failure logs the line and returns false.
 bool LoadAndInstallContent();
 

@@ -17,8 +17,7 @@ constexpr const char* kQuitDate = "QuitDate";
 
 void GameController::Awake() {
   BindOperation("InitGame", [this] { InitGame(); });
-  if (!contentApplied_)
-    if (const auto* content = InstalledSceneContent()) ApplyContent(*content);
+  content_.TakeInstalled(this, &GameController::ApplyContent);
   GameManager::startTime = ff::Clock::Now();
   GameManager* gm = GameManager::Instance();
   if (!gm) {
@@ -32,7 +31,7 @@ void GameController::Awake() {
 
 void GameController::ApplyContent(const SceneContent& content) {
   shipRenderSpeed = content.shipRenderSpeed;
-  contentApplied_ = true;
+  content_.MarkApplied();
 }
 
 void GameController::InitPlayerData() {

@@ -13,6 +13,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "core/content_slot.h"
 #include "core/merge_bag.h"
 #include "core/order.h"
 #include "core/catalogue/inventory_data.h"
@@ -65,7 +66,7 @@ class GameController : public ff::Component {
   ff::GameObject* Model(int32_t index) const;
 
   std::vector<ff::Ref<ff::GameObject>> boosts_;  // the boost clones on the shown model
-  bool contentApplied_ = false;
+  ContentIntake<SceneContent> content_;
   ff::Ref<ff::Component> bagOwner_;
   MergeBag* bag_ = nullptr;
 };

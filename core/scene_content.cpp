@@ -64,11 +64,6 @@ class Reader : public ContentFileReader {
   }
 };
 
-std::shared_ptr<const SceneContent>& Installed() {
-  static std::shared_ptr<const SceneContent> content;
-  return content;
-}
-
 }  // namespace
 
 bool LoadSceneContent(const std::string& dir, SceneContent* out, std::string* error) {
@@ -100,10 +95,6 @@ bool LoadSceneContent(const std::string& dir, SceneContent* out, std::string* er
 }
 
 bool CheckSceneContent(const std::string& dir, std::string* error) { return LoadSceneContent(dir, nullptr, error); }
-
-void InstallSceneContent(std::shared_ptr<const SceneContent> content) { Installed() = std::move(content); }
-
-const SceneContent* InstalledSceneContent() { return Installed().get(); }
 
 bool LoadAndInstallSceneContent() { return LoadAndInstall<SceneContent>(LoadSceneContent, InstallSceneContent); }
 

@@ -9,6 +9,7 @@
 #include <memory>
 #include <string>
 
+#include "core/content_slot.h"
 #include "core/ui_manager.h"
 
 namespace Script {
@@ -27,8 +28,10 @@ bool LoadSceneContent(const std::string& dir, SceneContent* out, std::string* er
 bool CheckSceneContent(const std::string& dir, std::string* error);
 
 // The values in force, which components take at creation; null until installed.
-void InstallSceneContent(std::shared_ptr<const SceneContent> content);
-const SceneContent* InstalledSceneContent();
+inline void InstallSceneContent(std::shared_ptr<const SceneContent> content) {
+  Script::ContentSlot<SceneContent>::Install(std::move(content));
+}
+inline const SceneContent* InstalledSceneContent() { return Script::ContentSlot<SceneContent>::Get(); }
 // Loads ff::App::ContentDir() and installs it; on failure logs the line and returns false.
 bool LoadAndInstallSceneContent();
 

@@ -5,6 +5,7 @@
 #include <memory>
 #include <string>
 
+#include "core/content_slot.h"
 #include "core/order.h"
 #include "platform/scene.h"
 #include "platform/ui.h"
@@ -30,7 +31,7 @@ class SceneController : public ff::Component {
   void ApplyContent(const SceneContent& content);
 
  private:
-  bool contentApplied_ = false;
+  ContentIntake<SceneContent> content_;
   bool handedOver_ = false;  // the banner and its event went out
   float shownPercent_ = -1;  // what loadText shows
 };

@@ -151,11 +151,6 @@ bool Read(const std::string& dir, PropsContent* c, std::string* error) {
   return true;
 }
 
-std::shared_ptr<const PropsContent>& Installed() {
-  static std::shared_ptr<const PropsContent> content;
-  return content;
-}
-
 }  // namespace
 
 const char* KindName(PropKind kind) {
@@ -209,10 +204,6 @@ bool LoadPropsContent(const std::string& dir, PropsContent* out, std::string* er
 }
 
 bool CheckPropsContent(const std::string& dir, std::string* error) { return LoadPropsContent(dir, nullptr, error); }
-
-void InstallPropsContent(std::shared_ptr<const PropsContent> content) { Installed() = std::move(content); }
-
-const PropsContent* InstalledPropsContent() { return Installed().get(); }
 
 bool LoadAndInstallPropsContent() { return Script::LoadAndInstall<PropsContent>(LoadPropsContent, InstallPropsContent); }
 

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "core/content_slot.h"
 #include "platform/math.h"
 
 namespace Props {
@@ -85,8 +86,10 @@ bool LoadPropsContent(const std::string& dir, PropsContent* out, std::string* er
 bool CheckPropsContent(const std::string& dir, std::string* error);
 
 // The content the rush game's clone builds its props from; none installed, no props.
-void InstallPropsContent(std::shared_ptr<const PropsContent> content);
-const PropsContent* InstalledPropsContent();
+inline void InstallPropsContent(std::shared_ptr<const PropsContent> content) {
+  Script::ContentSlot<PropsContent>::Install(std::move(content));
+}
+inline const PropsContent* InstalledPropsContent() { return Script::ContentSlot<PropsContent>::Get(); }
 // Loads ff::App::ContentDir() and installs it; on failure logs the line and returns false.
 bool LoadAndInstallPropsContent();
 

@@ -35,12 +35,11 @@ void MergeUI::ApplyContent(const GameContent& content) {
   buyCheapLv = content.ui.buyCheapLv;
   buyMoneyLv = content.ui.buyMoneyLv;
   buyGemLv = content.ui.buyGemLv;
-  contentApplied_ = true;
+  content_.MarkApplied();
 }
 
 void MergeUI::Awake() {
-  if (!contentApplied_)
-    if (const auto* content = InstalledContent()) ApplyContent(*content);
+  content_.TakeInstalled(this, &MergeUI::ApplyContent);
   core::RegisterMergeView(UIManager::Instance(), this);
 
   const ff::Ref<MergeUI> self(this);

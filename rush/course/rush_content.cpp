@@ -253,11 +253,6 @@ bool ReadCourse(const std::string& dir, RushContent* c, std::string* error) {
   return mg && r.Object(*mg, "manager", {"crashTimer"}) && r.Number(*mg, "manager", "crashTimer", 0, 1000, &c->crashTimer);
 }
 
-std::shared_ptr<const RushContent>& Installed() {
-  static std::shared_ptr<const RushContent> content;
-  return content;
-}
-
 }  // namespace
 
 bool LoadRushContent(const std::string& dir, RushContent* out, std::string* error) {
@@ -273,12 +268,6 @@ bool LoadRushContent(const std::string& dir, RushContent* out, std::string* erro
 }
 
 bool CheckRushContent(const std::string& dir, std::string* error) { return LoadRushContent(dir, nullptr, error); }
-
-void InstallRushContent(std::shared_ptr<const RushContent> content) { Installed() = std::move(content); }
-
-const RushContent* InstalledRushContent() { return Installed().get(); }
-
-std::shared_ptr<const RushContent> InstalledRushContentRef() { return Installed(); }
 
 bool LoadAndInstallRushContent() { return Script::LoadAndInstall<RushContent>(LoadRushContent, InstallRushContent); }
 

@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "core/content_slot.h"
 #include "platform/math.h"
 #include "rush/course/rush_data.h"
 #include "rush/ship/ship_content.h"
@@ -63,9 +64,14 @@ bool LoadRushContent(const std::string& dir, RushContent* out, std::string* erro
 bool CheckRushContent(const std::string& dir, std::string* error);
 
 // The content in force, which the rush manager and the course take their values from.
-void InstallRushContent(std::shared_ptr<const RushContent> content);
-const RushContent* InstalledRushContent();  // null until installed
-std::shared_ptr<const RushContent> InstalledRushContentRef();
+inline void InstallRushContent(std::shared_ptr<const RushContent> content) {
+  Script::ContentSlot<RushContent>::Install(std::move(content));
+}
+// Null until installed.
+inline const RushContent* InstalledRushContent() { return Script::ContentSlot<RushContent>::Get(); }
+inline std::shared_ptr<const RushContent> InstalledRushContentRef() {
+  return Script::ContentSlot<RushContent>::Ref();
+}
 // Loads ff::App::ContentDir() and installs it; on failure logs the line and returns false.
 bool LoadAndInstallRushContent();
 

@@ -53,11 +53,6 @@ class Reader : public Script::ContentFileReader {
   }
 };
 
-std::shared_ptr<const RushHudContent>& Installed() {
-  static std::shared_ptr<const RushHudContent> content;
-  return content;
-}
-
 }  // namespace
 
 bool LoadRushHudContent(const std::string& dir, RushHudContent* out, std::string* error) {
@@ -96,10 +91,6 @@ bool LoadRushHudContent(const std::string& dir, RushHudContent* out, std::string
 }
 
 bool CheckRushHudContent(const std::string& dir, std::string* error) { return LoadRushHudContent(dir, nullptr, error); }
-
-void InstallRushHudContent(std::shared_ptr<const RushHudContent> content) { Installed() = std::move(content); }
-
-const RushHudContent* InstalledRushHudContent() { return Installed().get(); }
 
 bool LoadAndInstallRushHudContent() { return Script::LoadAndInstall<RushHudContent>(LoadRushHudContent, InstallRushHudContent); }
 

@@ -11,6 +11,7 @@
 #include <memory>
 #include <string>
 
+#include "core/content_slot.h"
 #include "rush/course/rush_bg.h"
 
 namespace Rush {
@@ -38,8 +39,10 @@ bool CheckRushHudContent(const std::string& dir, std::string* error);
 
 // The values in force, which the rush screen's authoring takes; null until installed (the
 // defaults above are used then).
-void InstallRushHudContent(std::shared_ptr<const RushHudContent> content);
-const RushHudContent* InstalledRushHudContent();
+inline void InstallRushHudContent(std::shared_ptr<const RushHudContent> content) {
+  Script::ContentSlot<RushHudContent>::Install(std::move(content));
+}
+inline const RushHudContent* InstalledRushHudContent() { return Script::ContentSlot<RushHudContent>::Get(); }
 // Loads ff::App::ContentDir() and installs it; on failure logs the line and returns false.
 bool LoadAndInstallRushHudContent();
 
