@@ -171,7 +171,7 @@ class ContentFileReader {
     return true;
   }
 
-  const json* Array(const json& obj, const std::string& field, const char* name, size_t minSize) {
+  const json* Array(const json& obj, const std::string& field, const char* name, size_t minSize = 0) {
     const json* v = Required(obj, field, name);
     if (!v) return nullptr;
     if (!v->is_array()) {

@@ -30,7 +30,7 @@ void GameController::Awake() {
 }
 
 void GameController::ApplyContent(const SceneContent& content) {
-  shipRenderSpeed = content.shipRenderSpeed;
+  static_cast<GameControllerSettings&>(*this) = content;
   content_.MarkApplied();
 }
 

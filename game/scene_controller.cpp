@@ -19,8 +19,7 @@ void SceneController::Awake() {
 }
 
 void SceneController::ApplyContent(const SceneContent& content) {
-  gameScene = content.gameScene;
-  loadTime = content.loadTime;
+  static_cast<SceneControllerSettings&>(*this) = content;
   content_.MarkApplied();
 }
 

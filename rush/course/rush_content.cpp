@@ -23,21 +23,6 @@ class Reader : public Script::ContentFileReader {
  public:
   using ContentFileReader::ContentFileReader;
 
-  bool Int(const json& obj, const std::string& field, const char* name, int64_t lo, int64_t hi, int32_t* out) {
-    const json* v = Required(obj, field, name);
-    return v && IntValue(*v, Join(field, name), lo, hi, out);
-  }
-
-  bool IntValue(const json& v, const std::string& field, int64_t lo, int64_t hi, int32_t* out) {
-    if (!v.is_number_integer()) return Fail(field, "expected an integer, got " + Kind(v));
-    const bool negative = !v.is_number_unsigned() && v.get<int64_t>() < 0;
-    const int64_t n = negative ? v.get<int64_t>()
-                               : static_cast<int64_t>(std::min<uint64_t>(v.get<uint64_t>(), uint64_t(INT64_MAX)));
-    if (n < lo || n > hi) return Fail(field, std::to_string(n) + " is outside " + Range(lo, hi));
-    *out = static_cast<int32_t>(n);
-    return true;
-  }
-
   // A divisor of the rules: "every N rows" needs N of at least 1.
   bool Divisor(const json& obj, const std::string& field, const char* name, int32_t* out) {
     const json* v = Required(obj, field, name);
@@ -46,30 +31,6 @@ class Reader : public Script::ContentFileReader {
       return Fail(Join(field, name), std::to_string(v->get<int64_t>()) +
                                          " is not a period: the rules step every this many rows, so it must be at least 1");
     return IntValue(*v, Join(field, name), 1, 1'000'000, out);
-  }
-
-  bool Number(const json& obj, const std::string& field, const char* name, double lo, double hi, float* out) {
-    const json* v = Required(obj, field, name);
-    if (!v) return false;
-    return NumberValue(*v, Join(field, name), lo, hi, out);
-  }
-
-  bool NumberValue(const json& v, const std::string& field, double lo, double hi, float* out) {
-    if (!v.is_number()) return Fail(field, "expected a number, got " + Kind(v));
-    const double d = v.get<double>();
-    if (!std::isfinite(d) || d < lo || d > hi) return Fail(field, Format(d) + " is outside " + Format(lo) + ".." + Format(hi));
-    *out = static_cast<float>(d);
-    return true;
-  }
-
-  const json* Array(const json& obj, const std::string& field, const char* name) {
-    const json* v = Required(obj, field, name);
-    if (!v) return nullptr;
-    if (!v->is_array()) {
-      Fail(Join(field, name), "expected a list, got " + Kind(*v));
-      return nullptr;
-    }
-    return v;
   }
 
   // [x, y] in world units; z is 0 (the lane is flat).
@@ -84,9 +45,6 @@ class Reader : public Script::ContentFileReader {
     *out = {x, y, 0};
     return true;
   }
-
-  static std::string Range(int64_t lo, int64_t hi) { return std::to_string(lo) + ".." + std::to_string(hi); }
-
 };
 
 std::string PathOf(const std::string& dir, const char* file) {
@@ -161,22 +119,6 @@ bool ReadQueue(const std::string& dir, RushContent* c, std::string* error) {
   return true;
 }
 
-bool ParseColour(const std::string& text, ff::Color* out) {
-  if (text.size() != 7 || text[0] != '#') return false;
-  unsigned v = 0;
-  for (size_t i = 1; i < 7; ++i) {
-    const char ch = text[i];
-    unsigned digit = 0;
-    if (ch >= '0' && ch <= '9') digit = static_cast<unsigned>(ch - '0');
-    else if (ch >= 'a' && ch <= 'f') digit = static_cast<unsigned>(ch - 'a' + 10);
-    else if (ch >= 'A' && ch <= 'F') digit = static_cast<unsigned>(ch - 'A' + 10);
-    else return false;
-    v = v * 16 + digit;
-  }
-  *out = ff::Color::Rgb(v);
-  return true;
-}
-
 bool ReadCourse(const std::string& dir, RushContent* c, std::string* error) {
   Reader r(PathOf(dir, "rush_course.json"), error);
   json d;
@@ -196,10 +138,8 @@ bool ReadCourse(const std::string& dir, RushContent* c, std::string* error) {
   if (colours->empty()) return r.Fail("cell.colours", "must not be empty: every strength needs a colour");
   ce.colours.clear();
   for (size_t i = 0; i < colours->size(); ++i) {
-    const json& e = (*colours)[i];
     ff::Color col;
-    if (!e.is_string() || !ParseColour(e.get<std::string>(), &col))
-      return r.Fail(Reader::Index("cell.colours", i), "expected a colour \"#rrggbb\"");
+    if (!r.HexColourValue((*colours)[i], Reader::Index("cell.colours", i), &col)) return false;
     ce.colours.push_back(col);
   }
 

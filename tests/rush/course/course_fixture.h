@@ -107,8 +107,7 @@ class CourseTest : public ::testing::Test {
     Script::GameManager::ResetForTests();
     Script::UIManager::ClearSlot();
     RushManager::ClearSlot();
-    InstallRushContent(nullptr);
-    Script::Merge::InstallContent(nullptr);
+    Script::ResetInstalledContent();
   }
 
   // The game state with a plain level table: the ship of level L has force 5 x L.
