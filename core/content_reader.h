@@ -208,13 +208,16 @@ class ContentFileReader {
   }
 
   // A declared section (core/content_section.h) read from obj: every field it declares and no
-  // other, each by its rule, in the order declared.
+  // other, each by its rule, in the order declared. A refused section leaves *out partly read.
   template <class Section>
   bool ReadSection(const json& obj, const std::string& field, Section* out) {
     if (!obj.is_object()) return Fail(field.empty() ? "(top level)" : field, "expected an object");
     for (auto it = obj.begin(); it != obj.end(); ++it) {
       bool known = false;
-      Section::EachField(*out, [&](const char* name, auto&, const auto&) { return !(known = it.key() == name); });
+      Section::EachField(*out, [&](const char* name, auto&, const auto&) {
+        known = it.key() == name;
+        return !known;  // the walk stops at the field named
+      });
       if (!known) return Fail(Join(field, it.key()), "unknown field");
     }
     return Section::EachField(*out, [&](const char* name, auto&, const auto&) {
