@@ -26,11 +26,7 @@ class Reader : public Script::ContentFileReader {
   // A divisor of the rules: "every N rows" needs N of at least 1.
   bool Divisor(const json& obj, const std::string& field, const char* name, int32_t* out) {
     const json* v = Required(obj, field, name);
-    if (!v) return false;
-    if (v->is_number_integer() && (!v->is_number_unsigned() || v->get<uint64_t>() == 0) && v->get<int64_t>() <= 0)
-      return Fail(Join(field, name), std::to_string(v->get<int64_t>()) +
-                                         " is not a period: the rules step every this many rows, so it must be at least 1");
-    return IntValue(*v, Join(field, name), 1, 1'000'000, out);
+    return v && Period().Read(*this, *v, Join(field, name), out);
   }
 
   // [x, y] in world units; z is 0 (the lane is flat).
@@ -51,41 +47,12 @@ std::string PathOf(const std::string& dir, const char* file) {
   return (std::filesystem::path(dir) / file).string();
 }
 
-// Strengths are 32-bit: a drawn strength reaches 2 x minBlockNum - 1 and a high-strength box
-// that times the factor, so both stay well inside the range.
-constexpr int64_t kMaxStrength = 100'000'000;
-constexpr int64_t kStored = 1'000'000;  // fields no rule reads
-
 bool ReadSpawn(const std::string& dir, RushContent* c, std::string* error) {
   Reader r(PathOf(dir, "rush_spawn.json"), error);
   json d;
   if (!r.Parse(&d)) return false;
-  if (!r.Object(d, "", {"minBlockCount", "randomBlockCount", "lvUpNeedRow", "minBlockNum", "blockTier",
-                        "blockNumGrowth", "blockGrowthNeedRow", "blockNumRatio", "blockStrengthBosst", "fullRow",
-                        "barrierCount", "maxBarrierCount", "barrierGrowthNeedRow", "minEnergy", "maxEnergy",
-                        "energyRow", "rushLvNeedRow", "speed", "maxSpeed", "speedBoost", "speedLvupNeedRow",
-                        "rowIntervalCount", "minRowInterval", "riLvupNeedRow", "dmgspeed"}))
-    return false;
   RushSpawn_SO& s = c->spawn;
-  const bool ok =
-      r.Int(d, "", "minBlockCount", 0, 5, &s.minBlockCount) &&
-      r.Int(d, "", "randomBlockCount", 0, 5, &s.randomBlockCount) && r.Divisor(d, "", "lvUpNeedRow", &s.lvUpNeedRow) &&
-      r.Int(d, "", "minBlockNum", 1, kMaxStrength, &s.minBlockNum) && r.Int(d, "", "blockTier", 0, kStored, &s.blockTier) &&
-      r.Number(d, "", "blockNumGrowth", 0, 1e6, &s.blockNumGrowth) &&
-      r.Divisor(d, "", "blockGrowthNeedRow", &s.blockGrowthNeedRow) &&
-      r.Number(d, "", "blockNumRatio", 0, 1000, &s.blockNumRatio) &&
-      r.Number(d, "", "blockStrengthBosst", 1, 10, &s.blockStrengthBosst) &&
-      r.Int(d, "", "fullRow", 0, kStored, &s.fullRow) && r.Int(d, "", "barrierCount", 0, kStored, &s.barrierCount) &&
-      r.Int(d, "", "maxBarrierCount", 0, kStored, &s.maxBarrierCount) &&
-      r.Int(d, "", "barrierGrowthNeedRow", 0, kStored, &s.barrierGrowthNeedRow) &&
-      r.Int(d, "", "minEnergy", 0, kStored, &s.minEnergy) && r.Int(d, "", "maxEnergy", 0, kStored, &s.maxEnergy) &&
-      r.Divisor(d, "", "energyRow", &s.energyRow) && r.Int(d, "", "rushLvNeedRow", 0, kStored, &s.rushLvNeedRow) &&
-      r.Number(d, "", "speed", 0.01, 1000, &s.speed) && r.Number(d, "", "maxSpeed", 0.01, 1000, &s.maxSpeed) &&
-      r.Number(d, "", "speedBoost", 0, 1000, &s.speedBoost) &&
-      r.Divisor(d, "", "speedLvupNeedRow", &s.speedLvupNeedRow) &&
-      r.Int(d, "", "rowIntervalCount", 1, 1000, &s.rowIntervalCount) &&
-      r.Int(d, "", "minRowInterval", 1, 1000, &s.minRowInterval) && r.Divisor(d, "", "riLvupNeedRow", &s.riLvupNeedRow) &&
-      r.Number(d, "", "dmgspeed", 0, 1000, &s.dmgspeed);
+  const bool ok = r.ReadSection(d, "", &s);
   if (!ok) return false;
   if (s.maxEnergy < s.minEnergy)
     return r.Fail("maxEnergy", std::to_string(s.maxEnergy) + " is below minEnergy " + std::to_string(s.minEnergy) +
