@@ -31,15 +31,8 @@ class Reader : public Script::ContentFileReader {
 
   // [x, y] in world units; z is 0 (the lane is flat).
   bool Point(const json& obj, const std::string& field, const char* name, ff::Vector3* out) {
-    const json* v = Array(obj, field, name);
-    if (!v) return false;
-    const std::string at = Join(field, name);
-    if (v->size() != 2) return Fail(at, "expected [x, y], got " + std::to_string(v->size()) + " numbers");
-    float x = 0, y = 0;
-    if (!NumberValue((*v)[0], Index(at, 0), -10000, 10000, &x) || !NumberValue((*v)[1], Index(at, 1), -10000, 10000, &y))
-      return false;
-    *out = {x, y, 0};
-    return true;
+    const json* v = Required(obj, field, name);
+    return v && LanePoint().Read(*this, *v, Join(field, name), out);
   }
 };
 
@@ -143,13 +136,7 @@ bool ReadCourse(const std::string& dir, RushContent* c, std::string* error) {
 
   const json* ct = r.Required(d, "", "controller");
   ControllerSettings& k = c->controller;
-  if (!ct || !r.Object(*ct, "controller", {"position", "rowInterval", "stonesPerSide", "stoneX", "stoneSpacing"}) ||
-      !r.Point(*ct, "controller", "position", &k.position) ||
-      !r.Number(*ct, "controller", "rowInterval", 0.01, 1000, &k.rowInterval) ||
-      !r.Int(*ct, "controller", "stonesPerSide", 0, 100, &k.stonesPerSide) ||
-      !r.Number(*ct, "controller", "stoneX", 0, 10000, &k.stoneX) ||
-      !r.Number(*ct, "controller", "stoneSpacing", 0.01, 10000, &k.stoneSpacing))
-    return false;
+  if (!ct || !r.ReadSection(*ct, "controller", &k)) return false;
   if (k.rowInterval < ce.size)
     return r.Fail("controller.rowInterval", Reader::Format(k.rowInterval) + " is less than a cell (" +
                                                 Reader::Format(ce.size) + "): rows one block apart would overlap");

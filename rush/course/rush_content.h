@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "core/content_section.h"
 #include "core/content_slot.h"
 #include "platform/math.h"
 #include "rush/course/rush_data.h"
@@ -31,13 +32,32 @@ struct SpawnerSettings {
   int32_t hRowBrCount = 0;       // barrier pieces of a new half row
 };
 
+// [x, y] in world units, each within -10000..10000; z is 0 (the lane is flat).
+struct LanePointRule {
+  template <class Reader, class Json>
+  bool Read(Reader& r, const Json& v, const std::string& at, ff::Vector3* out) const {
+    if (!v.is_array()) return r.Fail(at, "expected a list, got " + r.KindOf(v));
+    if (v.size() != 2) return r.Fail(at, "expected [x, y], got " + std::to_string(v.size()) + " numbers");
+    float x = 0, y = 0;
+    if (!r.NumberValue(v[0], Reader::Index(at, 0), -10000, 10000, &x) ||
+        !r.NumberValue(v[1], Reader::Index(at, 1), -10000, 10000, &y))
+      return false;
+    *out = {x, y, 0};
+    return true;
+  }
+};
+inline LanePointRule LanePoint() { return {}; }
+
 // Editor values of the rush controller.
+#define FF_RUSH_CONTROLLER_FIELDS(X)                                                                      \
+  X(ff::Vector3, position, (ff::Vector3{}), Rush::LanePoint(), "the lane's bottom: rows leave 6 block units below it") \
+  X(float, rowInterval, 0, Script::NumberIn(0.01, 1000), "the block unit, in world units")                 \
+  X(int32_t, stonesPerSide, 0, Script::IntIn(0, 100), "side stones along each edge of the lane")           \
+  X(float, stoneX, 0, Script::NumberIn(0, 10000), "their distance from the lane's centre line")            \
+  X(float, stoneSpacing, 0, Script::NumberIn(0.01, 10000), "between two stones of one side")
+
 struct ControllerSettings {
-  ff::Vector3 position{};        // bottom of the lane: rows leave 6 block units below it
-  float rowInterval = 0;         // the block unit, in world units
-  int32_t stonesPerSide = 0;     // side stones along each edge of the lane
-  float stoneX = 0;              // their distance from the lane's centre line
-  float stoneSpacing = 0;        // between two stones of one side
+  FF_CONTENT_SECTION(FF_RUSH_CONTROLLER_FIELDS)
 };
 
 // Editor values of the cell template.
