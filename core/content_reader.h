@@ -211,20 +211,27 @@ class ContentFileReader {
   // other, each by its rule, in the order declared. A refused section leaves *out partly read.
   template <class Section>
   bool ReadSection(const json& obj, const std::string& field, Section* out) {
-    if (!obj.is_object()) return Fail(field.empty() ? "(top level)" : field, "expected an object");
+    return ReadSection(*this, obj, field, out);
+  }
+
+  // The same through a file's own reader r, whose rules may ask it for what only the file knows
+  // (the level table's size, say).
+  template <class Reader, class Section>
+  static bool ReadSection(Reader& r, const json& obj, const std::string& field, Section* out) {
+    if (!obj.is_object()) return r.Fail(field.empty() ? "(top level)" : field, "expected an object");
     for (auto it = obj.begin(); it != obj.end(); ++it) {
       bool known = false;
       Section::EachField(*out, [&](const char* name, auto&, const auto&) {
         known = it.key() == name;
         return !known;  // the walk stops at the field named
       });
-      if (!known) return Fail(Join(field, it.key()), "unknown field");
+      if (!known) return r.Fail(Join(field, it.key()), "unknown field");
     }
     return Section::EachField(*out, [&](const char* name, auto&, const auto&) {
-             return obj.contains(name) || Fail(Join(field, name), "missing");
+             return obj.contains(name) || r.Fail(Join(field, name), "missing");
            }) &&
            Section::EachField(*out, [&](const char* name, auto& member, const auto& rule) {
-             return rule.Read(*this, obj.at(name), Join(field, name), &member);
+             return rule.Read(r, obj.at(name), Join(field, name), &member);
            });
   }
 

@@ -121,16 +121,21 @@ bool ReadBags(const std::string& dir, GameContent* c, std::string* error) {
   return true;
 }
 
+// The content reader of a file whose bounds follow the level table read before it.
+class TableReader : public FileReader {
+ public:
+  TableReader(std::string path, std::string* error, const GameContent& c)
+      : FileReader(std::move(path), error), levels_(static_cast<int64_t>(c.levelTable->itemList.size())) {}
+  int64_t levels() const { return levels_; }
+
+ private:
+  int64_t levels_;
+};
+
 bool ReadEconomy(const std::string& dir, GameContent* c, std::string* error) {
-  FileReader r(PathOf(dir, "economy.json"), error);
+  TableReader r(PathOf(dir, "economy.json"), error, *c);
   json doc;
-  if (!r.Parse(&doc) ||
-      !r.Object(doc, "", {"interval", "rrHour", "canEasyBuyLv", "minEasyBuyLv", "canGenerate"}))
-    return false;
-  const auto levels = static_cast<int64_t>(c->levelTable->itemList.size());
-  return r.Number(doc, "", "interval", 0.05, 3600, &c->interval) && r.Number(doc, "", "rrHour", 0, 1000, &c->rrHour) &&
-         r.Int(doc, "", "canEasyBuyLv", 0, levels, &c->canEasyBuyLv) &&
-         r.Int(doc, "", "minEasyBuyLv", 0, levels, &c->minEasyBuyLv) && r.Bool(doc, "", "canGenerate", &c->canGenerate);
+  return r.Parse(&doc) && FileReader::ReadSection<TableReader, EconomySettings>(r, doc, "", c);
 }
 
 bool ReadMergeUi(const std::string& dir, GameContent* c, std::string* error) {
