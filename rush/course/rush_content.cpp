@@ -87,21 +87,7 @@ bool ReadCourse(const std::string& dir, RushContent* c, std::string* error) {
   // The cell first: the lane's spacing is checked against its size.
   const json* cell = r.Required(d, "", "cell");
   CellSettings& ce = c->cell;
-  if (!cell || !r.Object(*cell, "cell", {"size", "strength", "energy", "barrierPieces", "colours"}) ||
-      !r.Number(*cell, "cell", "size", 1, 1000, &ce.size) ||
-      !r.Int(*cell, "cell", "strength", 1, kMaxStrength, &ce.strength) ||
-      !r.Int(*cell, "cell", "energy", 0, kStored, &ce.energy) ||
-      !r.Int(*cell, "cell", "barrierPieces", 0, 16, &ce.barrierPieces))
-    return false;
-  const json* colours = r.Array(*cell, "cell", "colours");
-  if (!colours) return false;
-  if (colours->empty()) return r.Fail("cell.colours", "must not be empty: every strength needs a colour");
-  ce.colours.clear();
-  for (size_t i = 0; i < colours->size(); ++i) {
-    ff::Color col;
-    if (!r.HexColourValue((*colours)[i], Reader::Index("cell.colours", i), &col)) return false;
-    ce.colours.push_back(col);
-  }
+  if (!cell || !r.ReadSection(*cell, "cell", &ce)) return false;
 
   const json* sp = r.Required(d, "", "spawner");
   SpawnerSettings& s = c->spawner;

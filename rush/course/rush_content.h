@@ -60,13 +60,34 @@ struct ControllerSettings {
   FF_CONTENT_SECTION(FF_RUSH_CONTROLLER_FIELDS)
 };
 
+// The strength colours: "#rrggbb" each, at least one.
+struct StrengthColoursRule {
+  template <class Reader, class Json>
+  bool Read(Reader& r, const Json& v, const std::string& at, std::vector<ff::Color>* out) const {
+    if (!v.is_array()) return r.Fail(at, "expected a list, got " + r.KindOf(v));
+    if (v.empty()) return r.Fail(at, "must not be empty: every strength needs a colour");
+    out->clear();
+    for (size_t i = 0; i < v.size(); ++i) {
+      ff::Color colour;
+      if (!r.HexColourValue(v[i], Reader::Index(at, i), &colour)) return false;
+      out->push_back(colour);
+    }
+    return true;
+  }
+};
+inline StrengthColoursRule StrengthColours() { return {}; }
+
 // Editor values of the cell template.
+using ColourList = std::vector<ff::Color>;
+#define FF_RUSH_CELL_FIELDS(X)                                                                              \
+  X(float, size, 0, Script::NumberIn(1, 1000), "a box's side, world units")                                  \
+  X(int32_t, strength, 0, Script::IntIn(1, kMaxStrength), "the template's: what the cells of full rows carry") \
+  X(int32_t, energy, 0, Script::IntIn(0, kStored), "the template's energy number")                           \
+  X(int32_t, barrierPieces, 0, Script::IntIn(0, 16), "beside each cell (even: right side, odd: left)")       \
+  X(ColourList, colours, {}, Rush::StrengthColours(), "strength colours, rising strength")
+
 struct CellSettings {
-  float size = 0;                // a box's side, world units
-  int32_t strength = 0;          // the template's strength: what the cells of full rows carry
-  int32_t energy = 0;            // the template's energy number
-  int32_t barrierPieces = 0;     // barrier pieces beside each cell (even: right side, odd: left)
-  std::vector<ff::Color> colours;  // strength colours, rising strength; at least one
+  FF_CONTENT_SECTION(FF_RUSH_CELL_FIELDS)
 };
 
 struct RushContent {
