@@ -130,7 +130,7 @@ bool ReadCourse(const std::string& dir, RushContent* c, std::string* error) {
     return r.Fail("spawner.position", "the spawner must stand above the controller (rows come down the lane)");
 
   const json* mg = r.Required(d, "", "manager");
-  return mg && r.Object(*mg, "manager", {"crashTimer"}) && r.Number(*mg, "manager", "crashTimer", 0, 1000, &c->crashTimer);
+  return mg && r.ReadSection<RushManagerSettings>(*mg, "manager", c);
 }
 
 }  // namespace

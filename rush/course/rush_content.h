@@ -90,13 +90,20 @@ struct CellSettings {
   FF_CONTENT_SECTION(FF_RUSH_CELL_FIELDS)
 };
 
-struct RushContent {
+// Editor values of the rush manager.
+#define FF_RUSH_MANAGER_FIELDS(X) \
+  X(float, crashTimer, 0, Script::NumberIn(0, 1000), "copied into every cell; no rule reads it")
+
+struct RushManagerSettings {
+  FF_CONTENT_SECTION(FF_RUSH_MANAGER_FIELDS)
+};
+
+struct RushContent : RushManagerSettings {
   RushSpawn_SO spawn;
   BlockQueue_SO queue;
   SpawnerSettings spawner;
   ControllerSettings controller;
   CellSettings cell;
-  float crashTimer = 0;          // the manager's, copied into every cell; no rule reads it
   ShipSettings ship;
 };
 
