@@ -29,6 +29,7 @@ constexpr PositionName kPositions[] = {
 
 constexpr const char* kModes[] = {"ready", "slow", "fail", "off"};
 
+// Every field of this file is required.
 class Reader : public Script::ContentFileReader {
  public:
   using ContentFileReader::ContentFileReader;
@@ -37,30 +38,12 @@ class Reader : public Script::ContentFileReader {
     return ContentFileReader::Object(obj, field, fields) && HasAll(obj, field, fields);
   }
 
-  bool Text(const json& obj, const std::string& field, const char* name, std::string* out) {
-    return String(obj, field, name, true, false, out);
-  }
-
-  bool Position(const json& obj, const std::string& field, const char* name, ff::AdPosition* out) {
-    std::string text;
-    if (!String(obj, field, name, true, true, &text)) return false;
-    if (!ParseAdPosition(text, out))
-      return Fail(Join(field, name), "\"" + text + "\" is not a position: TopLeft, TopCenter, TopRight, CenterLeft, "
-                                     "Centered, CenterRight, BottomLeft, BottomCenter or BottomRight");
-    return true;
-  }
-
   // The unit a format uses on this platform must be there when the format is on.
   bool Unit(const std::string& field, const char* name, bool enabled, const std::string& id) {
     if (enabled && id.empty()) return Fail(Join(field, name), "must not be empty while its format is enabled");
     return true;
   }
 };
-
-std::shared_ptr<const AdContent>& Installed() {
-  static std::shared_ptr<const AdContent> content;
-  return content;
-}
 
 }  // namespace
 
@@ -89,34 +72,15 @@ bool LoadAdContent(const std::string& dir, AdContent* out, std::string* error) {
   json doc;
   if (!r.Parse(&doc) || !r.Object(doc, "", {"MaxAd", "TestAds"})) return false;
   AdContent c;
-  MaxAdSettings& m = c.maxAd;
-  const json& ad = doc.at("MaxAd");
-  const json& test = doc.at("TestAds");
+  const MaxAdSettings& m = c.maxAd;
   const std::string f = "MaxAd";
-  const bool ok =
-      r.Object(ad, f,
-               {"sdkKey", "enableBanner", "androidBannerAdUnitId", "iosBannerAdUnitId", "bannerPosition",
-                "enableMediumBanner", "androidMediumBannerAdUnitId", "iosMediumBannerAdUnitId", "mediumBannerPosition",
-                "enableInterstitial", "androidInterstitialAdUnitId", "iosInterstitialAdUnitId", "enableRv",
-                "androidRvAdUnitId", "iosRvAdUnitId"}) &&
-      r.String(ad, f, "sdkKey", true, true, &m.sdkKey) && r.Bool(ad, f, "enableBanner", &m.enableBanner) &&
-      r.Text(ad, f, "androidBannerAdUnitId", &m.androidBannerAdUnitId) &&
-      r.Unit(f, "androidBannerAdUnitId", m.enableBanner, m.androidBannerAdUnitId) &&
-      r.Text(ad, f, "iosBannerAdUnitId", &m.iosBannerAdUnitId) &&
-      r.Position(ad, f, "bannerPosition", &m.bannerPosition) &&
-      r.Bool(ad, f, "enableMediumBanner", &m.enableMediumBanner) &&
-      r.Text(ad, f, "androidMediumBannerAdUnitId", &m.androidMediumBannerAdUnitId) &&
-      r.Unit(f, "androidMediumBannerAdUnitId", m.enableMediumBanner, m.androidMediumBannerAdUnitId) &&
-      r.Text(ad, f, "iosMediumBannerAdUnitId", &m.iosMediumBannerAdUnitId) &&
-      r.Position(ad, f, "mediumBannerPosition", &m.mediumBannerPosition) &&
-      r.Bool(ad, f, "enableInterstitial", &m.enableInterstitial) &&
-      r.Text(ad, f, "androidInterstitialAdUnitId", &m.androidInterstitialAdUnitId) &&
-      r.Unit(f, "androidInterstitialAdUnitId", m.enableInterstitial, m.androidInterstitialAdUnitId) &&
-      r.Text(ad, f, "iosInterstitialAdUnitId", &m.iosInterstitialAdUnitId) && r.Bool(ad, f, "enableRv", &m.enableRv) &&
-      r.Text(ad, f, "androidRvAdUnitId", &m.androidRvAdUnitId) &&
-      r.Unit(f, "androidRvAdUnitId", m.enableRv, m.androidRvAdUnitId) &&
-      r.Text(ad, f, "iosRvAdUnitId", &m.iosRvAdUnitId) && r.Object(test, "TestAds", {"mode"}) &&
-      r.String(test, "TestAds", "mode", true, true, &c.testAds);
+  const json& test = doc.at("TestAds");
+  const bool ok = r.ReadSection(doc.at("MaxAd"), f, &c.maxAd) &&
+                  r.Unit(f, "androidBannerAdUnitId", m.enableBanner, m.androidBannerAdUnitId) &&
+                  r.Unit(f, "androidMediumBannerAdUnitId", m.enableMediumBanner, m.androidMediumBannerAdUnitId) &&
+                  r.Unit(f, "androidInterstitialAdUnitId", m.enableInterstitial, m.androidInterstitialAdUnitId) &&
+                  r.Unit(f, "androidRvAdUnitId", m.enableRv, m.androidRvAdUnitId) &&
+                  r.Object(test, "TestAds", {"mode"}) && r.String(test, "TestAds", "mode", true, true, &c.testAds);
   if (!ok) return false;
   if (!IsTestAdsMode(c.testAds))
     return r.Fail("TestAds.mode", "\"" + c.testAds + "\" is not a mode: " + TestAdsModes());
@@ -125,10 +89,6 @@ bool LoadAdContent(const std::string& dir, AdContent* out, std::string* error) {
 }
 
 bool CheckAdContent(const std::string& dir, std::string* error) { return LoadAdContent(dir, nullptr, error); }
-
-void InstallAdContent(std::shared_ptr<const AdContent> content) { Installed() = std::move(content); }
-
-const AdContent* InstalledAdContent() { return Installed().get(); }
 
 bool LoadAndInstallAdContent() { return Script::LoadAndInstall<AdContent>(LoadAdContent, InstallAdContent); }
 

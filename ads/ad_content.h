@@ -11,26 +11,42 @@
 #include <string>
 #include <string_view>
 
+#include "core/content_section.h"
+#include "core/content_slot.h"
 #include "platform/ad_sdk.h"
 
 namespace Monetize {
 
+// The adapter's fields, declared once: MaxAd holds them as they are read.
+#define FF_MAX_AD_FIELDS(X)                                                                              \
+  X(std::string, sdkKey, "", Script::NonEmptyText(), "handed to the SDK at its start")                  \
+  X(bool, enableBanner, false, Script::Flag(), "the banner is live")                                    \
+  X(std::string, androidBannerAdUnitId, "", Script::AnyText(), "the banner's unit in use")              \
+  X(std::string, iosBannerAdUnitId, "", Script::AnyText(), "kept for an iOS build")                     \
+  X(ff::BannerPosition, bannerPosition, ff::BannerPosition::BottomCenter, Monetize::PositionRule(),     \
+    "where the banner sits")                                                                             \
+  X(bool, enableMediumBanner, false, Script::Flag(), "the medium banner is live")                       \
+  X(std::string, androidMediumBannerAdUnitId, "", Script::AnyText(), "the medium banner's unit in use") \
+  X(std::string, iosMediumBannerAdUnitId, "", Script::AnyText(), "kept for an iOS build")               \
+  X(ff::AdViewPosition, mediumBannerPosition, ff::AdViewPosition::Centered, Monetize::PositionRule(),   \
+    "kept; the medium banner is placed by coordinates")                                                  \
+  X(bool, enableInterstitial, false, Script::Flag(), "the interstitial is live")                        \
+  X(std::string, androidInterstitialAdUnitId, "", Script::AnyText(), "the interstitial's unit in use")  \
+  X(std::string, iosInterstitialAdUnitId, "", Script::AnyText(), "kept for an iOS build")               \
+  X(bool, enableRv, false, Script::Flag(), "the rewarded video is live")                                \
+  X(std::string, androidRvAdUnitId, "", Script::AnyText(), "the rewarded video's unit in use")          \
+  X(std::string, iosRvAdUnitId, "", Script::AnyText(), "kept for an iOS build")
+
+// "BottomCenter" and the other eight; false for anything else.
+bool ParseAdPosition(std::string_view name, ff::AdPosition* out);
+inline Script::NamedRule<ff::AdPosition> PositionRule() {
+  return Script::OneOf(&ParseAdPosition, "a position",
+                       "TopLeft, TopCenter, TopRight, CenterLeft, Centered, CenterRight, BottomLeft, BottomCenter or "
+                       "BottomRight");
+}
+
 struct MaxAdSettings {
-  std::string sdkKey;
-  bool enableBanner = false;
-  std::string androidBannerAdUnitId;
-  std::string iosBannerAdUnitId;
-  ff::BannerPosition bannerPosition = ff::BannerPosition::BottomCenter;
-  bool enableMediumBanner = false;
-  std::string androidMediumBannerAdUnitId;
-  std::string iosMediumBannerAdUnitId;
-  ff::AdViewPosition mediumBannerPosition = ff::AdViewPosition::Centered;
-  bool enableInterstitial = false;
-  std::string androidInterstitialAdUnitId;
-  std::string iosInterstitialAdUnitId;
-  bool enableRv = false;
-  std::string androidRvAdUnitId;
-  std::string iosRvAdUnitId;
+  FF_CONTENT_SECTION(FF_MAX_AD_FIELDS)
 };
 
 struct AdContent {
@@ -43,16 +59,15 @@ bool IsTestAdsMode(std::string_view name);
 // "ready, slow, fail or off", for messages.
 const char* TestAdsModes();
 
-// "BottomCenter" and the other eight; false for anything else.
-bool ParseAdPosition(std::string_view name, ff::AdPosition* out);
-
 // Reads and validates dir/ads.json. On failure *error holds the one line to show.
 bool LoadAdContent(const std::string& dir, AdContent* out, std::string* error);
 bool CheckAdContent(const std::string& dir, std::string* error);
 
 // The values in force, which MaxAd takes when it wakes; null until installed.
-void InstallAdContent(std::shared_ptr<const AdContent> content);
-const AdContent* InstalledAdContent();
+inline void InstallAdContent(std::shared_ptr<const AdContent> content) {
+  Script::ContentSlot<AdContent>::Install(std::move(content));
+}
+inline const AdContent* InstalledAdContent() { return Script::ContentSlot<AdContent>::Get(); }
 // Loads ff::App::ContentDir() and installs it; on failure logs the line and returns false.
 bool LoadAndInstallAdContent();
 

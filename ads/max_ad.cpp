@@ -17,27 +17,12 @@ void Track(const char* name, const std::string& value) { Tracking::TrackingProxy
 }  // namespace
 
 void MaxAd::ApplySettings(const MaxAdSettings& s) {
-  sdkKey = s.sdkKey;
-  enableBanner = s.enableBanner;
-  androidBannerAdUnitId = s.androidBannerAdUnitId;
-  iosBannerAdUnitId = s.iosBannerAdUnitId;
-  bannerPosition = s.bannerPosition;
-  enableMediumBanner = s.enableMediumBanner;
-  androidMediumBannerAdUnitId = s.androidMediumBannerAdUnitId;
-  iosMediumBannerAdUnitId = s.iosMediumBannerAdUnitId;
-  mediumBannerPosition = s.mediumBannerPosition;
-  enableInterstitial = s.enableInterstitial;
-  androidInterstitialAdUnitId = s.androidInterstitialAdUnitId;
-  iosInterstitialAdUnitId = s.iosInterstitialAdUnitId;
-  enableRv = s.enableRv;
-  androidRvAdUnitId = s.androidRvAdUnitId;
-  iosRvAdUnitId = s.iosRvAdUnitId;
-  settingsApplied_ = true;
+  static_cast<MaxAdSettings&>(*this) = s;
+  settings_.MarkApplied();
 }
 
 void MaxAd::Awake() {
-  if (!settingsApplied_)
-    if (const AdContent* content = InstalledAdContent()) ApplySettings(content->maxAd);
+  settings_.TakeInstalled(this, &MaxAd::ApplySettings, &AdContent::maxAd);
   // The retries run these by name after their delay.
   BindOperation("LoadInterstitial", [this] { LoadInterstitial(); });
   BindOperation("LoadRewardedAd", [this] { LoadRewardedAd(); });

@@ -13,6 +13,7 @@
 #include <string>
 
 #include "ads/ad_content.h"
+#include "core/content_slot.h"
 #include "core/order.h"
 #include "platform/ad_sdk.h"
 #include "platform/math.h"
@@ -20,25 +21,11 @@
 
 namespace Monetize {
 
-class MaxAd : public ff::Component {
+class MaxAd : public ff::Component, public MaxAdSettings {
  public:
   using Callback = std::function<void()>;
 
-  std::string sdkKey;
-  bool enableBanner = false;
-  std::string androidBannerAdUnitId;
-  std::string iosBannerAdUnitId;
-  ff::BannerPosition bannerPosition = ff::BannerPosition::BottomCenter;
-  bool enableMediumBanner = false;
-  std::string androidMediumBannerAdUnitId;
-  std::string iosMediumBannerAdUnitId;
-  ff::AdViewPosition mediumBannerPosition = ff::AdViewPosition::Centered;
-  bool enableInterstitial = false;
-  std::string androidInterstitialAdUnitId;
-  std::string iosInterstitialAdUnitId;
-  bool enableRv = false;
-  std::string androidRvAdUnitId;
-  std::string iosRvAdUnitId;
+  // The editor values, MaxAdSettings (ads.json's "MaxAd"): sdkKey, enableBanner, ...
   std::string m_bannerAdUnitId, m_mediumBannerAdUnitId, m_interstitialAdUnitId, m_rvAdUnitId;
   int32_t m_interRetryAttempt = 0;
   Callback m_interstitialCallback;
@@ -90,7 +77,7 @@ class MaxAd : public ff::Component {
   void OnRewardedAdReceivedRewardEvent();
   void Subscribe(ff::AdEventKind kind, void (MaxAd::*handler)());
 
-  bool settingsApplied_ = false;
+  Script::ContentIntake<AdContent> settings_;
   bool started_ = false;            // InitSdk has run
   bool interstitialShowing_ = false;  // a show whose end (hidden or failed) has not come yet
   bool rvShowing_ = false;

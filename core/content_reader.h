@@ -12,6 +12,7 @@
 #include <sstream>
 #include <string>
 
+#include "core/content_section.h"
 #include "platform/app.h"
 #include "platform/log.h"
 #include "platform/math.h"
@@ -23,7 +24,12 @@ class ContentFileReader {
  public:
   using json = nlohmann::json;
 
-  ContentFileReader(std::string path, std::string* error) : path_(std::move(path)), error_(error) {}
+  // What a value of the wrong kind is called in this file's messages: some files say "a number"
+  // of a fraction too.
+  enum class Fractions { told, asNumbers };
+
+  ContentFileReader(std::string path, std::string* error, Fractions fractions = Fractions::told)
+      : path_(std::move(path)), error_(error), fractions_(fractions) {}
 
   bool Parse(json* out) {
     std::ifstream in(path_, std::ios::binary);
@@ -81,7 +87,7 @@ class ContentFileReader {
   }
 
   bool IntValue(const json& v, const std::string& field, int64_t lo, int64_t hi, int32_t* out) {
-    if (!v.is_number_integer()) return Fail(field, "expected an integer, got " + Kind(v));
+    if (!v.is_number_integer()) return Fail(field, "expected an integer, got " + KindOf(v));
     const bool negative = v.is_number_unsigned() ? false : v.get<int64_t>() < 0;
     const int64_t n = negative ? v.get<int64_t>()
                                : static_cast<int64_t>(std::min<uint64_t>(v.get<uint64_t>(), uint64_t(INT64_MAX)));
@@ -94,32 +100,58 @@ class ContentFileReader {
   bool Number(const json& obj, const std::string& field, const char* name, double lo, double hi, float* out) {
     const json* v = Required(obj, field, name);
     if (!v) return false;
-    if (!v->is_number()) return Fail(Join(field, name), "expected a number, got " + Kind(*v));
-    const double d = v->get<double>();
+    return NumberValue(*v, Join(field, name), lo, hi, out);
+  }
+
+  bool NumberValue(const json& v, const std::string& field, double lo, double hi, float* out) {
+    if (!v.is_number()) return Fail(field, "expected a number, got " + KindOf(v));
+    const double d = v.get<double>();
     if (!std::isfinite(d) || d < lo || d > hi)
-      return Fail(Join(field, name), Format(d) + " is outside " + Format(lo) + ".." + Format(hi));
+      return Fail(field, Format(d) + " is outside " + Format(lo) + ".." + Format(hi));
     *out = static_cast<float>(d);
+    return true;
+  }
+
+  bool BoolValue(const json& v, const std::string& field, bool* out) {
+    if (!v.is_boolean()) return Fail(field, "expected true or false, got " + KindOf(v));
+    *out = v.get<bool>();
+    return true;
+  }
+
+  bool StringValue(const json& v, const std::string& field, bool nonEmpty, std::string* out) {
+    if (!v.is_string()) return Fail(field, "expected a text, got " + KindOf(v));
+    if (nonEmpty && v.get_ref<const std::string&>().empty()) return Fail(field, "must not be empty");
+    *out = v.get<std::string>();
+    return true;
+  }
+
+  // "#rrggbb", either case.
+  bool HexColourValue(const json& v, const std::string& field, ff::Color* out) {
+    if (!v.is_string() || !ParseHexColour(v.get_ref<const std::string&>(), out))
+      return Fail(field, "expected a colour \"#rrggbb\"");
     return true;
   }
 
   bool Bool(const json& obj, const std::string& field, const char* name, bool* out) {
     const json* v = Required(obj, field, name);
     if (!v) return false;
-    if (!v->is_boolean()) return Fail(Join(field, name), "expected true or false, got " + Kind(*v));
-    *out = v->get<bool>();
-    return true;
+    return BoolValue(*v, Join(field, name), out);
   }
 
   // Four numbers from 0 to 1: red, green, blue, alpha.
   bool Colour(const json& obj, const std::string& field, const char* name, ff::Color* out) {
     const json* v = Required(obj, field, name);
     if (!v) return false;
-    const std::string at = Join(field, name);
+    return UnitColourValue(*v, Join(field, name), out);
+  }
+
+  bool UnitColourValue(const json& value, const std::string& at, ff::Color* out) {
+    const json* v = &value;
     if (!v->is_array() || v->size() != 4) return Fail(at, "expected a list of four numbers (red, green, blue, alpha)");
     float c[4];
     for (size_t i = 0; i < 4; ++i) {
       const json& e = (*v)[i];
-      if (!e.is_number()) return Fail(Index(at, i), "expected a number, got " + Kind(e));
+      if (!e.is_number()) return Fail(Index(at, i), "expected a number, got " + KindOf(e));
       const double d = e.get<double>();
       if (!std::isfinite(d) || d < 0 || d > 1) return Fail(Index(at, i), Format(d) + " is outside 0..1");
       c[i] = static_cast<float>(d);
@@ -133,17 +165,17 @@ class ContentFileReader {
               std::string* out) {
     auto it = obj.find(name);
     if (it == obj.end()) return required ? Fail(Join(field, name), "missing") : true;
-    if (!it->is_string()) return Fail(Join(field, name), "expected a text, got " + Kind(*it));
+    if (!it->is_string()) return Fail(Join(field, name), "expected a text, got " + KindOf(*it));
     if (nonEmpty && it->get_ref<const std::string&>().empty()) return Fail(Join(field, name), "must not be empty");
     *out = it->get<std::string>();
     return true;
   }
 
-  const json* Array(const json& obj, const std::string& field, const char* name, size_t minSize) {
+  const json* Array(const json& obj, const std::string& field, const char* name, size_t minSize = 0) {
     const json* v = Required(obj, field, name);
     if (!v) return nullptr;
     if (!v->is_array()) {
-      Fail(Join(field, name), "expected a list, got " + Kind(*v));
+      Fail(Join(field, name), "expected a list, got " + KindOf(*v));
       return nullptr;
     }
     if (v->size() < minSize) {
@@ -157,6 +189,55 @@ class ContentFileReader {
     return field.empty() ? name : field + "." + name;
   }
   static std::string Index(const std::string& field, size_t i) { return field + "[" + std::to_string(i) + "]"; }
+
+  // "#rrggbb" (either case) to a colour; false for anything else.
+  static bool ParseHexColour(const std::string& text, ff::Color* out) {
+    if (text.size() != 7 || text[0] != '#') return false;
+    unsigned v = 0;
+    for (size_t i = 1; i < 7; ++i) {
+      const char ch = text[i];
+      unsigned digit = 0;
+      if (ch >= '0' && ch <= '9') digit = static_cast<unsigned>(ch - '0');
+      else if (ch >= 'a' && ch <= 'f') digit = static_cast<unsigned>(ch - 'a' + 10);
+      else if (ch >= 'A' && ch <= 'F') digit = static_cast<unsigned>(ch - 'A' + 10);
+      else return false;
+      v = v * 16 + digit;
+    }
+    *out = ff::Color::Rgb(v);
+    return true;
+  }
+
+  // A declared section (core/content_section.h) read from obj: every field it declares and no
+  // other, each by its rule, in the order declared. A refused section leaves *out partly read.
+  template <class Section>
+  bool ReadSection(const json& obj, const std::string& field, Section* out) {
+    return ReadSection(*this, obj, field, out);
+  }
+
+  // The same through a file's own reader r, whose rules may ask it for what only the file knows
+  // (the level table's size, say).
+  template <class Reader, class Section>
+  static bool ReadSection(Reader& r, const json& obj, const std::string& field, Section* out) {
+    if (!obj.is_object()) return r.Fail(field.empty() ? "(top level)" : field, "expected an object");
+    for (auto it = obj.begin(); it != obj.end(); ++it) {
+      bool known = false;
+      Section::EachField(*out, [&](const char* name, auto&, const auto&) {
+        known = it.key() == name;
+        return !known;  // the walk stops at the field named
+      });
+      if (!known) return r.Fail(Join(field, it.key()), "unknown field");
+    }
+    return Section::EachField(*out, [&](const char* name, auto&, const auto&) {
+             return obj.contains(name) || r.Fail(Join(field, name), "missing");
+           }) &&
+           Section::EachField(*out, [&](const char* name, auto& member, const auto& rule) {
+             return rule.Read(r, obj.at(name), Join(field, name), &member);
+           });
+  }
+
+  std::string KindOf(const json& v) const {
+    return fractions_ == Fractions::asNumbers && v.is_number_float() ? "a number" : Kind(v);
+  }
 
   static std::string Kind(const json& v) {
     switch (v.type()) {
@@ -178,6 +259,7 @@ class ContentFileReader {
  private:
   std::string path_;
   std::string* error_;
+  Fractions fractions_;
 };
 
 // Loads a content file from the game's content folder into a fresh T and, when it reads,

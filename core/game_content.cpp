@@ -121,16 +121,21 @@ bool ReadBags(const std::string& dir, GameContent* c, std::string* error) {
   return true;
 }
 
+// The content reader of a file whose bounds follow the level table read before it.
+class TableReader : public FileReader {
+ public:
+  TableReader(std::string path, std::string* error, const GameContent& c)
+      : FileReader(std::move(path), error), levels_(static_cast<int64_t>(c.levelTable->itemList.size())) {}
+  int64_t levels() const { return levels_; }
+
+ private:
+  int64_t levels_;
+};
+
 bool ReadEconomy(const std::string& dir, GameContent* c, std::string* error) {
-  FileReader r(PathOf(dir, "economy.json"), error);
+  TableReader r(PathOf(dir, "economy.json"), error, *c);
   json doc;
-  if (!r.Parse(&doc) ||
-      !r.Object(doc, "", {"interval", "rrHour", "canEasyBuyLv", "minEasyBuyLv", "canGenerate"}))
-    return false;
-  const auto levels = static_cast<int64_t>(c->levelTable->itemList.size());
-  return r.Number(doc, "", "interval", 0.05, 3600, &c->interval) && r.Number(doc, "", "rrHour", 0, 1000, &c->rrHour) &&
-         r.Int(doc, "", "canEasyBuyLv", 0, levels, &c->canEasyBuyLv) &&
-         r.Int(doc, "", "minEasyBuyLv", 0, levels, &c->minEasyBuyLv) && r.Bool(doc, "", "canGenerate", &c->canGenerate);
+  return r.Parse(&doc) && FileReader::ReadSection<TableReader, EconomySettings>(r, doc, "", c);
 }
 
 bool ReadMergeUi(const std::string& dir, GameContent* c, std::string* error) {
@@ -179,11 +184,6 @@ bool ReadMergeUi(const std::string& dir, GameContent* c, std::string* error) {
          r.Bool(*row, "shopRow", "rvButtonShown", &u.rowRvButtonShown);
 }
 
-std::shared_ptr<const GameContent>& Installed() {
-  static std::shared_ptr<const GameContent> content;
-  return content;
-}
-
 }  // namespace
 
 bool LoadContent(const std::string& dir, GameContent* out, std::string* error) {
@@ -198,10 +198,6 @@ bool LoadContent(const std::string& dir, GameContent* out, std::string* error) {
 }
 
 bool CheckContent(const std::string& dir, std::string* error) { return LoadContent(dir, nullptr, error); }
-
-void InstallContent(std::shared_ptr<const GameContent> content) { Installed() = std::move(content); }
-
-const GameContent* InstalledContent() { return Installed().get(); }
 
 bool LoadAndInstallContent() { return LoadAndInstall<GameContent>(LoadContent, InstallContent); }
 

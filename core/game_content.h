@@ -13,6 +13,8 @@
 
 #include "core/catalogue/all_item.h"
 #include "core/catalogue/inventory_data.h"
+#include "core/content_section.h"
+#include "core/content_slot.h"
 
 namespace Script::Merge {
 
@@ -37,18 +39,36 @@ struct MergeUiContent {
   bool rowRvButtonShown = false;   // a shop row's video button before its set-up decides
 };
 
-struct GameContent {
+// A level of the table, lo up to the table's highest: read through a reader that knows the table
+// (levels()).
+struct TableLevelRule {
+  int64_t lo;
+  template <class Reader, class Json>
+  bool Read(Reader& r, const Json& v, const std::string& at, int32_t* out) const {
+    return r.IntValue(v, at, lo, r.levels(), out);
+  }
+};
+inline TableLevelRule TableLevel(int64_t lo) { return {lo}; }
+
+// economy.json, declared once (content/README.md says why each value is what it is).
+#define FF_ECONOMY_FIELDS(X)                                                                          \
+  X(float, interval, 5.f, Script::NumberIn(0.05, 3600), "seconds between two payouts of every item")   \
+  X(float, rrHour, 0.25f, Script::NumberIn(0, 1000), "hours away before the return reward is offered") \
+  X(int32_t, canEasyBuyLv, 2, Merge::TableLevel(0), "the buy button's nearest level below the top")    \
+  X(int32_t, minEasyBuyLv, 5, Merge::TableLevel(0), "the buy button's farthest level below the top")   \
+  X(bool, canGenerate, false, Script::Flag(), "the second generator; it stays off")
+
+struct EconomySettings {
+  FF_CONTENT_SECTION(FF_ECONOMY_FIELDS)
+};
+
+struct GameContent : EconomySettings {
   BagRef levelTable;  // cell k holds level k+1
   BagRef bag;         // the merge bag as authored
   int32_t bagColumns = 4;
   BagRef shopBag;
   BagRef lvBag;       // one cell per level; its icons make the icon table
   std::shared_ptr<AllItem> allItem;
-  float interval = 5.f;
-  float rrHour = 0.25f;
-  int32_t canEasyBuyLv = 2;
-  int32_t minEasyBuyLv = 5;
-  bool canGenerate = false;
   MergeUiContent ui;
 };
 
@@ -62,8 +82,11 @@ bool LoadContent(const std::string& dir, GameContent* out, std::string* error);
 bool CheckContent(const std::string& dir, std::string* error);
 
 // The content in force, which components take their authored values from at creation.
-void InstallContent(std::shared_ptr<const GameContent> content);
-const GameContent* InstalledContent();  // null until installed
+inline void InstallContent(std::shared_ptr<const GameContent> content) {
+  Script::ContentSlot<GameContent>::Install(std::move(content));
+}
+// Null until installed.
+inline const GameContent* InstalledContent() { return Script::ContentSlot<GameContent>::Get(); }
 // Loads ff::App::ContentDir() and installs it; on failure logs the line and returns false.
 bool LoadAndInstallContent();
 

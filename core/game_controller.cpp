@@ -17,8 +17,7 @@ constexpr const char* kQuitDate = keys::QuitDate.name;
 
 void GameController::Awake() {
   BindOperation("InitGame", [this] { InitGame(); });
-  if (!contentApplied_)
-    if (const auto* content = InstalledSceneContent()) ApplyContent(*content);
+  content_.TakeInstalled(this, &GameController::ApplyContent);
   GameManager::startTime = ff::Clock::Now();
   GameManager* gm = GameManager::Instance();
   if (!gm) {
@@ -31,8 +30,8 @@ void GameController::Awake() {
 }
 
 void GameController::ApplyContent(const SceneContent& content) {
-  shipRenderSpeed = content.shipRenderSpeed;
-  contentApplied_ = true;
+  static_cast<GameControllerSettings&>(*this) = content;
+  content_.MarkApplied();
 }
 
 void GameController::InitPlayerData() {

@@ -13,20 +13,20 @@
 #include <cstdint>
 #include <vector>
 
+#include "core/content_slot.h"
 #include "core/merge_bag.h"
 #include "core/order.h"
+#include "core/scene_content.h"
 #include "core/catalogue/inventory_data.h"
 #include "platform/scene.h"
 
 namespace Script {
 
-struct SceneContent;
-
-class GameController : public ff::Component {
+class GameController : public ff::Component, public GameControllerSettings {
  public:
   Merge::BagRef currentBagData;        // the live merge bag, bound on the first frame
   ff::Ref<ff::GameObject> shipRender;  // editor: the ship display, one model per ship level
-  float shipRenderSpeed = 30.f;        // editor: turntable speed, degrees per second
+  // editor: GameControllerSettings (scene.json): shipRenderSpeed, the turntable, degrees per second
   bool isShowShip = false;             // the turntable turns (off while the player turns it)
   int32_t onShowShipNum = 0;           // the model shown: ship level - 1
   ff::Template boostPrefab;            // editor: the engine boost effect
@@ -65,7 +65,7 @@ class GameController : public ff::Component {
   ff::GameObject* Model(int32_t index) const;
 
   std::vector<ff::Ref<ff::GameObject>> boosts_;  // the boost clones on the shown model
-  bool contentApplied_ = false;
+  ContentIntake<SceneContent> content_;
   ff::Ref<ff::Component> bagOwner_;
   MergeBag* bag_ = nullptr;
 };

@@ -23,14 +23,13 @@ void Refresh(const ff::Ref<ff::Component>& hud) {
 
 void UIManager::Awake() {
   if (!RegisterSingleton()) return;
-  if (!contentApplied_)
-    if (const auto* content = InstalledSceneContent()) ApplyContent(*content);
+  content_.TakeInstalled(this, &UIManager::ApplyContent);
   if (auto* gm = GameManager::Instance()) gm->LoadData();
 }
 
 void UIManager::ApplyContent(const SceneContent& content) {
   currentType = content.currentType;
-  contentApplied_ = true;
+  content_.MarkApplied();
 }
 
 void UIManager::RegisteUI(UIType type, ff::View* ui) {

@@ -2,6 +2,7 @@
 // The view manager: the mode in force, the merge and rush views with their HUDs, and the refresh
 // of the current mode's HUD. Each HUD registers its own view here when it is created; the view
 // manager knows a HUD only as a ModeHud, and a mode takes its own HUD back by its type.
+#include "core/content_slot.h"
 #include "core/mode_hud.h"
 #include "core/order.h"
 #include "core/singleton.h"
@@ -41,7 +42,7 @@ class UIManager : public Singleton<UIManager> {
   }
 
  private:
-  bool contentApplied_ = false;
+  ContentIntake<SceneContent> content_;
 };
 
 }  // namespace Script

@@ -70,11 +70,6 @@ class Reader : public Script::ContentFileReader {
   }
 };
 
-std::shared_ptr<const Settings>& Installed() {
-  static std::shared_ptr<const Settings> settings;
-  return settings;
-}
-
 }  // namespace
 
 bool LoadSettings(const std::string& dir, Settings* out, std::string* error) {
@@ -86,31 +81,17 @@ bool LoadSettings(const std::string& dir, Settings* out, std::string* error) {
   if (!r.Parse(&doc) || !r.Object(doc, "", {"server", "publisherId", "advertisingIdProvider", "UIAds"}))
     return false;
   Settings s;
-  PanelSettings& p = s.panel;
-  const json& panel = doc.at("UIAds");
-  int32_t w = 0, h = 0;
-  // The placement is a size in the page's pixels: a banner of 2000 would be wider than any
-  // screen the server lays pages out for.
   const bool ok = r.Server(doc, "server", &s.server) && r.Id(doc, "publisherId", false, &s.publisherId) &&
                   r.Id(doc, "advertisingIdProvider", true, &s.advertisingIdProvider) &&
-                  r.Object(panel, "UIAds", {"width", "height", "isDebug", "autoShow", "autoHide"}) &&
-                  r.Int(panel, "UIAds", "width", 1, 2000, &w) && r.Int(panel, "UIAds", "height", 1, 2000, &h) &&
-                  r.Bool(panel, "UIAds", "isDebug", &p.isDebug) && r.Bool(panel, "UIAds", "autoShow", &p.autoShow) &&
-                  r.Bool(panel, "UIAds", "autoHide", &p.autoHide);
+                  r.ReadSection(doc.at("UIAds"), "UIAds", &s.panel);
   if (!ok) return false;
   // Ads the server cannot credit to anyone are not asked for.
   if (s.Enabled() && s.publisherId.empty()) return r.Fail("publisherId", "must not be empty when a server is set");
-  p.width = w;
-  p.height = h;
   if (out) *out = std::move(s);
   return true;
 }
 
 bool CheckSettings(const std::string& dir, std::string* error) { return LoadSettings(dir, nullptr, error); }
-
-void InstallSettings(std::shared_ptr<const Settings> settings) { Installed() = std::move(settings); }
-
-const Settings* InstalledSettings() { return Installed().get(); }
 
 bool LoadAndInstallSettings() { return Script::LoadAndInstall<Settings>(LoadSettings, InstallSettings); }
 

@@ -12,14 +12,23 @@
 #include <memory>
 #include <string>
 
+#include "core/content_section.h"
+#include "core/content_slot.h"
+
 namespace VexoAds {
 
+// The panel's editor values ("UIAds"), declared once: UIAds holds them as they are read. The
+// placement is a size in the page's pixels: a banner of 2000 would be wider than any screen the
+// server lays pages out for.
+#define FF_PANEL_FIELDS(X)                                                              \
+  X(int, width, 320, Script::IntIn(1, 2000), "placement width sent to the server")    \
+  X(int, height, 50, Script::IntIn(1, 2000), "placement height sent to the server")   \
+  X(bool, isDebug, false, Script::Flag(), "toasts each result, the request's address") \
+  X(bool, autoShow, true, Script::Flag(), "enabled: load, then show")                  \
+  X(bool, autoHide, true, Script::Flag(), "disabled: hide")
+
 struct PanelSettings {
-  int width = 320;
-  int height = 50;
-  bool isDebug = false;
-  bool autoShow = true;
-  bool autoHide = true;
+  FF_CONTENT_SECTION(FF_PANEL_FIELDS)
 };
 
 struct Settings {
@@ -37,8 +46,10 @@ bool LoadSettings(const std::string& dir, Settings* out, std::string* error);
 bool CheckSettings(const std::string& dir, std::string* error);
 
 // The settings in force; null until installed (the panel then makes no request).
-void InstallSettings(std::shared_ptr<const Settings> settings);
-const Settings* InstalledSettings();
+inline void InstallSettings(std::shared_ptr<const Settings> settings) {
+  Script::ContentSlot<Settings>::Install(std::move(settings));
+}
+inline const Settings* InstalledSettings() { return Script::ContentSlot<Settings>::Get(); }
 // Loads ff::App::ContentDir() and installs it; on failure logs the line and returns false.
 bool LoadAndInstallSettings();
 

@@ -25,17 +25,12 @@ std::string_view Trimmed(std::string_view path) {
 }  // namespace
 
 void UIAds::ApplySettings(const PanelSettings& s) {
-  width = s.width;
-  height = s.height;
-  isDebug = s.isDebug;
-  autoShow = s.autoShow;
-  autoHide = s.autoHide;
-  settingsApplied_ = true;
+  static_cast<PanelSettings&>(*this) = s;
+  settings_.MarkApplied();
 }
 
 void UIAds::Awake() {
-  if (!settingsApplied_)
-    if (const Settings* s = InstalledSettings()) ApplySettings(s->panel);
+  settings_.TakeInstalled(this, &UIAds::ApplySettings, &Settings::panel);
   InitWebView();
   ownerView_ = ff::Ref<ff::View>(gameObject()->GetComponentInParent<ff::View>());
   // The picture only marks the rectangle on the authored screen.

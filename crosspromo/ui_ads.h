@@ -14,14 +14,13 @@
 #include <memory>
 #include <string>
 
+#include "crosspromo/settings.h"
 #include "platform/draw.h"
 #include "platform/scene.h"
 #include "platform/view.h"
 #include "platform/web_view.h"
 
 namespace VexoAds {
-
-struct PanelSettings;
 
 // On the panel's child: owns the web view, which goes with that object.
 class WebViewHost : public ff::Component {
@@ -30,17 +29,13 @@ class WebViewHost : public ff::Component {
   void OnDestroy() override { view.reset(); }
 };
 
-class UIAds : public ff::Component {
+class UIAds : public ff::Component, public PanelSettings {
  public:
   static constexpr float kFadeSeconds = 0.4f;
   static constexpr float kToastSeconds = 3.5f;  // a long toast
 
-  // Editor values (crosspromo.json, "UIAds").
-  int width = 320;        // placement size sent to the server
-  int height = 50;
-  bool isDebug = false;   // toasts with the load result; the request URL on the clipboard
-  bool autoShow = true;   // enabled: load, then show
-  bool autoHide = true;   // disabled: hide
+  // Editor values, PanelSettings (crosspromo.json, "UIAds"): width, height, isDebug, autoShow,
+  // autoHide.
 
   // True while something lies over the panel that the page must not cover. Set by the screen
   // that holds the panel; asked every frame, so it must not allocate.
@@ -84,7 +79,7 @@ class UIAds : public ff::Component {
   bool shown_ = false;
   bool showPending_ = false;  // the load in flight shows when it finishes
   bool live_ = false;  // between OnEnable and OnDisable
-  bool settingsApplied_ = false;
+  Script::ContentIntake<Settings> settings_;
   bool offLogged_ = false;
   ff::Rect frame_{};
 };

@@ -22,8 +22,8 @@ FadeUI* BuildFadeView(ff::World& world, const SceneContent* content) {
   view->startHidden = true;
   view->showOnEvents = {"Fade"};
   view->animation = ff::View::Animation::Fade;
-  view->showSeconds = content->fadeShowSeconds;
-  view->hideSeconds = content->fadeHideSeconds;
+  view->showSeconds = content->showSeconds;
+  view->hideSeconds = content->hideSeconds;
   auto* fade = go->AddComponent<FadeUI>();
   // Covered: switch, then uncover whatever mode is now shown (also when nothing switched, so a
   // stray fade never leaves the screen dark).

@@ -15,14 +15,12 @@
 namespace Script {
 
 void SceneController::Awake() {
-  if (!contentApplied_)
-    if (const auto* content = InstalledSceneContent()) ApplyContent(*content);
+  content_.TakeInstalled(this, &SceneController::ApplyContent);
 }
 
 void SceneController::ApplyContent(const SceneContent& content) {
-  gameScene = content.gameScene;
-  loadTime = content.loadTime;
-  contentApplied_ = true;
+  static_cast<SceneControllerSettings&>(*this) = content;
+  content_.MarkApplied();
 }
 
 void SceneController::Start() {

@@ -5,19 +5,19 @@
 #include <memory>
 #include <string>
 
+#include "core/content_slot.h"
 #include "core/order.h"
+#include "core/scene_content.h"
 #include "platform/scene.h"
 #include "platform/ui.h"
 
 namespace Script {
 
-struct SceneContent;
-
-class SceneController : public ff::Component {
+class SceneController : public ff::Component, public SceneControllerSettings {
  public:
   ff::Ref<ff::UIImage> img;                // editor: the bar; its fill shows the progress
-  std::string gameScene = "Game";          // editor: the scene to load
-  float loadTime = 2.f;                    // editor: seconds to fill the bar (drawn anew at start)
+  // editor: SceneControllerSettings (scene.json): gameScene, the scene to load, and loadTime,
+  // seconds to fill the bar (drawn anew at start)
   ff::Ref<ff::UIText> loadText;            // editor: the progress in percent
   std::shared_ptr<ff::SceneLoad> operation;  // the background load, once begun
   float loadProgress = 0;                  // the percentage shown, a whole number
@@ -30,7 +30,7 @@ class SceneController : public ff::Component {
   void ApplyContent(const SceneContent& content);
 
  private:
-  bool contentApplied_ = false;
+  ContentIntake<SceneContent> content_;
   bool handedOver_ = false;  // the banner and its event went out
   float shownPercent_ = -1;  // what loadText shows
 };

@@ -16,8 +16,7 @@ namespace Script::Merge {
 void InventoryManager::Awake() {
   if (!RegisterSingleton()) return;
   dragInfo = DragInfo{};
-  if (!contentApplied_)
-    if (const auto* content = InstalledContent()) ApplyContent(*content);
+  content_.TakeInstalled(this, &InventoryManager::ApplyContent);
   Init();
 }
 
@@ -25,7 +24,7 @@ void InventoryManager::ApplyContent(const GameContent& content) {
   lvBag = content.lvBag;
   bag = content.bag;
   shopBag = content.shopBag;
-  contentApplied_ = true;
+  content_.MarkApplied();
 }
 
 void InventoryManager::Init() {

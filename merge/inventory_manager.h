@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "core/content_slot.h"
 #include "core/merge_bag.h"
 #include "core/order.h"
 #include "core/singleton.h"
@@ -79,7 +80,7 @@ class InventoryManager : public Singleton<InventoryManager>, public MergeBag {
   void MergeItem() {}
 
  private:
-  bool contentApplied_ = false;
+  ContentIntake<GameContent> content_;
 };
 
 }  // namespace Script::Merge

@@ -32,14 +32,13 @@ void RefreshHud() {
 
 void MergeController::Awake() {
   TakeSlot();
-  if (!contentApplied_)
-    if (const auto* content = InstalledContent()) ApplyContent(*content);
+  content_.TakeInstalled(this, &MergeController::ApplyContent);
   if (auto* gm = GameManager::Instance()) gm->LoadData();
 }
 
 void MergeController::ApplyContent(const GameContent& content) {
   canGenerate = content.canGenerate;
-  contentApplied_ = true;
+  content_.MarkApplied();
 }
 
 void MergeController::Start() {

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "core/content_slot.h"
 #include "core/order.h"
 #include "core/singleton.h"
 #include "core/catalogue/inventory_data.h"
@@ -42,7 +43,7 @@ class MergeController : public Singleton<MergeController> {
   void SaveData();
 
  private:
-  bool contentApplied_ = false;
+  ContentIntake<GameContent> content_;
 };
 
 }  // namespace Script::Merge

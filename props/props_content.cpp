@@ -38,11 +38,7 @@ bool Point(Reader& r, const json& obj, const std::string& field, const char* nam
 
 bool Shot(Reader& r, const json& shots, const char* name, ShotSettings* s) {
   const json* v = r.Required(shots, "shots", name);
-  const std::string at = Reader::Join("shots", name);
-  return v && r.Object(*v, at, {"speed", "lifetime", "length", "width", "colour"}) &&
-         r.Number(*v, at, "speed", 0, 1000, &s->speed) && r.Number(*v, at, "lifetime", 0.01, 60, &s->lifetime) &&
-         r.Number(*v, at, "length", 0.05, 20, &s->length) && r.Number(*v, at, "width", 0.05, 20, &s->width) &&
-         r.Colour(*v, at, "colour", &s->colour);
+  return v && r.ReadSection(*v, Reader::Join("shots", name), s);
 }
 
 // The fields each kind takes besides "kind", "position", "size" and "EnemyRandomMover".
@@ -135,11 +131,7 @@ bool Read(const std::string& dir, PropsContent* c, std::string* error) {
       !Shot(r, shots, "TorpedoBig", &c->torpedoBig))
     return false;
   const json* flash = r.Required(shots, "shots", "EF_Enemy_Gun_Light_01");
-  const std::string fat = "shots.EF_Enemy_Gun_Light_01";
-  if (!flash || !r.Object(*flash, fat, {"lifetime", "size", "colour"}) ||
-      !r.Number(*flash, fat, "lifetime", 0.01, 5, &c->flash.lifetime) || !r.Number(*flash, fat, "size", 0.1, 20, &c->flash.size) ||
-      !r.Colour(*flash, fat, "colour", &c->flash.colour))
-    return false;
+  if (!flash || !r.ReadSection(*flash, "shots.EF_Enemy_Gun_Light_01", &c->flash)) return false;
   const json* list = r.Array(d, "", "props", 0);
   if (!list) return false;
   if (list->size() > 16) return r.Fail("props", std::to_string(list->size()) + " props: at most 16 (scenery, not a crowd)");
@@ -149,11 +141,6 @@ bool Read(const std::string& dir, PropsContent* c, std::string* error) {
     c->props.push_back(s);
   }
   return true;
-}
-
-std::shared_ptr<const PropsContent>& Installed() {
-  static std::shared_ptr<const PropsContent> content;
-  return content;
 }
 
 }  // namespace
@@ -209,10 +196,6 @@ bool LoadPropsContent(const std::string& dir, PropsContent* out, std::string* er
 }
 
 bool CheckPropsContent(const std::string& dir, std::string* error) { return LoadPropsContent(dir, nullptr, error); }
-
-void InstallPropsContent(std::shared_ptr<const PropsContent> content) { Installed() = std::move(content); }
-
-const PropsContent* InstalledPropsContent() { return Installed().get(); }
 
 bool LoadAndInstallPropsContent() { return Script::LoadAndInstall<PropsContent>(LoadPropsContent, InstallPropsContent); }
 

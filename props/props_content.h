@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+#include "core/content_section.h"
+#include "core/content_slot.h"
 #include "platform/math.h"
 
 namespace Props {
@@ -28,19 +30,25 @@ inline constexpr float kPoolStep = 0.02f;
 
 // A projectile: EnemyMover's speed, EnemyDestroyByTime's lifetime, and its look (a glowing
 // streak length x width, nose first).
+#define FF_SHOT_FIELDS(X)                                                                \
+  X(float, speed, 0, Script::NumberIn(0, 1000), "units per second")                      \
+  X(float, lifetime, 0, Script::NumberIn(0.01, 60), "seconds; long enough to fly off view") \
+  X(float, length, 0, Script::NumberIn(0.05, 20), "the streak's length")                  \
+  X(float, width, 0, Script::NumberIn(0.05, 20), "the streak's width")                    \
+  X(ff::Color, colour, (ff::Color{}), Script::UnitColour(), "a warm enemy colour")
+
 struct ShotSettings {
-  float speed = 0;
-  float lifetime = 0;
-  float length = 0;
-  float width = 0;
-  ff::Color colour{};
+  FF_CONTENT_SECTION(FF_SHOT_FIELDS)
 };
 
 // The muzzle flash: its lifetime and size.
+#define FF_FLASH_FIELDS(X)                                                \
+  X(float, lifetime, 0, Script::NumberIn(0.01, 5), "a flash of a few frames") \
+  X(float, size, 0, Script::NumberIn(0.1, 20), "world units")               \
+  X(ff::Color, colour, (ff::Color{}), Script::UnitColour(), "its glow")
+
 struct FlashSettings {
-  float lifetime = 0;
-  float size = 0;
-  ff::Color colour{};
+  FF_CONTENT_SECTION(FF_FLASH_FIELDS)
 };
 
 enum class PropKind { Ship01, Ship02, Ship03, Tower01 };
@@ -85,8 +93,10 @@ bool LoadPropsContent(const std::string& dir, PropsContent* out, std::string* er
 bool CheckPropsContent(const std::string& dir, std::string* error);
 
 // The content the rush game's clone builds its props from; none installed, no props.
-void InstallPropsContent(std::shared_ptr<const PropsContent> content);
-const PropsContent* InstalledPropsContent();
+inline void InstallPropsContent(std::shared_ptr<const PropsContent> content) {
+  Script::ContentSlot<PropsContent>::Install(std::move(content));
+}
+inline const PropsContent* InstalledPropsContent() { return Script::ContentSlot<PropsContent>::Get(); }
 // Loads ff::App::ContentDir() and installs it; on failure logs the line and returns false.
 bool LoadAndInstallPropsContent();
 

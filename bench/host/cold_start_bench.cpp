@@ -25,6 +25,7 @@
 #include <vector>
 
 #include "ads/ad_manager.h"
+#include "core/content_slot.h"
 #include "core/game_manager.h"
 #include "game/game_scene.h"
 #include "game/loading_scene.h"
@@ -128,10 +129,7 @@ ff::host::GameSetup AppSetup() {
 void ForgetGame() {
   Script::GameManager::ResetForTests();
   Monetize::AdManager::ResetForTests();
-  Script::Merge::InstallContent(nullptr);
-  Script::InstallSceneContent(nullptr);
-  Rush::InstallRushContent(nullptr);
-  Rush::InstallRushHudContent(nullptr);
+  Script::ResetInstalledContent();
 }
 
 void BM_ColdStartSessionToFirstFramePainted(benchmark::State& state) {

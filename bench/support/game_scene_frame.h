@@ -14,6 +14,7 @@
 
 #include "ads/ad_manager.h"
 #include "ads/tracking_proxy.h"
+#include "core/content_slot.h"
 #include "core/art/ship_art.h"
 #include "core/game_content.h"
 #include "core/game_manager.h"
@@ -106,10 +107,7 @@ class MergeFrame {
     world_.reset();
     GameManager::ResetForTests();
     Monetize::AdManager::ResetForTests();
-    InstallContent(nullptr);
-    InstallSceneContent(nullptr);
-    ::Rush::InstallRushContent(nullptr);
-    ::Rush::InstallRushHudContent(nullptr);
+    ResetInstalledContent();
     ff::SetPrefs(previous_);
     store_.Close();
     ff::App::SetDataDir(previousDataDir_);

@@ -51,12 +51,11 @@ void OnClick(const ff::Ref<ff::Button>& b, T* owner, Fn fn) {
 
 void NewLockPopup::ApplyContent(const Merge::GameContent& content) {
   gem = content.ui.newLockGem;
-  contentApplied_ = true;
+  content_.MarkApplied();
 }
 
 void NewLockPopup::Awake() {
-  if (!contentApplied_)
-    if (const auto* content = Merge::InstalledContent()) ApplyContent(*content);
+  content_.TakeInstalled(this, &NewLockPopup::ApplyContent);
   OnClick(claimBtn, this, &NewLockPopup::Claim);
   OnClick(rvClaim, this, &NewLockPopup::ClaimRV);
   BindOperation("Claim", [this] { Claim(); });
@@ -143,12 +142,11 @@ void OfflineRewardPopup::Claim() {
 
 void SignPopup::ApplyContent(const Merge::GameContent& content) {
   reward = content.ui.signReward;
-  contentApplied_ = true;
+  content_.MarkApplied();
 }
 
 void SignPopup::Awake() {
-  if (!contentApplied_)
-    if (const auto* content = Merge::InstalledContent()) ApplyContent(*content);
+  content_.TakeInstalled(this, &SignPopup::ApplyContent);
   OnClick(claimBtn, this, &SignPopup::Claim);
   OnClick(rvClaim, this, &SignPopup::RvClaim);
 }

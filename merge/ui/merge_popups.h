@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "core/content_slot.h"
 #include "core/popup_views.h"
 #include "platform/scene.h"
 #include "platform/ui.h"
@@ -51,7 +52,7 @@ class NewLockPopup : public ff::Component {
 
  private:
   void ClaimRVReward();
-  bool contentApplied_ = false;
+  ContentIntake<Merge::GameContent> content_;
   bool claimed_ = false;
   bool rvPending_ = false;
 };
@@ -88,7 +89,7 @@ class SignPopup : public ff::Component {
   void RvClaim();
 
  private:
-  bool contentApplied_ = false;
+  ContentIntake<Merge::GameContent> content_;
   bool closed_ = false;
   bool rvPending_ = false;
 };

@@ -34,12 +34,11 @@ void MergeUI::ApplyContent(const GameContent& content) {
   buyCheapLv = content.ui.buyCheapLv;
   buyMoneyLv = content.ui.buyMoneyLv;
   buyGemLv = content.ui.buyGemLv;
-  contentApplied_ = true;
+  content_.MarkApplied();
 }
 
 void MergeUI::Awake() {
-  if (!contentApplied_)
-    if (const auto* content = InstalledContent()) ApplyContent(*content);
+  content_.TakeInstalled(this, &MergeUI::ApplyContent);
   if (UIManager* ui = UIManager::Instance())
     if (ff::View* view = gameObject()->GetComponent<ff::View>()) ui->RegisteUI(UIType::merge, view);
 

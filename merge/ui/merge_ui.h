@@ -6,6 +6,7 @@
 // mode switch to the game state and the views.
 #include <cstdint>
 
+#include "core/content_slot.h"
 #include "core/mode_hud.h"
 #include "core/order.h"
 #include "core/ui/ring_queue.h"
@@ -83,7 +84,7 @@ class MergeUI : public ff::Component, public ModeHud {
   ff::GameObject* NewMoneyLabel();
   void StartRush(bool stage);
   void ReclaimEffects();
-  bool contentApplied_ = false;
+  ContentIntake<GameContent> content_;
 };
 
 // On the text child of a money label: its clip's end hands the label back to the pool.

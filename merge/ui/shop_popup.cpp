@@ -32,12 +32,11 @@ void ShopItemUI::ApplyContent(const GameContent& content) {
   needGem = content.ui.rowNeedGem;
   gemColor = content.ui.gemColor;
   coinColor = content.ui.coinColor;
-  contentApplied_ = true;
+  content_.MarkApplied();
 }
 
 void ShopItemUI::EnsureContent() {
-  if (contentApplied_ || setUp_) return;
-  if (const auto* content = InstalledContent()) ApplyContent(*content);
+  if (!setUp_) content_.TakeInstalled(this, &ShopItemUI::ApplyContent);
 }
 
 void ShopItemUI::Awake() {

@@ -7,6 +7,7 @@
 // trade cells with the bag, and a locked row buys nothing whatever is pressed on it.
 #include <cstdint>
 
+#include "core/content_slot.h"
 #include "merge/ui/item_container.h"
 #include "merge/ui/item_ui.h"
 #include "platform/math.h"
@@ -50,7 +51,7 @@ class ShopItemUI : public ItemUI {
  private:
   void EnsureContent();
   int32_t Level() const { return item ? item->itemLv : 0; }
-  bool contentApplied_ = false;
+  ContentIntake<GameContent> content_;
   bool setUp_ = false;
   bool locked_ = true;
   bool rvPending_ = false;

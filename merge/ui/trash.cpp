@@ -7,12 +7,11 @@ namespace Script::Merge::UI {
 
 void Trash::ApplyContent(const GameContent& content) {
   sizeAmp = content.ui.trashSizeAmp;
-  contentApplied_ = true;
+  content_.MarkApplied();
 }
 
 void Trash::Awake() {
-  if (!contentApplied_)
-    if (const auto* content = InstalledContent()) ApplyContent(*content);
+  content_.TakeInstalled(this, &Trash::ApplyContent);
   oriScale = gameObject()->transform.localScale;
   if (gameObject()->tag.empty()) gameObject()->tag = "Trash";
 }

@@ -1,6 +1,7 @@
 #pragma once
 // The trash beside the buy button: an item dropped on it is sold (the drop finds it by its tag
 // "Trash"). It grows under a dragged item, so the player sees where a sale would land.
+#include "core/content_slot.h"
 #include "platform/math.h"
 #include "platform/scene.h"
 #include "platform/ui.h"
@@ -26,7 +27,7 @@ class Trash : public ff::Component, public ff::IPointerEnterHandler, public ff::
   void OnPointerExit(ff::PointerEventData& e) override;
 
  private:
-  bool contentApplied_ = false;
+  ContentIntake<GameContent> content_;
 };
 
 }  // namespace Script::Merge::UI

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "core/content_section.h"
 #include "core/order.h"
 #include "platform/scene.h"
 
@@ -23,11 +24,14 @@ class RushBg : public ff::Component {
 };
 
 // The editor values of the background, from rush_hud.json (content/README.md says why).
+#define FF_RUSH_BG_FIELDS(X)                                                                        \
+  X(int32_t, tiles, 3, Script::IntIn(1, 16), "tiles stacked 200 units apart")                        \
+  X(float, tileWidth, 124, Script::NumberIn(1, 10000), "world units across; the lane shows about 124") \
+  X(float, topTileY, 270, Script::NumberIn(-10000, 10000), "centre of the top tile at a run's start")  \
+  X(float, outY, -150, Script::NumberIn(-10000, 10000), "a tile whose centre is below this is gone")
+
 struct RushBgSettings {
-  int32_t tiles = 3;         // tiles stacked 200 units apart
-  float tileWidth = 124;     // world units across; the camera shows about 124 at the lane
-  float topTileY = 270;      // centre of the top tile at the start of a run
-  float outY = -150;         // a tile whose centre is below this is out of view
+  FF_CONTENT_SECTION(FF_RUSH_BG_FIELDS)
 };
 
 // Builds "RushBg" under parent: "Tile0".."TileN-1" (Tile0 on top, each 200 units tall and the

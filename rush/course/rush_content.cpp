@@ -23,111 +23,29 @@ class Reader : public Script::ContentFileReader {
  public:
   using ContentFileReader::ContentFileReader;
 
-  bool Int(const json& obj, const std::string& field, const char* name, int64_t lo, int64_t hi, int32_t* out) {
-    const json* v = Required(obj, field, name);
-    return v && IntValue(*v, Join(field, name), lo, hi, out);
-  }
-
-  bool IntValue(const json& v, const std::string& field, int64_t lo, int64_t hi, int32_t* out) {
-    if (!v.is_number_integer()) return Fail(field, "expected an integer, got " + Kind(v));
-    const bool negative = !v.is_number_unsigned() && v.get<int64_t>() < 0;
-    const int64_t n = negative ? v.get<int64_t>()
-                               : static_cast<int64_t>(std::min<uint64_t>(v.get<uint64_t>(), uint64_t(INT64_MAX)));
-    if (n < lo || n > hi) return Fail(field, std::to_string(n) + " is outside " + Range(lo, hi));
-    *out = static_cast<int32_t>(n);
-    return true;
-  }
-
   // A divisor of the rules: "every N rows" needs N of at least 1.
   bool Divisor(const json& obj, const std::string& field, const char* name, int32_t* out) {
     const json* v = Required(obj, field, name);
-    if (!v) return false;
-    if (v->is_number_integer() && (!v->is_number_unsigned() || v->get<uint64_t>() == 0) && v->get<int64_t>() <= 0)
-      return Fail(Join(field, name), std::to_string(v->get<int64_t>()) +
-                                         " is not a period: the rules step every this many rows, so it must be at least 1");
-    return IntValue(*v, Join(field, name), 1, 1'000'000, out);
-  }
-
-  bool Number(const json& obj, const std::string& field, const char* name, double lo, double hi, float* out) {
-    const json* v = Required(obj, field, name);
-    if (!v) return false;
-    return NumberValue(*v, Join(field, name), lo, hi, out);
-  }
-
-  bool NumberValue(const json& v, const std::string& field, double lo, double hi, float* out) {
-    if (!v.is_number()) return Fail(field, "expected a number, got " + Kind(v));
-    const double d = v.get<double>();
-    if (!std::isfinite(d) || d < lo || d > hi) return Fail(field, Format(d) + " is outside " + Format(lo) + ".." + Format(hi));
-    *out = static_cast<float>(d);
-    return true;
-  }
-
-  const json* Array(const json& obj, const std::string& field, const char* name) {
-    const json* v = Required(obj, field, name);
-    if (!v) return nullptr;
-    if (!v->is_array()) {
-      Fail(Join(field, name), "expected a list, got " + Kind(*v));
-      return nullptr;
-    }
-    return v;
+    return v && Period().Read(*this, *v, Join(field, name), out);
   }
 
   // [x, y] in world units; z is 0 (the lane is flat).
   bool Point(const json& obj, const std::string& field, const char* name, ff::Vector3* out) {
-    const json* v = Array(obj, field, name);
-    if (!v) return false;
-    const std::string at = Join(field, name);
-    if (v->size() != 2) return Fail(at, "expected [x, y], got " + std::to_string(v->size()) + " numbers");
-    float x = 0, y = 0;
-    if (!NumberValue((*v)[0], Index(at, 0), -10000, 10000, &x) || !NumberValue((*v)[1], Index(at, 1), -10000, 10000, &y))
-      return false;
-    *out = {x, y, 0};
-    return true;
+    const json* v = Required(obj, field, name);
+    return v && LanePoint().Read(*this, *v, Join(field, name), out);
   }
-
-  static std::string Range(int64_t lo, int64_t hi) { return std::to_string(lo) + ".." + std::to_string(hi); }
-
 };
 
 std::string PathOf(const std::string& dir, const char* file) {
   return (std::filesystem::path(dir) / file).string();
 }
 
-// Strengths are 32-bit: a drawn strength reaches 2 x minBlockNum - 1 and a high-strength box
-// that times the factor, so both stay well inside the range.
-constexpr int64_t kMaxStrength = 100'000'000;
-constexpr int64_t kStored = 1'000'000;  // fields no rule reads
-
 bool ReadSpawn(const std::string& dir, RushContent* c, std::string* error) {
   Reader r(PathOf(dir, "rush_spawn.json"), error);
   json d;
   if (!r.Parse(&d)) return false;
-  if (!r.Object(d, "", {"minBlockCount", "randomBlockCount", "lvUpNeedRow", "minBlockNum", "blockTier",
-                        "blockNumGrowth", "blockGrowthNeedRow", "blockNumRatio", "blockStrengthBosst", "fullRow",
-                        "barrierCount", "maxBarrierCount", "barrierGrowthNeedRow", "minEnergy", "maxEnergy",
-                        "energyRow", "rushLvNeedRow", "speed", "maxSpeed", "speedBoost", "speedLvupNeedRow",
-                        "rowIntervalCount", "minRowInterval", "riLvupNeedRow", "dmgspeed"}))
-    return false;
   RushSpawn_SO& s = c->spawn;
-  const bool ok =
-      r.Int(d, "", "minBlockCount", 0, 5, &s.minBlockCount) &&
-      r.Int(d, "", "randomBlockCount", 0, 5, &s.randomBlockCount) && r.Divisor(d, "", "lvUpNeedRow", &s.lvUpNeedRow) &&
-      r.Int(d, "", "minBlockNum", 1, kMaxStrength, &s.minBlockNum) && r.Int(d, "", "blockTier", 0, kStored, &s.blockTier) &&
-      r.Number(d, "", "blockNumGrowth", 0, 1e6, &s.blockNumGrowth) &&
-      r.Divisor(d, "", "blockGrowthNeedRow", &s.blockGrowthNeedRow) &&
-      r.Number(d, "", "blockNumRatio", 0, 1000, &s.blockNumRatio) &&
-      r.Number(d, "", "blockStrengthBosst", 1, 10, &s.blockStrengthBosst) &&
-      r.Int(d, "", "fullRow", 0, kStored, &s.fullRow) && r.Int(d, "", "barrierCount", 0, kStored, &s.barrierCount) &&
-      r.Int(d, "", "maxBarrierCount", 0, kStored, &s.maxBarrierCount) &&
-      r.Int(d, "", "barrierGrowthNeedRow", 0, kStored, &s.barrierGrowthNeedRow) &&
-      r.Int(d, "", "minEnergy", 0, kStored, &s.minEnergy) && r.Int(d, "", "maxEnergy", 0, kStored, &s.maxEnergy) &&
-      r.Divisor(d, "", "energyRow", &s.energyRow) && r.Int(d, "", "rushLvNeedRow", 0, kStored, &s.rushLvNeedRow) &&
-      r.Number(d, "", "speed", 0.01, 1000, &s.speed) && r.Number(d, "", "maxSpeed", 0.01, 1000, &s.maxSpeed) &&
-      r.Number(d, "", "speedBoost", 0, 1000, &s.speedBoost) &&
-      r.Divisor(d, "", "speedLvupNeedRow", &s.speedLvupNeedRow) &&
-      r.Int(d, "", "rowIntervalCount", 1, 1000, &s.rowIntervalCount) &&
-      r.Int(d, "", "minRowInterval", 1, 1000, &s.minRowInterval) && r.Divisor(d, "", "riLvupNeedRow", &s.riLvupNeedRow) &&
-      r.Number(d, "", "dmgspeed", 0, 1000, &s.dmgspeed);
+  const bool ok = r.ReadSection(d, "", &s);
   if (!ok) return false;
   if (s.maxEnergy < s.minEnergy)
     return r.Fail("maxEnergy", std::to_string(s.maxEnergy) + " is below minEnergy " + std::to_string(s.minEnergy) +
@@ -161,22 +79,6 @@ bool ReadQueue(const std::string& dir, RushContent* c, std::string* error) {
   return true;
 }
 
-bool ParseColour(const std::string& text, ff::Color* out) {
-  if (text.size() != 7 || text[0] != '#') return false;
-  unsigned v = 0;
-  for (size_t i = 1; i < 7; ++i) {
-    const char ch = text[i];
-    unsigned digit = 0;
-    if (ch >= '0' && ch <= '9') digit = static_cast<unsigned>(ch - '0');
-    else if (ch >= 'a' && ch <= 'f') digit = static_cast<unsigned>(ch - 'a' + 10);
-    else if (ch >= 'A' && ch <= 'F') digit = static_cast<unsigned>(ch - 'A' + 10);
-    else return false;
-    v = v * 16 + digit;
-  }
-  *out = ff::Color::Rgb(v);
-  return true;
-}
-
 bool ReadCourse(const std::string& dir, RushContent* c, std::string* error) {
   Reader r(PathOf(dir, "rush_course.json"), error);
   json d;
@@ -185,23 +87,7 @@ bool ReadCourse(const std::string& dir, RushContent* c, std::string* error) {
   // The cell first: the lane's spacing is checked against its size.
   const json* cell = r.Required(d, "", "cell");
   CellSettings& ce = c->cell;
-  if (!cell || !r.Object(*cell, "cell", {"size", "strength", "energy", "barrierPieces", "colours"}) ||
-      !r.Number(*cell, "cell", "size", 1, 1000, &ce.size) ||
-      !r.Int(*cell, "cell", "strength", 1, kMaxStrength, &ce.strength) ||
-      !r.Int(*cell, "cell", "energy", 0, kStored, &ce.energy) ||
-      !r.Int(*cell, "cell", "barrierPieces", 0, 16, &ce.barrierPieces))
-    return false;
-  const json* colours = r.Array(*cell, "cell", "colours");
-  if (!colours) return false;
-  if (colours->empty()) return r.Fail("cell.colours", "must not be empty: every strength needs a colour");
-  ce.colours.clear();
-  for (size_t i = 0; i < colours->size(); ++i) {
-    const json& e = (*colours)[i];
-    ff::Color col;
-    if (!e.is_string() || !ParseColour(e.get<std::string>(), &col))
-      return r.Fail(Reader::Index("cell.colours", i), "expected a colour \"#rrggbb\"");
-    ce.colours.push_back(col);
-  }
+  if (!cell || !r.ReadSection(*cell, "cell", &ce)) return false;
 
   const json* sp = r.Required(d, "", "spawner");
   SpawnerSettings& s = c->spawner;
@@ -236,13 +122,7 @@ bool ReadCourse(const std::string& dir, RushContent* c, std::string* error) {
 
   const json* ct = r.Required(d, "", "controller");
   ControllerSettings& k = c->controller;
-  if (!ct || !r.Object(*ct, "controller", {"position", "rowInterval", "stonesPerSide", "stoneX", "stoneSpacing"}) ||
-      !r.Point(*ct, "controller", "position", &k.position) ||
-      !r.Number(*ct, "controller", "rowInterval", 0.01, 1000, &k.rowInterval) ||
-      !r.Int(*ct, "controller", "stonesPerSide", 0, 100, &k.stonesPerSide) ||
-      !r.Number(*ct, "controller", "stoneX", 0, 10000, &k.stoneX) ||
-      !r.Number(*ct, "controller", "stoneSpacing", 0.01, 10000, &k.stoneSpacing))
-    return false;
+  if (!ct || !r.ReadSection(*ct, "controller", &k)) return false;
   if (k.rowInterval < ce.size)
     return r.Fail("controller.rowInterval", Reader::Format(k.rowInterval) + " is less than a cell (" +
                                                 Reader::Format(ce.size) + "): rows one block apart would overlap");
@@ -250,12 +130,7 @@ bool ReadCourse(const std::string& dir, RushContent* c, std::string* error) {
     return r.Fail("spawner.position", "the spawner must stand above the controller (rows come down the lane)");
 
   const json* mg = r.Required(d, "", "manager");
-  return mg && r.Object(*mg, "manager", {"crashTimer"}) && r.Number(*mg, "manager", "crashTimer", 0, 1000, &c->crashTimer);
-}
-
-std::shared_ptr<const RushContent>& Installed() {
-  static std::shared_ptr<const RushContent> content;
-  return content;
+  return mg && r.ReadSection<RushManagerSettings>(*mg, "manager", c);
 }
 
 }  // namespace
@@ -273,12 +148,6 @@ bool LoadRushContent(const std::string& dir, RushContent* out, std::string* erro
 }
 
 bool CheckRushContent(const std::string& dir, std::string* error) { return LoadRushContent(dir, nullptr, error); }
-
-void InstallRushContent(std::shared_ptr<const RushContent> content) { Installed() = std::move(content); }
-
-const RushContent* InstalledRushContent() { return Installed().get(); }
-
-std::shared_ptr<const RushContent> InstalledRushContentRef() { return Installed(); }
 
 bool LoadAndInstallRushContent() { return Script::LoadAndInstall<RushContent>(LoadRushContent, InstallRushContent); }
 

@@ -29,17 +29,6 @@ class Reader : public Script::ContentFileReader {
     return ContentFileReader::Object(obj, field, fields) && HasAll(obj, field, fields);
   }
 
-  bool Int(const json& obj, const std::string& field, const char* name, int64_t lo, int64_t hi, int32_t* out) {
-    const json& v = obj.at(name);
-    if (!v.is_number_integer()) return Fail(Join(field, name), "expected an integer, got " + Kind(v));
-    const bool negative = !v.is_number_unsigned() && v.get<int64_t>() < 0;
-    const int64_t n = negative ? v.get<int64_t>() : static_cast<int64_t>(std::min<uint64_t>(v.get<uint64_t>(), 1ull << 62));
-    if (n < lo || n > hi) return Fail(Join(field, name), std::to_string(n) + " is outside " + std::to_string(lo) + ".." +
-                                                            std::to_string(hi));
-    *out = static_cast<int32_t>(n);
-    return true;
-  }
-
   bool Text(const json& obj, const std::string& field, const char* name, size_t maxLength, std::string* out) {
     const json& v = obj.at(name);
     if (!v.is_string()) return Fail(Join(field, name), "expected a text, got " + Kind(v));
@@ -53,11 +42,6 @@ class Reader : public Script::ContentFileReader {
   }
 };
 
-std::shared_ptr<const RushHudContent>& Installed() {
-  static std::shared_ptr<const RushHudContent> content;
-  return content;
-}
-
 }  // namespace
 
 bool LoadRushHudContent(const std::string& dir, RushHudContent* out, std::string* error) {
@@ -68,21 +52,10 @@ bool LoadRushHudContent(const std::string& dir, RushHudContent* out, std::string
   json doc;
   if (!r.Parse(&doc) || !r.Object(doc, "", {"RushUI", "RushBg", "StageOver"})) return false;
   RushHudContent c;
-  const json& ui = doc.at("RushUI");
-  const json& bg = doc.at("RushBg");
   const json& stage = doc.at("StageOver");
-  RushHudSettings& h = c.hud;
-  RushBgSettings& b = c.background;
-  const bool ok = r.Object(ui, "RushUI", {"bgSpeed", "keySpeed", "effectSeconds", "effectRise"}) &&
-                  r.Number(ui, "RushUI", "bgSpeed", 0, 1000, &h.bgSpeed) &&
-                  r.Number(ui, "RushUI", "keySpeed", 1, 1000, &h.keySpeed) &&
-                  r.Number(ui, "RushUI", "effectSeconds", 0.1, 5, &h.effectSeconds) &&
-                  r.Number(ui, "RushUI", "effectRise", 0, 1000, &h.effectRise) &&
-                  r.Object(bg, "RushBg", {"tiles", "tileWidth", "topTileY", "outY"}) &&
-                  r.Int(bg, "RushBg", "tiles", 1, 16, &b.tiles) &&
-                  r.Number(bg, "RushBg", "tileWidth", 1, 10000, &b.tileWidth) &&
-                  r.Number(bg, "RushBg", "topTileY", -10000, 10000, &b.topTileY) &&
-                  r.Number(bg, "RushBg", "outY", -10000, 10000, &b.outY) &&
+  const RushBgSettings& b = c.background;
+  const bool ok = r.ReadSection(doc.at("RushUI"), "RushUI", &c.hud) &&
+                  r.ReadSection(doc.at("RushBg"), "RushBg", &c.background) &&
                   r.Object(stage, "StageOver", {"title"}) && r.Text(stage, "StageOver", "title", 24, &c.popups.stageTitle);
   if (!ok) return false;
   // A tile below the lower marker at the start would be sent up before it ever showed, and with
@@ -96,10 +69,6 @@ bool LoadRushHudContent(const std::string& dir, RushHudContent* out, std::string
 }
 
 bool CheckRushHudContent(const std::string& dir, std::string* error) { return LoadRushHudContent(dir, nullptr, error); }
-
-void InstallRushHudContent(std::shared_ptr<const RushHudContent> content) { Installed() = std::move(content); }
-
-const RushHudContent* InstalledRushHudContent() { return Installed().get(); }
 
 bool LoadAndInstallRushHudContent() { return Script::LoadAndInstall<RushHudContent>(LoadRushHudContent, InstallRushHudContent); }
 

@@ -11,15 +11,20 @@
 #include <memory>
 #include <string>
 
+#include "core/content_section.h"
+#include "core/content_slot.h"
 #include "rush/course/rush_bg.h"
 
 namespace Rush {
 
+#define FF_RUSH_HUD_FIELDS(X)                                                                          \
+  X(float, bgSpeed, 15, Script::NumberIn(0, 1000), "the background's scroll, units per second")          \
+  X(float, keySpeed, 90, Script::NumberIn(1, 1000), "units per second of the ship under the arrow keys") \
+  X(float, effectSeconds, 0.8f, Script::NumberIn(0.1, 5), "the floating numbers' clip")                  \
+  X(float, effectRise, 30, Script::NumberIn(0, 1000), "px a floating number rises over its clip")
+
 struct RushHudSettings {
-  float bgSpeed = 15;        // units per second
-  float keySpeed = 90;       // units per second of the ship under the arrow keys or A/D
-  float effectSeconds = 0.8f;
-  float effectRise = 30;     // px a floating number rises over its clip
+  FF_CONTENT_SECTION(FF_RUSH_HUD_FIELDS)
 };
 
 struct RushPopupSettings {
@@ -38,8 +43,10 @@ bool CheckRushHudContent(const std::string& dir, std::string* error);
 
 // The values in force, which the rush screen's authoring takes; null until installed (the
 // defaults above are used then).
-void InstallRushHudContent(std::shared_ptr<const RushHudContent> content);
-const RushHudContent* InstalledRushHudContent();
+inline void InstallRushHudContent(std::shared_ptr<const RushHudContent> content) {
+  Script::ContentSlot<RushHudContent>::Install(std::move(content));
+}
+inline const RushHudContent* InstalledRushHudContent() { return Script::ContentSlot<RushHudContent>::Get(); }
 // Loads ff::App::ContentDir() and installs it; on failure logs the line and returns false.
 bool LoadAndInstallRushHudContent();
 

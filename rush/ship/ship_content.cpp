@@ -41,39 +41,8 @@ class Reader : public Script::ContentFileReader {
     return v;
   }
 
-  bool Int(const json& obj, const std::string& field, const char* name, int64_t lo, int64_t hi, int32_t* out) {
-    const json* v = Required(obj, field, name);
-    if (!v) return false;
-    const std::string at = Join(field, name);
-    if (!v->is_number_integer()) return Fail(at, "expected an integer, got " + Kind(*v));
-    const bool negative = !v->is_number_unsigned() && v->get<int64_t>() < 0;
-    const int64_t n = negative ? v->get<int64_t>()
-                               : static_cast<int64_t>(std::min<uint64_t>(v->get<uint64_t>(), uint64_t(INT64_MAX)));
-    if (n < lo || n > hi) return Fail(at, std::to_string(n) + " is outside " + std::to_string(lo) + ".." + std::to_string(hi));
-    *out = static_cast<int32_t>(n);
-    return true;
-  }
-
-  bool Number(const json& obj, const std::string& field, const char* name, double lo, double hi, float* out) {
-    const json* v = Required(obj, field, name);
-    return v && NumberValue(*v, Join(field, name), lo, hi, out);
-  }
-
-  bool NumberValue(const json& v, const std::string& field, double lo, double hi, float* out) {
-    if (!v.is_number()) return Fail(field, "expected a number, got " + Kind(v));
-    const double d = v.get<double>();
-    if (!std::isfinite(d) || d < lo || d > hi) return Fail(field, Format(d) + " is outside " + Format(lo) + ".." + Format(hi));
-    *out = static_cast<float>(d);
-    return true;
-  }
-
   bool Text(const json& obj, const std::string& field, const char* name, std::string* out) {
-    const json* v = Required(obj, field, name);
-    if (!v) return false;
-    if (!v->is_string()) return Fail(Join(field, name), "expected a text, got " + Kind(*v));
-    if (v->get_ref<const std::string&>().empty()) return Fail(Join(field, name), "must not be empty");
-    *out = v->get<std::string>();
-    return true;
+    return String(obj, field, name, true, true, out);
   }
 
   // [x, y], each within lo..hi.
@@ -86,24 +55,10 @@ class Reader : public Script::ContentFileReader {
     return NumberValue((*v)[0], at + "[0]", lo, hi, x) && NumberValue((*v)[1], at + "[1]", lo, hi, y);
   }
 
+  // "#rrggbb".
   bool Colour(const json& obj, const std::string& field, const char* name, ff::Color* out) {
     const json* v = Required(obj, field, name);
-    if (!v) return false;
-    const std::string at = Join(field, name);
-    const std::string text = v->is_string() ? v->get<std::string>() : std::string();
-    if (text.size() != 7 || text[0] != '#') return Fail(at, "expected a colour \"#rrggbb\"");
-    unsigned rgb = 0;
-    for (size_t i = 1; i < 7; ++i) {
-      const char ch = text[i];
-      unsigned digit = 0;
-      if (ch >= '0' && ch <= '9') digit = static_cast<unsigned>(ch - '0');
-      else if (ch >= 'a' && ch <= 'f') digit = static_cast<unsigned>(ch - 'a' + 10);
-      else if (ch >= 'A' && ch <= 'F') digit = static_cast<unsigned>(ch - 'A' + 10);
-      else return Fail(at, "expected a colour \"#rrggbb\"");
-      rgb = rgb * 16 + digit;
-    }
-    *out = ff::Color::Rgb(rgb);
-    return true;
+    return v && HexColourValue(*v, Join(field, name), out);
   }
 
 };

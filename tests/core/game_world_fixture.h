@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "core/content_slot.h"
 #include "core/game_content.h"
 #include "core/game_manager.h"
 #include "core/save_manager.h"
@@ -86,8 +87,7 @@ class GameWorldTest : public ::testing::Test {
   // The class-level state of a program that has just started. A rung above adds its own.
   virtual void FreshProgram() {
     GameManager::ResetForTests();
-    InstallContent(nullptr);
-    InstallSceneContent(nullptr);
+    ResetInstalledContent();
   }
 
   void OpenStore() {

@@ -27,7 +27,7 @@ TEST(ShippedSceneContent, PassesTheCheckWithAShortLoadingScreen) {
   EXPECT_EQ(c.gameScene, "Game");
   EXPECT_EQ(c.currentType, UIType::merge);
   EXPECT_GT(c.shipRenderSpeed, 0.f);
-  EXPECT_LE(c.fadeShowSeconds + c.fadeHideSeconds, 1.f) << "a switch costs the player under a second";
+  EXPECT_LE(c.showSeconds + c.hideSeconds, 1.f) << "a switch costs the player under a second";
 }
 
 struct BrokenCase {

@@ -48,9 +48,7 @@ class MergeScreenPanelTest : public EconomyTest {
     ff::System::ClearOpened();
   }
   void TearDown() override {
-    EconomyTest::TearDown();
-    InstallSceneContent(nullptr);
-    VexoAds::InstallSettings(nullptr);
+    EconomyTest::TearDown();  // empties every installed content
     ff::Clock::StartFromSystem();
     ff::Input::Reset();
     ff::System::ClearOpened();

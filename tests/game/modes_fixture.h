@@ -120,7 +120,7 @@ class ModesTest : public SceneGroundTest {
     world_->EndBatch();
 
     SceneContent fadeTimes;
-    fadeTimes.fadeShowSeconds = fadeTimes.fadeHideSeconds = 0.25f;
+    fadeTimes.showSeconds = fadeTimes.hideSeconds = 0.25f;
     fade_ = BuildFadeView(*world_, &fadeTimes);
     views_ = ff::ViewSystem::Instance();
     ConfigureModeEvents(*views_);

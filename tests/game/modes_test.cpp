@@ -23,8 +23,8 @@ TEST_F(ModeTest, TheRushHudRegistersItsViewAtCreationEvenWhenAuthoredHidden) {
 TEST_F(ModeTest, TheTurntableAndTheFadeTakeTheInstalledSceneContent) {
   auto content = std::make_shared<SceneContent>();
   content->shipRenderSpeed = 45;
-  content->fadeShowSeconds = 0.5f;
-  content->fadeHideSeconds = 0.4f;
+  content->showSeconds = 0.5f;
+  content->hideSeconds = 0.4f;
   InstallSceneContent(content);
   world_->BeginBatch();
   world_->CreateObject("GameManager")->AddComponent<GameManager>()->ApplyContent(*content_);

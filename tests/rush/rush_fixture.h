@@ -1,11 +1,8 @@
 #pragma once
 // A fresh installation for the rush mode's tests (tests/core/game_world_fixture.h), with the
-// class-level state the rush mode adds to a new program's: its installed contents (course,
-// HUD, the props at the lane's sides) and the ad layer's actions and flags.
+// class-level state the rush mode adds to a new program's: the ad layer's actions and flags (the
+// ground's fixture empties every installed content).
 #include "ads/ad_manager.h"
-#include "props/props_content.h"
-#include "rush/course/rush_content.h"
-#include "rush/ship/hud_content.h"
 #include "tests/core/game_world_fixture.h"
 
 namespace fftest {
@@ -15,9 +12,6 @@ class RushWorldTest : public GameWorldTest {
   void FreshProgram() override {
     GameWorldTest::FreshProgram();
     Monetize::AdManager::ResetForTests();
-    Rush::InstallRushContent(nullptr);
-    Rush::InstallRushHudContent(nullptr);
-    Props::InstallPropsContent(nullptr);
   }
 };
 
