@@ -9,6 +9,7 @@
 #include "merge/ui/item_container.h"
 #include "merge/ui/merge_ui.h"
 #include "platform/log.h"
+#include "platform/view.h"
 #include "platform/time.h"
 
 namespace Script::Merge {
@@ -195,6 +196,16 @@ namespace Script::Merge {
 bool BagIsFull() {
   const InventoryManager* inv = InventoryManager::Instance();
   return inv && inv->tempbag && inv->tempbag->CheckItemSlot() < 0;
+}
+
+void ShowBagFull() {
+  if (ff::ViewSystem* views = ff::ViewSystem::current()) {
+    // Repeated presses do not stack the same message.
+    const ff::ViewSystem::ToastState shown = views->CurrentToast();
+    if (!shown.visible || shown.text != kBagFullText) views->Toast(std::string(kBagFullText));
+  }
+  else
+    ff::Log::Info(kBagFullText);
 }
 
 void InventoryManager::ShowPayout(int32_t cell, int32_t money) {

@@ -3,6 +3,7 @@
 // ("MergeBag"), the drag record, the same-level highlight and the bag's total income.
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "core/content_slot.h"
@@ -28,6 +29,9 @@ class ItemUI;
 
 // True when the live merge bag has no free cell (none without an inventory manager).
 bool BagIsFull();
+// What a player sees when a purchase finds no free cell: a short message over the screen.
+void ShowBagFull();
+inline constexpr std::string_view kBagFullText = "The bag is full: merge or sell a ship first";
 
 class InventoryManager : public Singleton<InventoryManager>, public MergeBag {
  public:

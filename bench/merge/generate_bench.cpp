@@ -20,10 +20,10 @@ struct FullBag {
     world.BeginBatch();
     gm = world.CreateObject("GameManager")->AddComponent<GameManager>();
     auto* ui = world.CreateObject("UIManager")->AddComponent<UIManager>();
-    auto* hud = world.CreateObject("MergeHud")->AddComponent<UI::MergeUI>();
-    world.CreateObject("InventoryManager")->AddComponent<InventoryManager>();
+    auto* hud = world.CreateObject("MergeHud")->AddComponent<Script::Merge::UI::MergeUI>();
+    inv = world.CreateObject("InventoryManager")->AddComponent<InventoryManager>();
     world.EndBatch();
-    ui->mergeUI = ff::Ref<UI::MergeUI>(hud);
+    ui->mergeUI = ff::Ref<ff::Component>(hud);
     gm->interval = 5.f;
     bag = std::make_shared<InventoryData_SO>();
     for (int i = 0; i < cells; ++i) {
@@ -34,12 +34,11 @@ struct FullBag {
   }
   ~FullBag() {
     GameManager::ResetForTests();
-    UIManager::ClearSlot();
-    InventoryManager::ClearSlot();
     ff::Log::SetStderr(true);
   }
   ff::World world;
   GameManager* gm = nullptr;
+  InventoryManager* inv = nullptr;  // shows each payout's label, as in the merge scene
   BagRef bag;
 };
 
@@ -47,7 +46,7 @@ void BM_GenerateResourcesCounting(benchmark::State& state) {
   FullBag f(static_cast<int>(state.range(0)));
   f.world.time().deltaTime = 1.f / 60.f;
   for (auto _ : state) {
-    f.bag->GenerateResources();
+    f.bag->GenerateResources(f.inv);
     if (f.bag->itemList[0].generateCount > 4.f)  // keep every frame a counting one
       for (auto& c : f.bag->itemList) c.generateCount = 0;
     benchmark::DoNotOptimize(f.bag->itemList.data());
@@ -60,7 +59,7 @@ void BM_GenerateResourcesEveryCellPays(benchmark::State& state) {
   FullBag f(static_cast<int>(state.range(0)));
   f.world.time().deltaTime = 5.f;
   for (auto _ : state) {
-    f.bag->GenerateResources();
+    f.bag->GenerateResources(f.inv);
     benchmark::DoNotOptimize(GameManager::Money);
   }
   state.SetItemsProcessed(state.iterations() * state.range(0));

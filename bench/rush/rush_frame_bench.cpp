@@ -96,7 +96,6 @@ struct Lane {
 
   explicit Lane(bool full) {
     ff::Log::SetStderr(false);
-    RushManager::ClearSlot();
     world = std::make_unique<ff::World>();
     world->time().maximumDeltaTime = 1000.f;
     ff::Physics::Enable(*world);
@@ -130,7 +129,6 @@ struct Lane {
   }
   ~Lane() {
     world.reset();
-    RushManager::ClearSlot();
     ff::Log::SetStderr(true);
   }
   void Run(float seconds) {

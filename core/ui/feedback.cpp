@@ -8,7 +8,7 @@
 #include "platform/log.h"
 #include "platform/view.h"
 
-namespace Script::Merge::UI {
+namespace Script::UI {
 
 void SetText(ff::UIText* text, std::string_view prefix, int64_t value) {
   if (!text) return;
@@ -46,16 +46,6 @@ void PlaceAt(ff::GameObject* go, ff::Vector3 world) {
   go->transform.SetPosition(world);
 }
 
-void ShowBagFull() {
-  if (ff::ViewSystem* views = ff::ViewSystem::current()) {
-    // Repeated presses do not stack the same message.
-    const ff::ViewSystem::ToastState shown = views->CurrentToast();
-    if (!shown.visible || shown.text != kBagFullText) views->Toast(std::string(kBagFullText));
-  }
-  else
-    ff::Log::Info(kBagFullText);
-}
-
 void PlaySound(std::string_view sound) {
   if (auto* gm = GameManager::Instance())
     gm->PlaySound(sound);
@@ -71,4 +61,4 @@ void ClosePopupOf(ff::Component* component) {
     component->gameObject()->SetActive(false);
 }
 
-}  // namespace Script::Merge::UI
+}  // namespace Script::UI

@@ -7,7 +7,7 @@
 #include "platform/scene.h"
 #include "platform/ui.h"
 
-namespace Script::Merge::UI {
+namespace Script::UI {
 
 // text = prefix + the decimal value, written into the text's own buffer (no allocation once it
 // has held a text as long); nothing happens for a missing text.
@@ -19,10 +19,6 @@ ff::Vector3 WorldPos(ff::GameObject* go);
 // Puts an object at a world position (a screen element: the centre of its rectangle).
 void PlaceAt(ff::GameObject* go, ff::Vector3 world);
 
-// What a player sees when a purchase finds no free cell: a short message over the screen.
-void ShowBagFull();
-inline constexpr std::string_view kBagFullText = "The bag is full: merge or sell a ship first";
-
 // A named sound of the game, through the game state when it exists.
 void PlaySound(std::string_view sound);
 
@@ -30,4 +26,4 @@ void PlaySound(std::string_view sound);
 // component outside any popup deactivates its object instead.
 void ClosePopupOf(ff::Component* component);
 
-}  // namespace Script::Merge::UI
+}  // namespace Script::UI

@@ -5,7 +5,7 @@
 #include <utility>
 #include <vector>
 
-namespace Script::Merge::UI {
+namespace Script::UI {
 
 template <class T>
 class RingQueue {
@@ -47,4 +47,4 @@ class RingQueue {
   size_t count_ = 0;
 };
 
-}  // namespace Script::Merge::UI
+}  // namespace Script::UI

@@ -16,6 +16,7 @@
 #include "ads/ad_manager.h"
 #include "core/game_controller.h"
 #include "core/game_manager.h"
+#include "core/ground_scene.h"
 #include "core/popup_manager.h"
 #include "core/save_manager.h"
 #include "core/scene_content.h"
@@ -25,6 +26,7 @@
 #include "merge/inventory_manager.h"
 #include "merge/merge_controller.h"
 #include "merge/merge_manager.h"
+#include "merge/merge_scene.h"
 #include "platform/app.h"
 #include "platform/audio.h"
 #include "platform/clock.h"
@@ -39,6 +41,7 @@
 #include "rush/course/rush_content.h"
 #include "rush/course/rush_manager.h"
 #include "rush/ship/hud_content.h"
+#include "rush/ship/rush_scene.h"
 
 namespace fuzz {
 
@@ -99,14 +102,10 @@ void Init() {
   (void)done;
 }
 
+// The class-level values of a program that has just started (the content stays installed). A
+// torn-down world leaves the single-instance slots empty by itself.
 void ResetStatics() {
   GameManager::ResetForTests();
-  UIManager::ClearSlot();
-  PopupManager::ClearSlot();
-  MergeManager::ClearSlot();
-  MergeController::ClearSlot();
-  InventoryManager::ClearSlot();
-  Rush::RushManager::ClearSlot();
   Monetize::AdManager::ResetForTests();
 }
 
@@ -156,19 +155,23 @@ void Launch(const GameContent& content) {
   ff::Clock::SetStart(kNow);
   auto world = std::make_unique<ff::World>();
   world->BeginBatch();
-  auto* gm = world->CreateObject("GameManager")->AddComponent<GameManager>();
+  GameManager* gm = BuildGameState(*world, nullptr);
   gm->ApplyContent(content);
   world->EndBatch();
 
+  // The scene's managers as the game scene's recipe builds them, without the screens.
   world->BeginBatch();
-  auto* ctrl = world->CreateObject("GameController")->AddComponent<GameController>();
-  world->CreateObject("UIManager")->AddComponent<UIManager>();
-  world->CreateObject("PopupManager")->AddComponent<PopupManager>();
-  auto* mm = world->CreateObject("MergeManager")->AddComponent<MergeManager>();
-  world->CreateObject("MergeController")->AddComponent<MergeController>();
-  auto* inv = world->CreateObject("InventoryManager")->AddComponent<InventoryManager>();
+  GameController* ctrl = BuildSceneController(*world);
+  BuildViewManager(*world);
+  BuildPopupManager(*world);
+  Merge::MergeScene merge(*world);
+  MergeManager* mm = merge.parts().manager;
+  InventoryManager* inv = merge.parts().inventory;
   inv->ApplyContent(content);
-  auto* rush = world->CreateObject("RushManager")->AddComponent<Rush::RushManager>();
+  ctrl->UseBag(inv);
+  Rush::RushSceneOptions rushOnly;
+  rushOnly.hud = rushOnly.popups = rushOnly.runTemplate = false;
+  Rush::RushManager* rush = Rush::BuildRushScene(*world, nullptr, rushOnly).manager;
   world->EndBatch();
   world->Frame(0);
 

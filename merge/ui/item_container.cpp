@@ -8,6 +8,8 @@
 
 namespace Script::Merge::UI {
 
+using ::Script::UI::WorldPos;
+
 void ItemContainer::Init() {
   ff::GameObject* self = gameObject();
   // A drag in progress on a slot about to go ends first.

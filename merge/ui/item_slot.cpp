@@ -13,6 +13,10 @@
 
 namespace Script::Merge::UI {
 
+using ::Script::UI::WorldPos;
+using ::Script::UI::PlaceAt;
+using ::Script::UI::PlaySound;
+
 namespace {
 
 // The pointer's screen position as a world position for a dragged view: through the UI camera

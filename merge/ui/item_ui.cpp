@@ -6,6 +6,8 @@
 
 namespace Script::Merge::UI {
 
+using ::Script::UI::SetText;
+
 void ItemUI::RefreshItem() {
   ff::UIText* label = lvText.Get();
   ff::GameObject* badge = label ? label->gameObject()->parent() : nullptr;

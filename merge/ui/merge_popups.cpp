@@ -16,7 +16,7 @@ namespace Script::UI::Popup {
 
 namespace {
 
-using Merge::UI::SetText;
+using Script::UI::SetText;
 
 void RefreshHud() {
   if (auto* ui = UIManager::Instance()) ui->UpdateUI();
@@ -84,7 +84,7 @@ void NewLockPopup::Claim() {
   SaveAll();
   RefreshHud();
   ff::Log::Info("RV :" + std::to_string(GameManager::Gem));
-  Merge::UI::ClosePopupOf(this);
+  Script::UI::ClosePopupOf(this);
 }
 
 void NewLockPopup::ClaimRV() {
@@ -135,7 +135,7 @@ void OfflineRewardPopup::Claim() {
   GameManager::Money += reward;
   SaveAll();
   RefreshHud();
-  Merge::UI::ClosePopupOf(this);
+  Script::UI::ClosePopupOf(this);
 }
 
 // ---- sign-in ----
@@ -156,7 +156,7 @@ void SignPopup::Claim() {
   closed_ = true;
   Disable(claimBtn);
   Disable(rvClaim);
-  Merge::UI::ClosePopupOf(this);
+  Script::UI::ClosePopupOf(this);
 }
 
 void SignPopup::RvClaim() {

@@ -18,6 +18,11 @@
 
 namespace Script::Merge::UI {
 
+using ::Script::UI::SetText;
+using ::Script::UI::WorldPos;
+using ::Script::UI::PlaceAt;
+using ::Script::UI::PlaySound;
+
 namespace {
 
 bool IsMoneyLabel(const ff::GameObject* go) {

@@ -20,6 +20,8 @@ struct GameContent;
 
 namespace Script::Merge::UI {
 
+using ::Script::UI::RingQueue;
+
 class MergeUI : public ff::Component, public ModeHud {
  public:
   ff::Ref<ff::UIText> moneyText;

@@ -14,6 +14,9 @@
 
 namespace Script::Merge::UI {
 
+using ::Script::UI::SetText;
+using ::Script::UI::PlaySound;
+
 namespace {
 
 bool Shown(const ff::Ref<ff::Button>& b) {
@@ -199,7 +202,7 @@ void ShopPopup::Start() {
 void ShopPopup::Close() {
   if (closed_) return;
   closed_ = true;
-  Merge::UI::ClosePopupOf(this);
+  Script::UI::ClosePopupOf(this);
 }
 
 }  // namespace Script::UI::Popup

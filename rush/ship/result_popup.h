@@ -31,7 +31,7 @@ inline void Disable(std::initializer_list<const ff::Ref<ff::Button>*> buttons) {
 // objects destroyed), then the popup goes.
 inline void EndRun(ff::Component* popup) {
   if (auto* rush = RushManager::Instance()) rush->GameOver();
-  Script::Merge::UI::ClosePopupOf(popup);
+  Script::UI::ClosePopupOf(popup);
 }
 
 // Asks for a rewarded video. onReward runs once the viewer has earned it; onNotReady when none

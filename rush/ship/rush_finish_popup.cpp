@@ -4,7 +4,7 @@
 
 namespace Rush {
 
-using Script::Merge::UI::SetText;
+using Script::UI::SetText;
 
 void RushFinishPopup::Awake() {
   exits_.Bind(this, &reward, [this] { End(); });

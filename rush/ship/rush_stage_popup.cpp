@@ -6,7 +6,7 @@
 
 namespace Rush {
 
-using Script::Merge::UI::SetText;
+using Script::UI::SetText;
 
 namespace {
 

@@ -17,9 +17,9 @@ namespace Rush {
 
 namespace {
 
-using Script::Merge::UI::PlaceAt;
-using Script::Merge::UI::SetText;
-using Script::Merge::UI::WorldPos;
+using Script::UI::PlaceAt;
+using Script::UI::SetText;
+using Script::UI::WorldPos;
 
 bool IsStage() {
   const auto* gm = Script::GameManager::Instance();

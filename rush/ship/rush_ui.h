@@ -59,7 +59,7 @@ class RushUI : public ff::Component, public Script::ModeHud {
   ff::Ref<ff::UIText> newPass;                       // rows passed in this run
   ff::Ref<ff::GameObject> newPassEffect;             // new-record burst; its children are particle effects
   ff::Template textEffect;                           // a floating number (TextEffect, a text, a clip ending in AnimEnd)
-  Script::Merge::UI::RingQueue<ff::Ref<ff::GameObject>> textEffectPool;  // the idle floating numbers
+  Script::UI::RingQueue<ff::Ref<ff::GameObject>> textEffectPool;  // the idle floating numbers
   int32_t effectCount = kEffectCount;                // the pool's standing size
   ff::Vector3 tipOriPos{};                           // the marker's local position at creation
   ff::Ref<ff::GameObject> tipObj;                    // the progress marker

@@ -100,7 +100,7 @@ TEST_F(HudTest, AFullBagIsToldOnTheButtonAndTakesNothing) {
   GameManager::Money = 1000;
   ff::Audio::ClearHistory();
   Tap(Find("buyButton"));
-  EXPECT_EQ(Toast(), UIx::kBagFullText);
+  EXPECT_EQ(Toast(), Script::Merge::kBagFullText);
   EXPECT_FALSE(Played("BuyFail"));
   EXPECT_FALSE(Find("EasyBuyEffect"));
   EXPECT_EQ(GameManager::Money, 1000);

@@ -202,12 +202,12 @@ TEST_F(ShopTest, AFullBagIsToldAndStartsNoVideo) {
   OpenShop(4);
   GameManager::Money = 1000;
   Tap(RowPart(0, "buyButton"));
-  EXPECT_EQ(Toast(), UIx::kBagFullText);
+  EXPECT_EQ(Toast(), Script::Merge::kBagFullText);
   EXPECT_EQ(GameManager::Money, 1000);
   EXPECT_EQ(Row(0)->needResource->text, "100 coin");
   Tap(RowPart(3, "rvBtn"));
   EXPECT_TRUE(videos_.requests.empty()) << "no video for a purchase with no room";
-  EXPECT_EQ(Toast(), UIx::kBagFullText);
+  EXPECT_EQ(Toast(), Script::Merge::kBagFullText);
 }
 
 TEST_F(ShopTest, TheHudsShopButtonOpensTheShopThroughThePopupManager) {

@@ -134,7 +134,7 @@ TEST_F(SlotsTest, AnItemLetGoBeyondTheScreensEdgeIsNotSoldEvenOverTheTrash) {
   GameManager::Money = 0;
   // The trash reaching past the left edge, as a wider layout could place it.
   ff::GameObject* trash = Find("Trash");
-  UIx::PlaceAt(trash, {10, 1624, 0});
+  Script::UI::PlaceAt(trash, {10, 1624, 0});
   Frame();
   ASSERT_TRUE(ff::EventSystem::current()->Raycast({-30, 1624})) << "the trash is under the pointer there";
   Drag(SlotCentre(0), {-30, 1624});
