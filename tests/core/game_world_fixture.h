@@ -63,6 +63,20 @@ inline std::shared_ptr<GameContent> MakeContent(int levels = 14, int cells = 12,
   return c;
 }
 
+// The levels in a bag, 0 for an empty cell.
+inline std::vector<int> LevelsOf(const InventoryData_SO& bag) {
+  std::vector<int> out;
+  for (const auto& c : bag.itemList) out.push_back(c.item ? c.item->itemLv : 0);
+  return out;
+}
+// Fills the bag's cells in order with the table's items of those levels (0 or missing: empty).
+inline void FillBag(InventoryData_SO& bag, const InventoryData_SO& table, const std::vector<int>& levels) {
+  for (size_t i = 0; i < bag.itemList.size(); ++i) {
+    const int lv = i < levels.size() ? levels[i] : 0;
+    bag.itemList[i].item = lv > 0 ? table.itemList[static_cast<size_t>(lv - 1)].item : nullptr;
+  }
+}
+
 class GameWorldTest : public ::testing::Test {
  protected:
   void SetUp() override {

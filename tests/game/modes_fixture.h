@@ -143,17 +143,8 @@ class ModesTest : public SceneGroundTest {
   InventoryData_SO& Table() { return *gm_->allCellType; }
   InventoryData_SO& Bag() { return *inv_->tempbag; }
   // The levels in the live bag, 0 for an empty cell.
-  std::vector<int> BagLevels() {
-    std::vector<int> out;
-    for (auto& c : Bag().itemList) out.push_back(c.item ? c.item->itemLv : 0);
-    return out;
-  }
-  void SetBag(std::vector<int> levels) {
-    for (size_t i = 0; i < Bag().itemList.size(); ++i) {
-      int lv = i < levels.size() ? levels[i] : 0;
-      Bag().itemList[i].item = lv > 0 ? Table().itemList[static_cast<size_t>(lv - 1)].item : nullptr;
-    }
-  }
+  std::vector<int> BagLevels() { return LevelsOf(Bag()); }
+  void SetBag(std::vector<int> levels) { FillBag(Bag(), Table(), levels); }
 
   int rushClones = 0;
   MergeManager* mm_ = nullptr;

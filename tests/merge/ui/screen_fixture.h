@@ -27,6 +27,7 @@
 #include "platform/ui.h"
 #include "platform/ui_layout.h"
 #include "platform/view.h"
+#include "tests/ads/held_videos.h"
 #include "tests/merge/economy_fixture.h"
 #include "tests/support/input_frames.h"
 
@@ -34,26 +35,6 @@ namespace fftest {
 
 namespace UIx = Script::Merge::UI;
 namespace Popups = Script::UI::Popup;
-
-// A rewarded video that answers when the test says so.
-struct FakeVideos {
-  struct Request {
-    Monetize::AdManager::Callback reward, notReady;
-  };
-  std::vector<Request> requests;
-  void Install() {
-    Monetize::AdManager::IsInitialized = true;
-    Monetize::AdManager::ShowRvAction = [this](Monetize::AdManager::Callback r, Monetize::AdManager::Callback n) {
-      requests.push_back({std::move(r), std::move(n)});
-    };
-  }
-  void Watch(size_t i = 0) {
-    if (auto cb = std::move(requests.at(i).reward)) cb();
-  }
-  void NoneReady(size_t i = 0) {
-    if (auto cb = std::move(requests.at(i).notReady)) cb();
-  }
-};
 
 class ScreenTest : public EconomyTest {
  protected:
@@ -168,7 +149,7 @@ class ScreenTest : public EconomyTest {
   UIx::authoring::MergeHudParts parts_;
   UIx::MergeUI* hudUi_ = nullptr;
   ff::ViewSystem* views_ = nullptr;
-  FakeVideos videos_;
+  HeldVideos videos_;
 };
 
 }  // namespace fftest

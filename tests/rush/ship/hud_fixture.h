@@ -29,30 +29,11 @@
 #include "rush/ship/rush_scene.h"
 #include "rush/ship/rush_stage_popup.h"
 #include "rush/ship/rush_ui.h"
+#include "tests/ads/held_videos.h"
 #include "tests/rush/rush_fixture.h"
 #include "tests/support/input_frames.h"
 
 namespace fftest {
-
-// Rewarded videos held until the test answers them: watched to the end, or none ready.
-struct HeldVideos {
-  struct Request {
-    Monetize::AdManager::Callback reward, notReady;
-  };
-  std::vector<Request> requests;
-  void Install() {
-    Monetize::AdManager::IsInitialized = true;
-    Monetize::AdManager::ShowRvAction = [this](Monetize::AdManager::Callback r, Monetize::AdManager::Callback n) {
-      requests.push_back({std::move(r), std::move(n)});
-    };
-  }
-  void Watch(size_t i = 0) {
-    if (auto cb = std::move(requests.at(i).reward)) cb();
-  }
-  void NoneReady(size_t i = 0) {
-    if (auto cb = std::move(requests.at(i).notReady)) cb();
-  }
-};
 
 // Remembers what the sound manager was asked to do.
 class RecordingAudio : public ff::AudioBackend {

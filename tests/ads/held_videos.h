@@ -1,0 +1,31 @@
+#pragma once
+// Rewarded videos held until the test answers them: watched to the end, or none ready. Install
+// plugs it into the ad facade as a started SDK would; the facade's class-level slots are reset by
+// the fixtures' FreshProgram.
+#include <utility>
+#include <vector>
+
+#include "ads/ad_manager.h"
+
+namespace fftest {
+
+struct HeldVideos {
+  struct Request {
+    Monetize::AdManager::Callback reward, notReady;
+  };
+  std::vector<Request> requests;
+  void Install() {
+    Monetize::AdManager::IsInitialized = true;
+    Monetize::AdManager::ShowRvAction = [this](Monetize::AdManager::Callback r, Monetize::AdManager::Callback n) {
+      requests.push_back({std::move(r), std::move(n)});
+    };
+  }
+  void Watch(size_t i = 0) {
+    if (auto cb = std::move(requests.at(i).reward)) cb();
+  }
+  void NoneReady(size_t i = 0) {
+    if (auto cb = std::move(requests.at(i).notReady)) cb();
+  }
+};
+
+}  // namespace fftest
