@@ -117,6 +117,51 @@ TEST(ContentSection, AFileMayCallEveryNumberANumber) {
   EXPECT_EQ(error, "test.json: Panel.label: expected a text, got a number");
 }
 
+// Members under the names their code uses, fields under the file's names.
+#define FF_TEST_KEYED_FIELDS(X)                                                            \
+  X(float, shakeSeconds, "duration", 0.5f, Script::NumberIn(0.1, 5), "keyed by the file")    \
+  X(ff::Vector3, start, "at", (ff::Vector3{1, 2, 3}), Script::PairIn(-10, 10), "[x, y]")     \
+  X(ff::Vector2, box, "size", (ff::Vector2{1, 1}), Script::PairIn(0.5, 10), "[w, h]")
+
+struct KeyedSection {
+  FF_CONTENT_KEYED_SECTION(FF_TEST_KEYED_FIELDS)
+};
+
+TEST(ContentSection, AKeyedSectionReadsTheFilesNamesIntoItsOwn) {
+  std::string error;
+  ContentFileReader r("test.json", &error);
+  KeyedSection s;
+  EXPECT_EQ(s.shakeSeconds, 0.5f);
+  EXPECT_EQ(s.start.z, 3.f);
+  ASSERT_TRUE(r.ReadSection(nlohmann::json::parse(R"({"duration": 2, "at": [-4, 6], "size": [3, 0.5]})"), "Shake", &s))
+      << error;
+  EXPECT_EQ(s.shakeSeconds, 2.f);
+  EXPECT_EQ(s.start, (ff::Vector3{-4, 6, 0})) << "a point of the pair lies on the ground plane";
+  EXPECT_EQ(s.box.x, 3.f);
+  EXPECT_EQ(s.box.y, 0.5f);
+}
+
+TEST(ContentSection, AKeyedSectionsMessagesNameTheFilesFields) {
+  const struct {
+    const char* doc;
+    const char* expected;
+  } cases[] = {
+      {R"({"duration": 2, "at": [0, 0], "size": [1, 1], "shakeSeconds": 1})", "Shake.shakeSeconds: unknown field"},
+      {R"({"at": [0, 0], "size": [1, 1]})", "Shake.duration: missing"},
+      {R"({"duration": 9, "at": [0, 0], "size": [1, 1]})", "Shake.duration: 9 is outside 0.1..5"},
+      {R"({"duration": 2, "at": [0, 0, 0], "size": [1, 1]})", "Shake.at: expected [x, y], got 3 numbers"},
+      {R"({"duration": 2, "at": "here", "size": [1, 1]})", "Shake.at: expected [x, y], got a text"},
+      {R"({"duration": 2, "at": [0, 0], "size": [1, 0]})", "Shake.size[1]: 0 is outside 0.5..10"},
+  };
+  for (const auto& c : cases) {
+    std::string error;
+    ContentFileReader r("test.json", &error);
+    KeyedSection s;
+    EXPECT_FALSE(r.ReadSection(nlohmann::json::parse(c.doc), "Shake", &s)) << c.doc;
+    EXPECT_EQ(error, std::string("test.json: ") + c.expected);
+  }
+}
+
 TEST(ContentSection, HexColoursReadInEitherCaseAndNothingElse) {
   ff::Color c;
   EXPECT_TRUE(ContentFileReader::ParseHexColour("#a9283c", &c));
