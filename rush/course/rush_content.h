@@ -53,7 +53,7 @@ inline LaneColumnsRule LaneColumns() { return {}; }
 struct BarrierCountRule {
   template <class Reader, class Json>
   bool Read(Reader& r, const Json& v, const std::string& at, int32_t* out) const {
-    return r.IntValue(v, at, 0, 6, out);
+    return r.IntValue(v, at, 0, r.barrierPieces(), out);
   }
 };
 inline BarrierCountRule BarrierCount() { return {}; }
