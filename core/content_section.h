@@ -119,6 +119,15 @@ struct PairRule {
 };
 inline PairRule PairIn(double lo, double hi) { return {lo, hi}; }
 
+// A declared section inside a section, read by the same walk through the same reader.
+struct SectionRule {
+  template <class Reader, class Json, class Section>
+  bool Read(Reader& r, const Json& v, const std::string& at, Section* out) const {
+    return Reader::ReadSection(r, v, at, out);
+  }
+};
+inline SectionRule Section() { return {}; }
+
 // A non-empty text that must be one of a set of names: "\"x\" is not a <what>: <names>".
 template <class E>
 struct NamedRule {
