@@ -88,10 +88,7 @@ bool Prop(Reader& r, const PropsContent& c, const json& p, const std::string& at
   if (p.contains("EnemyRandomMover")) {
     const json& m = p["EnemyRandomMover"];
     const std::string mat = Reader::Join(at, "EnemyRandomMover");
-    if (!r.Object(m, mat, {"timeMove", "amplitude"}) || !r.HasAll(m, mat, {"timeMove", "amplitude"}) ||
-        !r.Number(m, mat, "timeMove", 0, 100, &s->mover.timeMove) ||
-        !r.Number(m, mat, "amplitude", 0, 5, &s->mover.amplitude))
-      return false;
+    if (!r.ReadSection(m, mat, &s->mover)) return false;
     s->mover.on = true;
   }
 

@@ -53,10 +53,14 @@ struct FlashSettings {
 
 enum class PropKind { Ship01, Ship02, Ship03, Tower01 };
 
+// An entry's EnemyRandomMover, when it has one: the prop bobs.
+#define FF_MOVER_FIELDS(X)                                                          \
+  X(float, timeMove, 0, Script::NumberIn(0, 100), "seconds of a bob")               \
+  X(float, amplitude, 0, Script::NumberIn(0, 5), "world units; inside the side strip")
+
 struct MoverSettings {
-  bool on = false;  // the prop bobs (EnemyRandomMover) when the entry is there
-  float timeMove = 0;
-  float amplitude = 0;
+  bool on = false;  // the entry has one
+  FF_CONTENT_SECTION(FF_MOVER_FIELDS)
 };
 
 struct PropSettings {

@@ -107,6 +107,14 @@ INSTANTIATE_TEST_SUITE_P(
                    "props[0].position: y 160 with a reach of 4.9 leaves"},
         BrokenCase{"a mover missing a field", [](json& d) { d["props"][0]["EnemyRandomMover"].erase("timeMove"); },
                    "props[0].EnemyRandomMover.timeMove: missing"},
+        BrokenCase{"a mover field misspelt", [](json& d) { d["props"][0]["EnemyRandomMover"]["timemove"] = 1; },
+                   "props[0].EnemyRandomMover.timemove: unknown field"},
+        BrokenCase{"a mover bobbing too far", [](json& d) { d["props"][0]["EnemyRandomMover"]["amplitude"] = 6; },
+                   "props[0].EnemyRandomMover.amplitude: 6 is outside 0..5"},
+        BrokenCase{"a mover of a negative time", [](json& d) { d["props"][0]["EnemyRandomMover"]["timeMove"] = -1; },
+                   "props[0].EnemyRandomMover.timeMove: -1 is outside 0..100"},
+        BrokenCase{"a mover that is not an object", [](json& d) { d["props"][0]["EnemyRandomMover"] = 1; },
+                   "props[0].EnemyRandomMover: expected an object"},
         BrokenCase{"shots outliving their pool", [](json& d) {
                      d["props"][1]["fireRateRocket"] = 0;
                      d["shots"]["Rocket"]["lifetime"] = 10;
