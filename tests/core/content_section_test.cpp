@@ -162,6 +162,67 @@ TEST(ContentSection, AKeyedSectionsMessagesNameTheFilesFields) {
   }
 }
 
+// A field a rule leaves out of some objects (asking the file's reader), and one that may be absent.
+struct WideReader : ContentFileReader {
+  using ContentFileReader::ContentFileReader;
+  bool wide = false;
+};
+struct WideOnlyRule {
+  Script::IntRule rule;
+  bool Applies(const WideReader& r) const { return r.wide; }
+  template <class Reader, class Json>
+  bool Read(Reader& r, const Json& v, const std::string& at, int32_t* out) const {
+    return rule.Read(r, v, at, out);
+  }
+};
+struct MaybeRule {
+  static constexpr bool optional = true;
+  Script::IntRule rule;
+  template <class Reader, class Json>
+  bool Read(Reader& r, const Json& v, const std::string& at, int32_t* out) const {
+    return rule.Read(r, v, at, out);
+  }
+};
+#define FF_TEST_NARROW_FIELDS(X)                                        \
+  X(int32_t, count, 1, Script::IntIn(1, 10), "always")                  \
+  X(int32_t, span, 2, (WideOnlyRule{Script::IntIn(1, 10)}), "wide only") \
+  X(int32_t, extra, 3, (MaybeRule{Script::IntIn(1, 10)}), "may be absent")
+
+struct NarrowSection {
+  FF_CONTENT_SECTION(FF_TEST_NARROW_FIELDS)
+};
+
+TEST(ContentSection, ARuleMayLeaveItsFieldOutOrLetItBeAbsent) {
+  const struct {
+    bool wide;
+    const char* doc;
+    const char* expected;  // null: read
+  } cases[] = {
+      {false, R"({"count": 4})", nullptr},
+      {true, R"({"count": 4, "span": 5, "extra": 6})", nullptr},
+      {false, R"({"count": 4, "span": 5})", "Panel.span: unknown field"},
+      {true, R"({"count": 4})", "Panel.span: missing"},
+      {true, R"({"count": 4, "span": 11})", "Panel.span: 11 is outside 1..10"},
+      {false, R"({"count": 4, "extra": 0})", "Panel.extra: 0 is outside 1..10"},
+  };
+  for (const auto& c : cases) {
+    std::string error;
+    WideReader r("test.json", &error);
+    r.wide = c.wide;
+    NarrowSection s;
+    const bool read = ContentFileReader::ReadSection(r, nlohmann::json::parse(c.doc), "Panel", &s);
+    if (!c.expected) {
+      EXPECT_TRUE(read) << c.doc << ": " << error;
+      EXPECT_EQ(s.count, 4);
+      EXPECT_EQ(s.span, c.wide ? 5 : 2) << "left out, it keeps its default";
+      EXPECT_EQ(s.extra, c.wide ? 6 : 3) << "absent, it keeps its default";
+    } else {
+      EXPECT_FALSE(read) << c.doc;
+      EXPECT_EQ(error, std::string("test.json: ") + c.expected);
+    }
+  }
+}
+
 TEST(ContentSection, HexColoursReadInEitherCaseAndNothingElse) {
   ff::Color c;
   EXPECT_TRUE(ContentFileReader::ParseHexColour("#a9283c", &c));
