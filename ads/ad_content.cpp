@@ -55,6 +55,12 @@ bool IsTestAdsMode(std::string_view name) {
 
 const char* TestAdsModes() { return "ready, slow, fail or off"; }
 
+bool ParseTestAdsMode(std::string_view name, std::string* out) {
+  if (!IsTestAdsMode(name)) return false;
+  *out = std::string(name);
+  return true;
+}
+
 bool ParseAdPosition(std::string_view name, ff::AdPosition* out) {
   for (const auto& p : kPositions)
     if (name == p.name) {
@@ -74,16 +80,13 @@ bool LoadAdContent(const std::string& dir, AdContent* out, std::string* error) {
   AdContent c;
   const MaxAdSettings& m = c.maxAd;
   const std::string f = "MaxAd";
-  const json& test = doc.at("TestAds");
   const bool ok = r.ReadSection(doc.at("MaxAd"), f, &c.maxAd) &&
                   r.Unit(f, "androidBannerAdUnitId", m.enableBanner, m.androidBannerAdUnitId) &&
                   r.Unit(f, "androidMediumBannerAdUnitId", m.enableMediumBanner, m.androidMediumBannerAdUnitId) &&
                   r.Unit(f, "androidInterstitialAdUnitId", m.enableInterstitial, m.androidInterstitialAdUnitId) &&
                   r.Unit(f, "androidRvAdUnitId", m.enableRv, m.androidRvAdUnitId) &&
-                  r.Object(test, "TestAds", {"mode"}) && r.String(test, "TestAds", "mode", true, true, &c.testAds);
+                  r.ReadSection<TestAdsSettings>(doc.at("TestAds"), "TestAds", &c);
   if (!ok) return false;
-  if (!IsTestAdsMode(c.testAds))
-    return r.Fail("TestAds.mode", "\"" + c.testAds + "\" is not a mode: " + TestAdsModes());
   if (out) *out = std::move(c);
   return true;
 }

@@ -49,15 +49,25 @@ struct MaxAdSettings {
   FF_CONTENT_SECTION(FF_MAX_AD_FIELDS)
 };
 
-struct AdContent {
-  MaxAdSettings maxAd;
-  std::string testAds = "off";
-};
-
 // The names of the test-ad SDK's modes; true when name is one.
 bool IsTestAdsMode(std::string_view name);
 // "ready, slow, fail or off", for messages.
 const char* TestAdsModes();
+// name into *out when it is a mode.
+bool ParseTestAdsMode(std::string_view name, std::string* out);
+
+// TestAds: the member keeps the name the desktop's start reads, the file calls it mode.
+#define FF_TEST_ADS_FIELDS(X)                                                                            \
+  X(std::string, testAds, "mode", "off", Script::OneOf(&Monetize::ParseTestAdsMode, "a mode", TestAdsModes()), \
+    "the desktop's own test-ad SDK when no --ads option is given")
+
+struct TestAdsSettings {
+  FF_CONTENT_KEYED_SECTION(FF_TEST_ADS_FIELDS)
+};
+
+struct AdContent : TestAdsSettings {
+  MaxAdSettings maxAd;
+};
 
 // Reads and validates dir/ads.json. On failure *error holds the one line to show.
 bool LoadAdContent(const std::string& dir, AdContent* out, std::string* error);

@@ -208,7 +208,9 @@ class ContentFileReader {
   }
 
   // A declared section (core/content_section.h) read from obj: every field it declares and no
-  // other, each by its rule, in the order declared. A refused section leaves *out partly read.
+  // other, each by its rule, in the order declared. A rule may narrow that: one with
+  // Applies(reader) false leaves its field out of this object (an unknown field if there), and
+  // one with `optional` set lets its field be absent. A refused section leaves *out partly read.
   template <class Section>
   bool ReadSection(const json& obj, const std::string& field, Section* out) {
     return ReadSection(*this, obj, field, out);
@@ -221,18 +223,30 @@ class ContentFileReader {
     if (!obj.is_object()) return r.Fail(field.empty() ? "(top level)" : field, "expected an object");
     for (auto it = obj.begin(); it != obj.end(); ++it) {
       bool known = false;
-      Section::EachField(*out, [&](const char* name, auto&, const auto&) {
-        known = it.key() == name;
-        return !known;  // the walk stops at the field named
+      Section::EachField(*out, [&](const char* name, auto&, const auto& rule) {
+        if (it.key() != name) return true;
+        known = Applies(rule, r);
+        return false;  // the walk stops at the field named
       });
       if (!known) return r.Fail(Join(field, it.key()), "unknown field");
     }
-    return Section::EachField(*out, [&](const char* name, auto&, const auto&) {
-             return obj.contains(name) || r.Fail(Join(field, name), "missing");
+    return Section::EachField(*out, [&](const char* name, auto&, const auto& rule) {
+             return !Applies(rule, r) || Optional(rule) || obj.contains(name) || r.Fail(Join(field, name), "missing");
            }) &&
            Section::EachField(*out, [&](const char* name, auto& member, const auto& rule) {
-             return rule.Read(r, obj.at(name), Join(field, name), &member);
+             return !Applies(rule, r) || !obj.contains(name) || rule.Read(r, obj.at(name), Join(field, name), &member);
            });
+  }
+
+  template <class Rule, class Reader>
+  static bool Applies(const Rule& rule, const Reader& r) {
+    if constexpr (requires { rule.Applies(r); }) return rule.Applies(r);
+    else return true;
+  }
+  template <class Rule>
+  static constexpr bool Optional(const Rule&) {
+    if constexpr (requires { Rule::optional; }) return Rule::optional;
+    else return false;
   }
 
   std::string KindOf(const json& v) const {

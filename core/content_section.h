@@ -29,6 +29,19 @@ namespace Script {
     return LIST(FF_CONTENT_VISIT) true;                     \
   }
 
+// The same for a section whose members keep names of their own (a component's, fixed by the
+// code that uses them) while the file names the fields otherwise: rows
+//   X(type, name, "key", default, rule, why)
+// with the key the file's field name, which the reader's walk and its messages use.
+#define FF_CONTENT_KEYED_MEMBER(type, name, key, value, rule, why) type name = value;
+#define FF_CONTENT_KEYED_VISIT(type, name, key, value, rule, why) visit(key, section.name, rule) &&
+#define FF_CONTENT_KEYED_SECTION(LIST)                      \
+  LIST(FF_CONTENT_KEYED_MEMBER)                             \
+  template <class Section, class Visit>                     \
+  static bool EachField(Section& section, Visit&& visit) {  \
+    return LIST(FF_CONTENT_KEYED_VISIT) true;               \
+  }
+
 // The rules a declared field is read by: each reads one value through the file's reader, or
 // fails naming the field (`at`).
 struct TextRule {
@@ -82,6 +95,38 @@ struct HexColourRule {
   }
 };
 inline HexColourRule HexColour() { return {}; }
+
+// [x, y], each within lo..hi; into a point on the ground plane (z 0) or a size.
+struct PairRule {
+  double lo, hi;
+  template <class Reader, class Json>
+  bool Read(Reader& r, const Json& v, const std::string& at, ff::Vector2* out) const {
+    return ReadPair(r, v, at, &out->x, &out->y);
+  }
+  template <class Reader, class Json>
+  bool Read(Reader& r, const Json& v, const std::string& at, ff::Vector3* out) const {
+    out->z = 0;
+    return ReadPair(r, v, at, &out->x, &out->y);
+  }
+
+ private:
+  template <class Reader, class Json>
+  bool ReadPair(Reader& r, const Json& v, const std::string& at, float* x, float* y) const {
+    if (!v.is_array()) return r.Fail(at, "expected [x, y], got " + Reader::Kind(v));
+    if (v.size() != 2) return r.Fail(at, "expected [x, y], got " + std::to_string(v.size()) + " numbers");
+    return r.NumberValue(v[0], at + "[0]", lo, hi, x) && r.NumberValue(v[1], at + "[1]", lo, hi, y);
+  }
+};
+inline PairRule PairIn(double lo, double hi) { return {lo, hi}; }
+
+// A declared section inside a section, read by the same walk through the same reader.
+struct SectionRule {
+  template <class Reader, class Json, class Section>
+  bool Read(Reader& r, const Json& v, const std::string& at, Section* out) const {
+    return Reader::ReadSection(r, v, at, out);
+  }
+};
+inline SectionRule Section() { return {}; }
 
 // A non-empty text that must be one of a set of names: "\"x\" is not a <what>: <names>".
 template <class E>

@@ -138,50 +138,21 @@ bool ReadEconomy(const std::string& dir, GameContent* c, std::string* error) {
   return r.Parse(&doc) && FileReader::ReadSection<TableReader, EconomySettings>(r, doc, "", c);
 }
 
+// obj[name], a declared section.
+template <class Section>
+bool ReadPart(TableReader& r, const json& obj, const char* name, Section* out) {
+  const json* v = r.Required(obj, "", name);
+  return v && FileReader::ReadSection(r, *v, name, out);
+}
+
 bool ReadMergeUi(const std::string& dir, GameContent* c, std::string* error) {
-  FileReader r(PathOf(dir, "merge_ui.json"), error);
+  TableReader r(PathOf(dir, "merge_ui.json"), error, *c);
   json doc;
   if (!r.Parse(&doc) || !r.Object(doc, "", {"trash", "hud", "slots", "newLock", "sign", "shopRow"})) return false;
   MergeUiContent& u = c->ui;
-  const auto levels = static_cast<int64_t>(c->levelTable->itemList.size());
-
-  const json* trash = r.Required(doc, "", "trash");
-  if (!trash || !r.Object(*trash, "trash", {"sizeAmp"}) || !r.Number(*trash, "trash", "sizeAmp", 1, 3, &u.trashSizeAmp))
-    return false;
-
-  const json* hud = r.Required(doc, "", "hud");
-  if (!hud ||
-      !r.Object(*hud, "hud", {"checkInterval", "effMinCount", "buyMinLv", "buyCheapLv", "buyMoneyLv", "buyGemLv"}) ||
-      !r.Number(*hud, "hud", "checkInterval", 0.1, 3600, &u.checkInterval) ||
-      !r.Int(*hud, "hud", "effMinCount", 0, 256, &u.effMinCount) ||
-      !r.Int(*hud, "hud", "buyMinLv", 0, levels, &u.buyMinLv) ||
-      !r.Int(*hud, "hud", "buyCheapLv", 0, levels, &u.buyCheapLv) ||
-      !r.Int(*hud, "hud", "buyMoneyLv", 0, levels, &u.buyMoneyLv) ||
-      !r.Int(*hud, "hud", "buyGemLv", 0, levels, &u.buyGemLv))
-    return false;
-
-  const json* slots = r.Required(doc, "", "slots");
-  if (!slots || !r.Object(*slots, "slots", {"bagCanDrag", "shopCanDrag"}) ||
-      !r.Bool(*slots, "slots", "bagCanDrag", &u.bagCanDrag) || !r.Bool(*slots, "slots", "shopCanDrag", &u.shopCanDrag))
-    return false;
-
-  const json* lock = r.Required(doc, "", "newLock");
-  if (!lock || !r.Object(*lock, "newLock", {"gem"}) || !r.Int(*lock, "newLock", "gem", 0, 1'000'000, &u.newLockGem))
-    return false;
-
-  const json* sign = r.Required(doc, "", "sign");
-  if (!sign || !r.Object(*sign, "sign", {"reward"}) || !r.Int(*sign, "sign", "reward", 0, 1'000'000, &u.signReward))
-    return false;
-
-  const json* row = r.Required(doc, "", "shopRow");
-  return row &&
-         r.Object(*row, "shopRow",
-                  {"isNeedGem", "needGem", "gemColor", "coinColor", "buyButtonShown", "rvButtonShown"}) &&
-         r.Bool(*row, "shopRow", "isNeedGem", &u.rowIsNeedGem) &&
-         r.Int(*row, "shopRow", "needGem", 1, 1'000'000, &u.rowNeedGem) &&
-         r.Colour(*row, "shopRow", "gemColor", &u.gemColor) && r.Colour(*row, "shopRow", "coinColor", &u.coinColor) &&
-         r.Bool(*row, "shopRow", "buyButtonShown", &u.rowBuyButtonShown) &&
-         r.Bool(*row, "shopRow", "rvButtonShown", &u.rowRvButtonShown);
+  return ReadPart<MergeTrashSettings>(r, doc, "trash", &u) && ReadPart<MergeHudSettings>(r, doc, "hud", &u) &&
+         ReadPart<MergeSlotSettings>(r, doc, "slots", &u) && ReadPart<MergeNewLockSettings>(r, doc, "newLock", &u) &&
+         ReadPart<MergeSignSettings>(r, doc, "sign", &u) && ReadPart<MergeShopRowSettings>(r, doc, "shopRow", &u);
 }
 
 }  // namespace

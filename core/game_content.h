@@ -18,27 +18,6 @@
 
 namespace Script::Merge {
 
-// The editor values of the merge screen's components (merge_ui.json).
-struct MergeUiContent {
-  float trashSizeAmp = 1.25f;   // the trash's scale while an item is dragged over it
-  float checkInterval = 10.f;   // seconds between two trims of the money label pool
-  int32_t effMinCount = 13;     // money labels made at start; a trim keeps one more
-  int32_t buyMinLv = 0;         // HUD levels no rule reads
-  int32_t buyCheapLv = 0;
-  int32_t buyMoneyLv = 0;
-  int32_t buyGemLv = 0;
-  bool bagCanDrag = true;       // canDrag of the bag's slot template
-  bool shopCanDrag = false;     // canDrag of the shop's row template
-  int32_t newLockGem = 10;      // gems of the unlock popup's plain claim
-  int32_t signReward = 0;       // the sign-in popup's reward; nothing pays it
-  bool rowIsNeedGem = false;    // a shop row's currency before its set-up decides
-  int32_t rowNeedGem = 10;      // a shop row's gem price before its set-up decides
-  ff::Color gemColor{0.55f, 0.85f, 1.f, 1.f};
-  ff::Color coinColor{1.f, 0.82f, 0.25f, 1.f};
-  bool rowBuyButtonShown = true;   // a shop row's buy button before its set-up decides
-  bool rowRvButtonShown = false;   // a shop row's video button before its set-up decides
-};
-
 // A level of the table, lo up to the table's highest: read through a reader that knows the table
 // (levels()).
 struct TableLevelRule {
@@ -61,6 +40,68 @@ inline TableLevelRule TableLevel(int64_t lo) { return {lo}; }
 struct EconomySettings {
   FF_CONTENT_SECTION(FF_ECONOMY_FIELDS)
 };
+
+// merge_ui.json, the editor values of the merge screen's components, one section per component.
+// The members keep the names the components' set-ups read; where the file names a field
+// otherwise, its key stands beside the member.
+#define FF_MERGE_TRASH_FIELDS(X) \
+  X(float, trashSizeAmp, "sizeAmp", 1.25f, Script::NumberIn(1, 3), "the trash's scale while an item is dragged over it")
+
+#define FF_MERGE_HUD_FIELDS(X)                                                                              \
+  X(float, checkInterval, 10.f, Script::NumberIn(0.1, 3600), "seconds between two trims of the money label pool") \
+  X(int32_t, effMinCount, 13, Script::IntIn(0, 256), "money labels made at start; a trim keeps one more")         \
+  X(int32_t, buyMinLv, 0, Merge::TableLevel(0), "HUD levels no rule reads")                                       \
+  X(int32_t, buyCheapLv, 0, Merge::TableLevel(0), "likewise")                                                              \
+  X(int32_t, buyMoneyLv, 0, Merge::TableLevel(0), "likewise")                                                              \
+  X(int32_t, buyGemLv, 0, Merge::TableLevel(0), "likewise")
+
+#define FF_MERGE_SLOT_FIELDS(X)                                                          \
+  X(bool, bagCanDrag, true, Script::Flag(), "canDrag of the bag's slot template")        \
+  X(bool, shopCanDrag, false, Script::Flag(), "canDrag of the shop's row template")
+
+#define FF_MERGE_NEW_LOCK_FIELDS(X) \
+  X(int32_t, newLockGem, "gem", 10, Script::IntIn(0, 1'000'000), "gems of the unlock popup's plain claim")
+
+#define FF_MERGE_SIGN_FIELDS(X) \
+  X(int32_t, signReward, "reward", 0, Script::IntIn(0, 1'000'000), "the sign-in popup's reward; nothing pays it")
+
+// The row's own defaults (ShopItemUI) differ in the gem colour: a row never handed content keeps its own.
+#define FF_MERGE_SHOP_ROW_FIELDS(X)                                                                       \
+  X(bool, rowIsNeedGem, "isNeedGem", false, Script::Flag(), "a shop row's currency before its set-up decides") \
+  X(int32_t, rowNeedGem, "needGem", 10, Script::IntIn(1, 1'000'000),                                            \
+    "a shop row's gem price before its set-up decides")                                                       \
+  X(ff::Color, gemColor, "gemColor", (ff::Color{0.55f, 0.85f, 1.f, 1.f}), Script::UnitColour(), "a gem price")  \
+  X(ff::Color, coinColor, "coinColor", (ff::Color{1.f, 0.82f, 0.25f, 1.f}), Script::UnitColour(), "a coin price") \
+  X(bool, rowBuyButtonShown, "buyButtonShown", true, Script::Flag(),                                            \
+    "a shop row's buy button before its set-up decides")                                                      \
+  X(bool, rowRvButtonShown, "rvButtonShown", false, Script::Flag(), "a shop row's video button before its set-up decides")
+
+struct MergeTrashSettings {
+  FF_CONTENT_KEYED_SECTION(FF_MERGE_TRASH_FIELDS)
+};
+struct MergeHudSettings {
+  FF_CONTENT_SECTION(FF_MERGE_HUD_FIELDS)
+};
+struct MergeSlotSettings {
+  FF_CONTENT_SECTION(FF_MERGE_SLOT_FIELDS)
+};
+struct MergeNewLockSettings {
+  FF_CONTENT_KEYED_SECTION(FF_MERGE_NEW_LOCK_FIELDS)
+};
+struct MergeSignSettings {
+  FF_CONTENT_KEYED_SECTION(FF_MERGE_SIGN_FIELDS)
+};
+struct MergeShopRowSettings {
+  FF_CONTENT_KEYED_SECTION(FF_MERGE_SHOP_ROW_FIELDS)
+};
+
+// The sections side by side, each member under its own name.
+struct MergeUiContent : MergeTrashSettings,
+                        MergeHudSettings,
+                        MergeSlotSettings,
+                        MergeNewLockSettings,
+                        MergeSignSettings,
+                        MergeShopRowSettings {};
 
 struct GameContent : EconomySettings {
   BagRef levelTable;  // cell k holds level k+1

@@ -49,8 +49,7 @@ Int Bounded(const keys::Key& k, Int v, int64_t levels = 0) {
 
 void GameManager::Awake() {
   if (!RegisterSingleton()) return;
-  if (!allCellTypeOrigin)
-    if (const auto* content = Merge::InstalledContent()) ApplyContent(*content);
+  content_.TakeInstalled(this, &GameManager::ApplyContent);
   MaxItemLv = allCellTypeOrigin ? static_cast<int32_t>(allCellTypeOrigin->itemList.size()) - 1 : 0;
   ff::DontDestroyOnLoad(gameObject());
 }
@@ -62,6 +61,7 @@ void GameManager::ApplyContent(const Merge::GameContent& content) {
   minEasyBuyLv = content.minEasyBuyLv;
   allCellTypeOrigin = content.levelTable;
   if (allCellTypeOrigin) MaxItemLv = static_cast<int32_t>(allCellTypeOrigin->itemList.size()) - 1;
+  content_.MarkApplied();
 }
 
 int32_t GameManager::MinEasyBuyLv() const { return std::max(0, TopShipLv() - minEasyBuyLv); }

@@ -8,6 +8,7 @@
 #include <string>
 #include <string_view>
 
+#include "core/content_slot.h"
 #include "core/order.h"
 #include "core/singleton.h"
 #include "core/ui_manager.h"
@@ -109,6 +110,7 @@ class GameManager : public Singleton<GameManager> {
  private:
   inline static int32_t topShipLv = 0;
   int64_t m_allItemReward = 0;
+  ContentIntake<Merge::GameContent> content_;
   const Merge::Ship_SO* playerDataSource = nullptr;  // table ship behind playerData
 };
 

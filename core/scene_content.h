@@ -12,15 +12,15 @@
 
 #include "core/content_section.h"
 #include "core/content_slot.h"
-#include "core/ui_manager.h"
+#include "core/ui_type.h"
 
 namespace Script {
 
 // "merge", "rush" or "start"; false for anything else.
 bool ParseUIType(std::string_view name, UIType* out);
 
-// The fields of each component's object, declared once. SceneController and GameController hold
-// their section as it is read.
+// The fields of each component's object, declared once. SceneController, UIManager and
+// GameController hold their section as it is read.
 #define FF_SCENE_CONTROLLER_FIELDS(X)                                                            \
   X(std::string, gameScene, "Game", Script::NonEmptyText(), "the scene the loading screen loads") \
   X(float, loadTime, 2.f, Script::NumberIn(0.1, 30),                                              \

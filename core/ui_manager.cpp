@@ -28,7 +28,7 @@ void UIManager::Awake() {
 }
 
 void UIManager::ApplyContent(const SceneContent& content) {
-  currentType = content.currentType;
+  static_cast<UIManagerSettings&>(*this) = content;
   content_.MarkApplied();
 }
 

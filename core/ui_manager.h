@@ -5,23 +5,20 @@
 #include "core/content_slot.h"
 #include "core/mode_hud.h"
 #include "core/order.h"
+#include "core/scene_content.h"
 #include "core/singleton.h"
+#include "core/ui_type.h"
 #include "platform/view.h"
 
 namespace Script {
 
-struct SceneContent;
-
-// start: no mode in force (a fade is running).
-enum class UIType { start = 0, merge = 1, rush = 2 };
-
-class UIManager : public Singleton<UIManager> {
+// Holds its section of scene.json (UIManagerSettings): currentType, the mode the game scene opens in.
+class UIManager : public Singleton<UIManager>, public UIManagerSettings {
  public:
   ff::Ref<ff::View> mergeView;
   ff::Ref<ff::Component> mergeUI;  // the merge HUD, on or one level under mergeView's object
   ff::Ref<ff::View> rushView;
   ff::Ref<ff::Component> rushUI;   // the rush HUD, likewise
-  UIType currentType = UIType::merge;  // editor: the mode the game scene opens in
 
   int ExecutionOrder() const override { return Script::order::UIManager; }
   // Loads the game state again (the second of the scene's three loads).

@@ -31,11 +31,45 @@ struct PanelSettings {
   FF_CONTENT_SECTION(FF_PANEL_FIELDS)
 };
 
+// Empty, or "http://" / "https://" and a host with an optional port: the request's path is the
+// game's, so the address may not bring one of its own (a trailing "/" is dropped). False with
+// the reason in *why.
+bool CheckServer(std::string* address, std::string* why);
+// Only characters a query value carries as they are (and "$" in a class name).
+bool CheckId(const std::string& id, bool className, std::string* why);
+
+struct ServerRule {
+  template <class Reader, class Json>
+  bool Read(Reader& r, const Json& v, const std::string& at, std::string* out) const {
+    std::string s, why;
+    if (!r.StringValue(v, at, false, &s)) return false;
+    if (!CheckServer(&s, &why)) return r.Fail(at, why);
+    *out = s;
+    return true;
+  }
+};
+struct IdRule {
+  bool className;
+  template <class Reader, class Json>
+  bool Read(Reader& r, const Json& v, const std::string& at, std::string* out) const {
+    std::string s, why;
+    if (!r.StringValue(v, at, false, &s)) return false;
+    if (!CheckId(s, className, &why)) return r.Fail(at, why);
+    *out = s;
+    return true;
+  }
+};
+
+// crosspromo.json's top level; the panel's values are "UIAds", held as panel.
+#define FF_PROMO_FIELDS(X)                                                                                  \
+  X(std::string, server, "server", "", VexoAds::ServerRule{}, "the ad server; empty: no request is made")   \
+  X(std::string, publisherId, "publisherId", "", VexoAds::IdRule{false}, "our id with the ad server")       \
+  X(std::string, advertisingIdProvider, "advertisingIdProvider", "", VexoAds::IdRule{true},                 \
+    "the advertising-id provider to ask; empty: none")                                                      \
+  X(PanelSettings, panel, "UIAds", {}, Script::Section(), "the panel's editor values")
+
 struct Settings {
-  std::string server;
-  std::string publisherId;
-  std::string advertisingIdProvider;
-  PanelSettings panel;
+  FF_CONTENT_KEYED_SECTION(FF_PROMO_FIELDS)
 
   // A server is set: the panel asks it for ads.
   bool Enabled() const { return !server.empty(); }

@@ -15,85 +15,30 @@ namespace Props {
 namespace {
 
 using nlohmann::json;
-using Reader = Script::ContentFileReader;
+// The file's reader; an entry's fields follow its kind, read first.
+class Reader : public Script::ContentFileReader {
+ public:
+  using ContentFileReader::ContentFileReader;
+  PropKind kind() const { return kind_; }
+  void SetKind(PropKind kind) { kind_ = kind; }
+
+ private:
+  PropKind kind_ = PropKind::Ship01;
+};
 
 constexpr const char* kFile = "props.json";
-
-bool Point(Reader& r, const json& obj, const std::string& field, const char* name, ff::Vector3* out) {
-  const json* v = r.Array(obj, field, name, 2);
-  if (!v) return false;
-  const std::string at = Reader::Join(field, name);
-  if (v->size() != 2) return r.Fail(at, "expected [x, y], got " + std::to_string(v->size()) + " numbers");
-  float xy[2];
-  for (size_t i = 0; i < 2; ++i) {
-    const json& e = (*v)[i];
-    if (!e.is_number()) return r.Fail(Reader::Index(at, i), "expected a number, got " + Reader::Kind(e));
-    const double d = e.get<double>();
-    if (!std::isfinite(d) || std::fabs(d) > 10000) return r.Fail(Reader::Index(at, i), Reader::Format(d) + " is outside -10000..10000");
-    xy[i] = static_cast<float>(d);
-  }
-  *out = {xy[0], xy[1], 0};
-  return true;
-}
 
 bool Shot(Reader& r, const json& shots, const char* name, ShotSettings* s) {
   const json* v = r.Required(shots, "shots", name);
   return v && r.ReadSection(*v, Reader::Join("shots", name), s);
 }
 
-// The fields each kind takes besides "kind", "position", "size" and "EnemyRandomMover".
-bool KindFields(Reader& r, const json& p, const std::string& at, PropSettings* s) {
-  constexpr double kRate = 600;  // seconds; 0 fires at every physics step
-  switch (s->kind) {
-    case PropKind::Ship01:
-      return r.Object(p, at, {"kind", "position", "size", "EnemyRandomMover", "fireRate"}) &&
-             r.Number(p, at, "fireRate", 0, kRate, &s->fireRate);
-    case PropKind::Ship02:
-      return r.Object(p, at, {"kind", "position", "size", "EnemyRandomMover", "fireRate", "fireRateRocket", "fireRateTorpedo"}) &&
-             r.Number(p, at, "fireRate", 0, kRate, &s->fireRate) &&
-             r.Number(p, at, "fireRateRocket", 0, kRate, &s->fireRateRocket) &&
-             r.Number(p, at, "fireRateTorpedo", 0, kRate, &s->fireRateTorpedo);
-    case PropKind::Ship03:
-      return r.Object(p, at, {"kind", "position", "size", "EnemyRandomMover", "fireRate", "fireCount", "fireCountTime",
-                              "fireRateBigBullets", "fireRateRocket", "fireRateTorpedo", "fireRateTorpedoBig"}) &&
-             r.Number(p, at, "fireRate", 0, kRate, &s->fireRate) && r.Int(p, at, "fireCount", 0, 1000, &s->fireCount) &&
-             r.Number(p, at, "fireCountTime", 0, kRate, &s->fireCountTime) &&
-             r.Number(p, at, "fireRateBigBullets", 0, kRate, &s->fireRateBigBullets) &&
-             r.Number(p, at, "fireRateRocket", 0, kRate, &s->fireRateRocket) &&
-             r.Number(p, at, "fireRateTorpedo", 0, kRate, &s->fireRateTorpedo) &&
-             r.Number(p, at, "fireRateTorpedoBig", 0, kRate, &s->fireRateTorpedoBig);
-    case PropKind::Tower01:
-      return r.Object(p, at, {"kind", "position", "size", "EnemyRandomMover", "facing", "timeMove", "amplitude"}) &&
-             r.Number(p, at, "facing", -360, 360, &s->facing) && r.Number(p, at, "timeMove", 0, 100, &s->timeMove) &&
-             r.Number(p, at, "amplitude", -20, 20, &s->amplitude);
-  }
-  return false;
-}
-
 bool Prop(Reader& r, const PropsContent& c, const json& p, const std::string& at, PropSettings* s) {
   if (!p.is_object()) return r.Fail(at, "expected an object");
-  std::string kind;
-  if (!r.String(p, at, "kind", true, true, &kind)) return false;
-  bool known = false;
-  for (PropKind k : {PropKind::Ship01, PropKind::Ship02, PropKind::Ship03, PropKind::Tower01})
-    if (kind == KindName(k)) {
-      s->kind = k;
-      known = true;
-    }
-  if (!known)
-    return r.Fail(Reader::Join(at, "kind"),
-                  "\"" + kind + "\" is not one of EnemyShip_01, EnemyShip_02, EnemyShip_03, EnemyTower_01");
-  if (!KindFields(r, p, at, s) || !Point(r, p, at, "position", &s->position) || !r.Number(p, at, "size", 1, 20, &s->size))
-    return false;
-  if (p.contains("EnemyRandomMover")) {
-    const json& m = p["EnemyRandomMover"];
-    const std::string mat = Reader::Join(at, "EnemyRandomMover");
-    if (!r.Object(m, mat, {"timeMove", "amplitude"}) || !r.HasAll(m, mat, {"timeMove", "amplitude"}) ||
-        !r.Number(m, mat, "timeMove", 0, 100, &s->mover.timeMove) ||
-        !r.Number(m, mat, "amplitude", 0, 5, &s->mover.amplitude))
-      return false;
-    s->mover.on = true;
-  }
+  const json* kind = r.Required(p, at, "kind");
+  if (!kind || !PropKindRule{}.Read(r, *kind, Reader::Join(at, "kind"), &s->kind)) return false;
+  r.SetKind(s->kind);
+  if (!Reader::ReadSection(r, p, at, s)) return false;
 
   // Wholly in a side strip, bob included.
   const float reach = s->size * 0.5f + (s->mover.on ? s->mover.amplitude : 0.f);

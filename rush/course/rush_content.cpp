@@ -22,18 +22,20 @@ using nlohmann::json;
 class Reader : public Script::ContentFileReader {
  public:
   using ContentFileReader::ContentFileReader;
+};
 
-  // A divisor of the rules: "every N rows" needs N of at least 1.
-  bool Divisor(const json& obj, const std::string& field, const char* name, int32_t* out) {
-    const json* v = Required(obj, field, name);
-    return v && Period().Read(*this, *v, Join(field, name), out);
-  }
+// rush_course.json's reader: the spawner's bounds follow the cell template read before it, and
+// its column list the column count read before the list (colCount is declared first).
+class CourseReader : public Reader {
+ public:
+  CourseReader(std::string path, std::string* error, const RushContent& c)
+      : Reader(std::move(path), error), c_(c) {}
+  int32_t barrierPieces() const { return c_.cell.barrierPieces; }
+  float cellSize() const { return c_.cell.size; }
+  int32_t columns() const { return c_.spawner.colCount; }
 
-  // [x, y] in world units; z is 0 (the lane is flat).
-  bool Point(const json& obj, const std::string& field, const char* name, ff::Vector3* out) {
-    const json* v = Required(obj, field, name);
-    return v && LanePoint().Read(*this, *v, Join(field, name), out);
-  }
+ private:
+  const RushContent& c_;
 };
 
 std::string PathOf(const std::string& dir, const char* file) {
@@ -80,7 +82,7 @@ bool ReadQueue(const std::string& dir, RushContent* c, std::string* error) {
 }
 
 bool ReadCourse(const std::string& dir, RushContent* c, std::string* error) {
-  Reader r(PathOf(dir, "rush_course.json"), error);
+  CourseReader r(PathOf(dir, "rush_course.json"), error, *c);
   json d;
   if (!r.Parse(&d) || !r.Object(d, "", {"spawner", "controller", "manager", "cell"})) return false;
 
@@ -91,34 +93,7 @@ bool ReadCourse(const std::string& dir, RushContent* c, std::string* error) {
 
   const json* sp = r.Required(d, "", "spawner");
   SpawnerSettings& s = c->spawner;
-  if (!sp || !r.Object(*sp, "spawner", {"colCount", "rowBase", "position", "columnX", "eRowBrCount", "sRowBrCount",
-                                        "rRowBrCount", "hRowBrCount"}))
-    return false;
-  if (!r.Int(*sp, "spawner", "colCount", 1, 16, &s.colCount)) return false;
-  if (s.colCount != 5)
-    return r.Fail("spawner.colCount", std::to_string(s.colCount) + " columns; the barrier rule takes columns 0 and 4 as "
-                                                                   "the edges of the lane, so the lane has 5");
-  const int32_t pieces = ce.barrierPieces;
-  if (!r.Int(*sp, "spawner", "rowBase", 0, 1000, &s.rowBase) || !r.Point(*sp, "spawner", "position", &s.position) ||
-      !r.Int(*sp, "spawner", "eRowBrCount", 0, pieces, &s.eRowBrCount) ||
-      !r.Int(*sp, "spawner", "sRowBrCount", 0, pieces, &s.sRowBrCount) ||
-      !r.Int(*sp, "spawner", "rRowBrCount", 0, pieces, &s.rRowBrCount) ||
-      !r.Int(*sp, "spawner", "hRowBrCount", 0, pieces, &s.hRowBrCount))
-    return false;
-  const json* cols = r.Array(*sp, "spawner", "columnX");
-  if (!cols) return false;
-  if (cols->size() != static_cast<size_t>(s.colCount))
-    return r.Fail("spawner.columnX", std::to_string(cols->size()) + " spawn points for " + std::to_string(s.colCount) +
-                                         " columns; each column needs one");
-  s.columnX.clear();
-  for (size_t i = 0; i < cols->size(); ++i) {
-    float x = 0;
-    if (!r.NumberValue((*cols)[i], Reader::Index("spawner.columnX", i), -10000, 10000, &x)) return false;
-    if (i > 0 && x - s.columnX.back() < ce.size)
-      return r.Fail(Reader::Index("spawner.columnX", i),
-                    "columns must run left to right at least a cell (" + Reader::Format(ce.size) + ") apart");
-    s.columnX.push_back(x);
-  }
+  if (!sp || !Reader::ReadSection(r, *sp, "spawner", &s)) return false;
 
   const json* ct = r.Required(d, "", "controller");
   ControllerSettings& k = c->controller;

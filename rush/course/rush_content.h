@@ -20,18 +20,6 @@
 
 namespace Rush {
 
-// Editor values of the block spawner.
-struct SpawnerSettings {
-  int32_t colCount = 5;
-  int32_t rowBase = 0;           // opening rows built when the run's course is created
-  ff::Vector3 position{};        // top of the lane, where rows are queued
-  std::vector<float> columnX;    // x of each column's spawn point, column 0 (left) first
-  int32_t eRowBrCount = 0;       // barrier pieces of a refilled half row
-  int32_t sRowBrCount = 0;       // no rule uses it
-  int32_t rRowBrCount = 0;       // barrier pieces of a random row, new or refilled
-  int32_t hRowBrCount = 0;       // barrier pieces of a new half row
-};
-
 // [x, y] in world units, each within -10000..10000; z is 0 (the lane is flat).
 struct LanePointRule {
   template <class Reader, class Json>
@@ -47,6 +35,67 @@ struct LanePointRule {
   }
 };
 inline LanePointRule LanePoint() { return {}; }
+
+// The spawner's column count: the barrier rule takes columns 0 and 4 as the lane's edges.
+struct LaneColumnsRule {
+  template <class Reader, class Json>
+  bool Read(Reader& r, const Json& v, const std::string& at, int32_t* out) const {
+    if (!r.IntValue(v, at, 1, 16, out)) return false;
+    if (*out != 5)
+      return r.Fail(at, std::to_string(*out) + " columns; the barrier rule takes columns 0 and 4 as "
+                                               "the edges of the lane, so the lane has 5");
+    return true;
+  }
+};
+inline LaneColumnsRule LaneColumns() { return {}; }
+
+// Barrier pieces of a row: at most the cell template's (the file's reader knows barrierPieces()).
+struct BarrierCountRule {
+  template <class Reader, class Json>
+  bool Read(Reader& r, const Json& v, const std::string& at, int32_t* out) const {
+    return r.IntValue(v, at, 0, r.barrierPieces(), out);
+  }
+};
+inline BarrierCountRule BarrierCount() { return {}; }
+
+// One x per column (the file's reader knows columns(), the count read before), left to right at
+// least a cell (cellSize()) apart.
+struct ColumnXRule {
+  template <class Reader, class Json>
+  bool Read(Reader& r, const Json& v, const std::string& at, std::vector<float>* out) const {
+    if (!v.is_array()) return r.Fail(at, "expected a list, got " + r.KindOf(v));
+    if (v.size() != static_cast<size_t>(r.columns()))
+      return r.Fail(at, std::to_string(v.size()) + " spawn points for " + std::to_string(r.columns()) +
+                            " columns; each column needs one");
+    out->clear();
+    for (size_t i = 0; i < v.size(); ++i) {
+      float x = 0;
+      if (!r.NumberValue(v[i], Reader::Index(at, i), -10000, 10000, &x)) return false;
+      if (i > 0 && x - out->back() < r.cellSize())
+        return r.Fail(Reader::Index(at, i),
+                      "columns must run left to right at least a cell (" + Reader::Format(r.cellSize()) + ") apart");
+      out->push_back(x);
+    }
+    return true;
+  }
+};
+inline ColumnXRule ColumnX() { return {}; }
+
+// Editor values of the block spawner, read after the cell template its bounds follow.
+using Positions = std::vector<float>;
+#define FF_RUSH_SPAWNER_FIELDS(X)                                                                        \
+  X(int32_t, colCount, 5, Rush::LaneColumns(), "columns of the lane")                                     \
+  X(int32_t, rowBase, 0, Script::IntIn(0, 1000), "opening rows built when the run's course is created")   \
+  X(ff::Vector3, position, (ff::Vector3{}), Rush::LanePoint(), "top of the lane, where rows are queued")  \
+  X(int32_t, eRowBrCount, 0, Rush::BarrierCount(), "barrier pieces of a refilled half row")               \
+  X(int32_t, sRowBrCount, 0, Rush::BarrierCount(), "no rule uses it")                                     \
+  X(int32_t, rRowBrCount, 0, Rush::BarrierCount(), "barrier pieces of a random row, new or refilled")     \
+  X(int32_t, hRowBrCount, 0, Rush::BarrierCount(), "barrier pieces of a new half row")                    \
+  X(Positions, columnX, {}, Rush::ColumnX(), "x of each column's spawn point, column 0 (left) first")
+
+struct SpawnerSettings {
+  FF_CONTENT_SECTION(FF_RUSH_SPAWNER_FIELDS)
+};
 
 // Editor values of the rush controller.
 #define FF_RUSH_CONTROLLER_FIELDS(X)                                                                      \

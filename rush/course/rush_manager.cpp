@@ -19,8 +19,7 @@ namespace Rush {
 
 void RushManager::Awake() {
   if (!RegisterSingleton()) return;
-  if (!spawnerDataOrigin)
-    if (const RushContent* content = InstalledRushContent()) ApplyContent(*content);
+  content_.TakeInstalled(this, &RushManager::ApplyContent);
   rowPass = 0;
   rowOutCount = 0;
   rowType = blockQueueData.queueList;
@@ -33,6 +32,7 @@ void RushManager::ApplyContent(const RushContent& content) {
   rowType = blockQueueData.queueList;
   crashTimer = content.crashTimer;
   ResetSpawnerData();
+  content_.MarkApplied();
 }
 
 void RushManager::ResetSpawnerData() {

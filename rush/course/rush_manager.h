@@ -118,6 +118,7 @@ class RushManager : public Singleton<RushManager> {
   bool StageCleared() const { return stageCleared_; }
 
  private:
+  Script::ContentIntake<RushContent> content_;
   // A new run: its ending, its popup and its game over are still to come.
   void BeginRun();
   // The events and the interstitial of a run that ended; win: "Show Ad Int" before the ad.

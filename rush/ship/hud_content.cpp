@@ -28,18 +28,6 @@ class Reader : public Script::ContentFileReader {
   bool Object(const json& obj, const std::string& field, std::initializer_list<const char*> fields) {
     return ContentFileReader::Object(obj, field, fields) && HasAll(obj, field, fields);
   }
-
-  bool Text(const json& obj, const std::string& field, const char* name, size_t maxLength, std::string* out) {
-    const json& v = obj.at(name);
-    if (!v.is_string()) return Fail(Join(field, name), "expected a text, got " + Kind(v));
-    const std::string& s = v.get_ref<const std::string&>();
-    if (s.empty()) return Fail(Join(field, name), "must not be empty");
-    if (s.size() > maxLength)
-      return Fail(Join(field, name), std::to_string(s.size()) + " bytes; at most " + std::to_string(maxLength) +
-                                         " fit the popup's title line");
-    *out = s;
-    return true;
-  }
 };
 
 }  // namespace
@@ -52,11 +40,10 @@ bool LoadRushHudContent(const std::string& dir, RushHudContent* out, std::string
   json doc;
   if (!r.Parse(&doc) || !r.Object(doc, "", {"RushUI", "RushBg", "StageOver"})) return false;
   RushHudContent c;
-  const json& stage = doc.at("StageOver");
   const RushBgSettings& b = c.background;
   const bool ok = r.ReadSection(doc.at("RushUI"), "RushUI", &c.hud) &&
                   r.ReadSection(doc.at("RushBg"), "RushBg", &c.background) &&
-                  r.Object(stage, "StageOver", {"title"}) && r.Text(stage, "StageOver", "title", 24, &c.popups.stageTitle);
+                  r.ReadSection(doc.at("StageOver"), "StageOver", &c.popups);
   if (!ok) return false;
   // A tile below the lower marker at the start would be sent up before it ever showed, and with
   // the marker above the top tile every tile would go up again in every frame.

@@ -27,8 +27,25 @@ struct RushHudSettings {
   FF_CONTENT_SECTION(FF_RUSH_HUD_FIELDS)
 };
 
+// A popup's title: non-empty, and at most maxLength bytes to fit its title line.
+struct TitleRule {
+  size_t maxLength;
+  template <class Reader, class Json>
+  bool Read(Reader& r, const Json& v, const std::string& at, std::string* out) const {
+    if (!r.StringValue(v, at, true, out)) return false;
+    if (out->size() > maxLength)
+      return r.Fail(at, std::to_string(out->size()) + " bytes; at most " + std::to_string(maxLength) +
+                            " fit the popup's title line");
+    return true;
+  }
+};
+
+// StageOver: the member keeps the popup's name for it, the file calls it title.
+#define FF_RUSH_POPUP_FIELDS(X) \
+  X(std::string, stageTitle, "title", "Stage ", Rush::TitleRule{24}, "the stage popup's title; the number follows")
+
 struct RushPopupSettings {
-  std::string stageTitle = "Stage ";
+  FF_CONTENT_KEYED_SECTION(FF_RUSH_POPUP_FIELDS)
 };
 
 struct RushHudContent {

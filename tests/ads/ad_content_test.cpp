@@ -89,6 +89,13 @@ INSTANTIATE_TEST_SUITE_P(
                    "ads.json: MaxAd.mediumBannerPosition: expected a text, got a number"},
         BrokenCase{"enabled_without_unit", [](json& d) { d["MaxAd"]["androidInterstitialAdUnitId"] = ""; },
                    "ads.json: MaxAd.androidInterstitialAdUnitId: must not be empty while its format is enabled"},
+        BrokenCase{"mode_missing", [](json& d) { d["TestAds"].erase("mode"); }, "ads.json: TestAds.mode: missing"},
+        BrokenCase{"mode_named_as_the_code", [](json& d) { d["TestAds"]["testAds"] = "off"; },
+                   "ads.json: TestAds.testAds: unknown field"},
+        BrokenCase{"mode_empty", [](json& d) { d["TestAds"]["mode"] = ""; }, "ads.json: TestAds.mode: must not be empty"},
+        BrokenCase{"mode_a_flag", [](json& d) { d["TestAds"]["mode"] = false; },
+                   "ads.json: TestAds.mode: expected a text, got true/false"},
+        BrokenCase{"test_ads_a_text", [](json& d) { d["TestAds"] = "off"; }, "ads.json: TestAds: expected an object"},
         BrokenCase{"unknown_mode", [](json& d) { d["TestAds"]["mode"] = "sometimes"; },
                    "ads.json: TestAds.mode: \"sometimes\" is not a mode: ready, slow, fail or off"}),
     [](const ::testing::TestParamInfo<BrokenCase>& i) { return std::string(i.param.name); });

@@ -117,6 +117,112 @@ TEST(ContentSection, AFileMayCallEveryNumberANumber) {
   EXPECT_EQ(error, "test.json: Panel.label: expected a text, got a number");
 }
 
+// Members under the names their code uses, fields under the file's names.
+#define FF_TEST_KEYED_FIELDS(X)                                                            \
+  X(float, shakeSeconds, "duration", 0.5f, Script::NumberIn(0.1, 5), "keyed by the file")    \
+  X(ff::Vector3, start, "at", (ff::Vector3{1, 2, 3}), Script::PairIn(-10, 10), "[x, y]")     \
+  X(ff::Vector2, box, "size", (ff::Vector2{1, 1}), Script::PairIn(0.5, 10), "[w, h]")
+
+struct KeyedSection {
+  FF_CONTENT_KEYED_SECTION(FF_TEST_KEYED_FIELDS)
+};
+
+TEST(ContentSection, AKeyedSectionReadsTheFilesNamesIntoItsOwn) {
+  std::string error;
+  ContentFileReader r("test.json", &error);
+  KeyedSection s;
+  EXPECT_EQ(s.shakeSeconds, 0.5f);
+  EXPECT_EQ(s.start.z, 3.f);
+  ASSERT_TRUE(r.ReadSection(nlohmann::json::parse(R"({"duration": 2, "at": [-4, 6], "size": [3, 0.5]})"), "Shake", &s))
+      << error;
+  EXPECT_EQ(s.shakeSeconds, 2.f);
+  EXPECT_EQ(s.start, (ff::Vector3{-4, 6, 0})) << "a point of the pair lies on the ground plane";
+  EXPECT_EQ(s.box.x, 3.f);
+  EXPECT_EQ(s.box.y, 0.5f);
+}
+
+TEST(ContentSection, AKeyedSectionsMessagesNameTheFilesFields) {
+  const struct {
+    const char* doc;
+    const char* expected;
+  } cases[] = {
+      {R"({"duration": 2, "at": [0, 0], "size": [1, 1], "shakeSeconds": 1})", "Shake.shakeSeconds: unknown field"},
+      {R"({"at": [0, 0], "size": [1, 1]})", "Shake.duration: missing"},
+      {R"({"duration": 9, "at": [0, 0], "size": [1, 1]})", "Shake.duration: 9 is outside 0.1..5"},
+      {R"({"duration": 2, "at": [0, 0, 0], "size": [1, 1]})", "Shake.at: expected [x, y], got 3 numbers"},
+      {R"({"duration": 2, "at": "here", "size": [1, 1]})", "Shake.at: expected [x, y], got a text"},
+      {R"({"duration": 2, "at": [0, 0], "size": [1, 0]})", "Shake.size[1]: 0 is outside 0.5..10"},
+  };
+  for (const auto& c : cases) {
+    std::string error;
+    ContentFileReader r("test.json", &error);
+    KeyedSection s;
+    EXPECT_FALSE(r.ReadSection(nlohmann::json::parse(c.doc), "Shake", &s)) << c.doc;
+    EXPECT_EQ(error, std::string("test.json: ") + c.expected);
+  }
+}
+
+// A field a rule leaves out of some objects (asking the file's reader), and one that may be absent.
+struct WideReader : ContentFileReader {
+  using ContentFileReader::ContentFileReader;
+  bool wide = false;
+};
+struct WideOnlyRule {
+  Script::IntRule rule;
+  bool Applies(const WideReader& r) const { return r.wide; }
+  template <class Reader, class Json>
+  bool Read(Reader& r, const Json& v, const std::string& at, int32_t* out) const {
+    return rule.Read(r, v, at, out);
+  }
+};
+struct MaybeRule {
+  static constexpr bool optional = true;
+  Script::IntRule rule;
+  template <class Reader, class Json>
+  bool Read(Reader& r, const Json& v, const std::string& at, int32_t* out) const {
+    return rule.Read(r, v, at, out);
+  }
+};
+#define FF_TEST_NARROW_FIELDS(X)                                        \
+  X(int32_t, count, 1, Script::IntIn(1, 10), "always")                  \
+  X(int32_t, span, 2, (WideOnlyRule{Script::IntIn(1, 10)}), "wide only") \
+  X(int32_t, extra, 3, (MaybeRule{Script::IntIn(1, 10)}), "may be absent")
+
+struct NarrowSection {
+  FF_CONTENT_SECTION(FF_TEST_NARROW_FIELDS)
+};
+
+TEST(ContentSection, ARuleMayLeaveItsFieldOutOrLetItBeAbsent) {
+  const struct {
+    bool wide;
+    const char* doc;
+    const char* expected;  // null: read
+  } cases[] = {
+      {false, R"({"count": 4})", nullptr},
+      {true, R"({"count": 4, "span": 5, "extra": 6})", nullptr},
+      {false, R"({"count": 4, "span": 5})", "Panel.span: unknown field"},
+      {true, R"({"count": 4})", "Panel.span: missing"},
+      {true, R"({"count": 4, "span": 11})", "Panel.span: 11 is outside 1..10"},
+      {false, R"({"count": 4, "extra": 0})", "Panel.extra: 0 is outside 1..10"},
+  };
+  for (const auto& c : cases) {
+    std::string error;
+    WideReader r("test.json", &error);
+    r.wide = c.wide;
+    NarrowSection s;
+    const bool read = ContentFileReader::ReadSection(r, nlohmann::json::parse(c.doc), "Panel", &s);
+    if (!c.expected) {
+      EXPECT_TRUE(read) << c.doc << ": " << error;
+      EXPECT_EQ(s.count, 4);
+      EXPECT_EQ(s.span, c.wide ? 5 : 2) << "left out, it keeps its default";
+      EXPECT_EQ(s.extra, c.wide ? 6 : 3) << "absent, it keeps its default";
+    } else {
+      EXPECT_FALSE(read) << c.doc;
+      EXPECT_EQ(error, std::string("test.json: ") + c.expected);
+    }
+  }
+}
+
 TEST(ContentSection, HexColoursReadInEitherCaseAndNothingElse) {
   ff::Color c;
   EXPECT_TRUE(ContentFileReader::ParseHexColour("#a9283c", &c));

@@ -57,6 +57,61 @@ TEST(ShippedContent, TheScreensValuesServeAFullBag) {
   EXPECT_NE(c.ui.gemColor, c.ui.coinColor);
 }
 
+// Every field of merge_ui.json lands in its member, under the member's own name: values unlike
+// the defaults, so a field read into the wrong member or not at all shows.
+TEST(MergeUiContentFile, EveryFieldReachesItsMember) {
+  ff::test::TempDir dir;
+  for (const char* f : {"levels.json", "bags.json", "economy.json"})
+    std::filesystem::copy_file(kShipped + "/" + f, dir.File(f));
+  const json doc = {
+      {"trash", {{"sizeAmp", 1.5}}},
+      {"hud",
+       {{"checkInterval", 3.5}, {"effMinCount", 4}, {"buyMinLv", 2}, {"buyCheapLv", 5}, {"buyMoneyLv", 3},
+        {"buyGemLv", 1}}},
+      {"slots", {{"bagCanDrag", false}, {"shopCanDrag", true}}},
+      {"newLock", {{"gem", 17}}},
+      {"sign", {{"reward", 40}}},
+      {"shopRow",
+       {{"isNeedGem", true},
+        {"needGem", 33},
+        {"gemColor", {0.125, 0.25, 0.5, 1}},
+        {"coinColor", {0.75, 0.5, 0.25, 1}},
+        {"buyButtonShown", false},
+        {"rvButtonShown", true}}}};
+  std::ofstream(dir.File("merge_ui.json")) << doc.dump();
+  GameContent c;
+  std::string error;
+  ASSERT_TRUE(LoadContent(dir.path().string(), &c, &error)) << error;
+  const MergeUiContent& u = c.ui;
+  EXPECT_EQ(u.trashSizeAmp, 1.5f);
+  EXPECT_EQ(u.checkInterval, 3.5f);
+  EXPECT_EQ(u.effMinCount, 4);
+  EXPECT_EQ(u.buyMinLv, 2);
+  EXPECT_EQ(u.buyCheapLv, 5);
+  EXPECT_EQ(u.buyMoneyLv, 3);
+  EXPECT_EQ(u.buyGemLv, 1);
+  EXPECT_FALSE(u.bagCanDrag);
+  EXPECT_TRUE(u.shopCanDrag);
+  EXPECT_EQ(u.newLockGem, 17);
+  EXPECT_EQ(u.signReward, 40);
+  EXPECT_TRUE(u.rowIsNeedGem);
+  EXPECT_EQ(u.rowNeedGem, 33);
+  EXPECT_EQ(u.gemColor, (ff::Color{0.125f, 0.25f, 0.5f, 1}));
+  EXPECT_EQ(u.coinColor, (ff::Color{0.75f, 0.5f, 0.25f, 1}));
+  EXPECT_FALSE(u.rowBuyButtonShown);
+  EXPECT_TRUE(u.rowRvButtonShown);
+}
+
+TEST(MergeUiContentFile, TheDefaultsStayAsTheyWere) {
+  const MergeUiContent u;
+  EXPECT_EQ(u.trashSizeAmp, 1.25f);
+  EXPECT_EQ(u.effMinCount, 13);
+  EXPECT_EQ(u.newLockGem, 10);
+  EXPECT_EQ(u.gemColor, (ff::Color{0.55f, 0.85f, 1, 1})) << "the content's own; a shop row left alone keeps 0.45";
+  EXPECT_TRUE(u.bagCanDrag);
+  EXPECT_TRUE(u.rowBuyButtonShown);
+}
+
 TEST(ShippedContent, EveryShipIsGranderThanTheOneBefore) {
   GameContent c;
   ASSERT_TRUE(LoadContent(kShipped, &c, nullptr));
@@ -159,7 +214,23 @@ INSTANTIATE_TEST_SUITE_P(
         BrokenCase{"drag_flag", "merge_ui.json", [](json& d) { d["slots"]["bagCanDrag"] = "yes"; }, nullptr,
                    "merge_ui.json: slots.bagCanDrag: expected true or false"},
         BrokenCase{"negative_unlock_gems", "merge_ui.json", [](json& d) { d["newLock"]["gem"] = -5; }, nullptr,
-                   "merge_ui.json: newLock.gem: -5 is outside 0..1000000"}),
+                   "merge_ui.json: newLock.gem: -5 is outside 0..1000000"},
+        BrokenCase{"hud_level_beyond_the_table", "merge_ui.json", [](json& d) { d["hud"]["buyGemLv"] = 15; }, nullptr,
+                   "merge_ui.json: hud.buyGemLv: 15 is outside 0..14"},
+        BrokenCase{"sign_named_as_the_code", "merge_ui.json", [](json& d) { d["sign"]["signReward"] = 5; }, nullptr,
+                   "merge_ui.json: sign.signReward: unknown field"},
+        BrokenCase{"sign_reward_a_text", "merge_ui.json", [](json& d) { d["sign"]["reward"] = "5"; }, nullptr,
+                   "merge_ui.json: sign.reward: expected an integer, got a text"},
+        BrokenCase{"row_price_free", "merge_ui.json", [](json& d) { d["shopRow"]["needGem"] = 0; }, nullptr,
+                   "merge_ui.json: shopRow.needGem: 0 is outside 1..1000000"},
+        BrokenCase{"row_currency_a_number", "merge_ui.json", [](json& d) { d["shopRow"]["isNeedGem"] = 1; }, nullptr,
+                   "merge_ui.json: shopRow.isNeedGem: expected true or false"},
+        BrokenCase{"row_video_button_missing", "merge_ui.json", [](json& d) { d["shopRow"].erase("rvButtonShown"); },
+                   nullptr, "merge_ui.json: shopRow.rvButtonShown: missing"},
+        BrokenCase{"row_buy_button_a_text", "merge_ui.json", [](json& d) { d["shopRow"]["buyButtonShown"] = "on"; },
+                   nullptr, "merge_ui.json: shopRow.buyButtonShown: expected true or false"},
+        BrokenCase{"row_a_list", "merge_ui.json", [](json& d) { d["shopRow"] = json::array(); }, nullptr,
+                   "merge_ui.json: shopRow: expected an object"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

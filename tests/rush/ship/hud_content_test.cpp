@@ -65,6 +65,13 @@ TEST(RushHudContent, AWrongFileIsRefusedNamingTheField) {
       {"an empty title", [](json& d) { d["StageOver"]["title"] = ""; }, "StageOver.title: must not be empty"},
       {"a title too long for its line", [](json& d) { d["StageOver"]["title"] = std::string(40, 'x'); },
        "StageOver.title: 40 bytes"},
+      {"a title one byte too long",
+       [](json& d) { d["StageOver"]["title"] = std::string(25, 'x'); }, "StageOver.title: 25 bytes; at most 24 fit"},
+      {"no title", [](json& d) { d["StageOver"].erase("title"); }, "rush_hud.json: StageOver.title: missing"},
+      {"the title named as the code", [](json& d) { d["StageOver"]["stageTitle"] = "Stage "; },
+       "rush_hud.json: StageOver.stageTitle: unknown field"},
+      {"a number for a title", [](json& d) { d["StageOver"]["title"] = 3; },
+       "rush_hud.json: StageOver.title: expected a text, got a number"},
       {"a part that is not an object", [](json& d) { d["RushBg"] = 3; }, "rush_hud.json: RushBg: expected an object"},
   };
   for (const auto& c : cases) {

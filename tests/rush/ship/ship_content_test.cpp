@@ -99,10 +99,60 @@ INSTANTIATE_TEST_SUITE_P(
                    "rush_ship.json: stats.basicShip.shield: 0 is outside"},
         BrokenCase{"basic_ship_nameless", [](json& d) { d["stats"]["basicShip"]["name"] = ""; },
                    "rush_ship.json: stats.basicShip.name: must not be empty"},
+        BrokenCase{"basic_ship_of_no_level", [](json& d) { d["stats"]["basicShip"]["shipLv"] = 0; },
+                   "rush_ship.json: stats.basicShip.shipLv: 0 is outside 1..1000"},
+        BrokenCase{"basic_ship_named_as_the_code", [](json& d) { d["stats"]["basicShip"]["basicName"] = "x"; },
+                   "rush_ship.json: stats.basicShip.basicName: unknown field"},
+        BrokenCase{"basic_ship_defence_missing", [](json& d) { d["stats"]["basicShip"].erase("defence"); },
+                   "rush_ship.json: stats.basicShip.defence: missing"},
+        BrokenCase{"stats_unknown", [](json& d) { d["stats"]["bestShip"] = json::object(); },
+                   "rush_ship.json: stats.bestShip: unknown field"},
+        BrokenCase{"controller_a_list", [](json& d) { d["controller"] = json::array(); },
+                   "rush_ship.json: controller: expected an object, got a list"},
+        BrokenCase{"tip_offset_a_text", [](json& d) { d["controller"]["shieldTipOffset"] = "below"; },
+                   "rush_ship.json: controller.shieldTipOffset: expected [x, y], got a text"},
+        BrokenCase{"shake_too_wide", [](json& d) { d["cameraShake"]["amplitude"] = 21; },
+                   "rush_ship.json: cameraShake.amplitude: 21 is outside 0..20"},
+        BrokenCase{"shake_frequency_missing", [](json& d) { d["cameraShake"].erase("frequency"); },
+                   "rush_ship.json: cameraShake.frequency: missing"},
         BrokenCase{"shake_of_no_time", [](json& d) { d["cameraShake"]["duration"] = 0; },
                    "rush_ship.json: cameraShake.duration: 0 is outside"},
         BrokenCase{"not_an_object", [](json& d) { d = json::array(); }, "rush_ship.json: (top level): expected an object"}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// Every field of the file lands in its member, under the member's own name: values unlike the
+// defaults, so a field read into the wrong member or not at all shows.
+TEST(ShipContent, EveryFieldReachesItsMember) {
+  ff::test::TempDir dir;
+  std::ifstream in(kShipped + "/rush_ship.json");
+  json doc = json::parse(in);
+  doc["stats"]["basicShip"] = {{"name", "Kestrel"}, {"shipLv", 4}, {"shield", 31}, {"force", 11}, {"defence", 3}};
+  doc["controller"] = {{"dmgSpeed", 12},         {"position", {5, 21}},   {"triggerSize", {9, 13}},
+                       {"modelSize", 15},        {"shieldRadius", 11},    {"shieldColour", "#102030"},
+                       {"fresnelPower", 1.5},    {"shieldTipOffset", {1, -18}}, {"shieldTipSize", 7}};
+  doc["cameraShake"] = {{"duration", 0.25}, {"amplitude", 0.75}, {"frequency", 31}};
+  std::ofstream(dir.File("rush_ship.json")) << doc.dump();
+  ShipSettings s;
+  std::string error;
+  ASSERT_TRUE(ReadShipContent(dir.path().string(), &s, &error)) << error;
+  EXPECT_EQ(s.basicName, "Kestrel");
+  EXPECT_EQ(s.basicShipLv, 4);
+  EXPECT_EQ(s.basicShield, 31);
+  EXPECT_EQ(s.basicForce, 11);
+  EXPECT_EQ(s.basicDefence, 3);
+  EXPECT_EQ(s.dmgSpeed, 12.f);
+  EXPECT_EQ(s.position, (ff::Vector3{5, 21, 0}));
+  EXPECT_EQ(s.triggerSize, (ff::Vector2{9, 13}));
+  EXPECT_EQ(s.modelSize, 15.f);
+  EXPECT_EQ(s.shieldRadius, 11.f);
+  EXPECT_EQ(s.shieldColour, ff::Color::Rgb(0x102030));
+  EXPECT_EQ(s.fresnelPower, 1.5f);
+  EXPECT_EQ(s.shieldTipOffset, (ff::Vector3{1, -18, 0}));
+  EXPECT_EQ(s.shieldTipSize, 7.f);
+  EXPECT_EQ(s.shakeDuration, 0.25f);
+  EXPECT_EQ(s.shakeAmplitude, 0.75f);
+  EXPECT_EQ(s.shakeFrequency, 31.f);
+}
 
 class ShipFromContent : public ShipTest {};
 
