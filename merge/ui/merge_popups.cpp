@@ -98,6 +98,9 @@ void NewLockPopup::ClaimRV() {
       },
       [self] {
         if (auto* p = self.Get()) p->ClaimRVFail();
+      },
+      [self] {
+        if (auto* p = self.Get()) p->ClaimRVClosed();
       });
   GameManager* gm = GameManager::Instance();
   Tracking::TrackingProxy::Track("Show Ad Rv", "number:" + std::to_string(gm ? gm->RushPlayTime() : 0));
@@ -107,6 +110,13 @@ void NewLockPopup::ClaimRVReward() {
   if (claimed_) return;
   gem = kVideoGems;
   Claim();
+}
+
+// Closed before its reward: nothing paid, the popup stays and its video can be tried again.
+void NewLockPopup::ClaimRVClosed() {
+  rvPending_ = false;
+  if (claimed_) return;
+  if (ff::Button* button = rvClaim.Get()) button->interactable = true;
 }
 
 void NewLockPopup::ClaimRVFail() {
@@ -169,6 +179,9 @@ void SignPopup::RvClaim() {
       },
       [self] {
         if (auto* p = self.Get()) p->rvPending_ = false;  // none ready: the popup stays
+      },
+      [self] {
+        if (auto* p = self.Get()) p->rvPending_ = false;  // closed early: the popup stays
       });
   if (!Monetize::AdManager::IsInitialized) rvPending_ = false;
 }

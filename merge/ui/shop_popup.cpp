@@ -138,6 +138,9 @@ void ShopItemUI::RVBuy() {
           row->rvPending_ = false;
           row->BuyItemRVFail();
         }
+      },
+      [self] {
+        if (auto* row = self.Get()) row->rvPending_ = false;  // closed early: the next press tries again
       });
   // Without the ad SDK no request was made: the next press may try again.
   if (!Monetize::AdManager::IsInitialized) rvPending_ = false;

@@ -36,11 +36,13 @@ inline void EndRun(ff::Component* popup) {
 
 // Asks for a rewarded video. onReward runs once the viewer has earned it; onNotReady when none
 // is ready, at once, also when the ad layer has no video service at all (it would answer
-// nothing). A video closed early answers nothing: the popup stays open with its plain reward.
-inline void AskForVideo(std::function<void()> onReward, std::function<void()> onNotReady) {
+// nothing). onClosed when a video went without its reward: the popup stays open with its plain
+// reward, and the video may be asked for again.
+inline void AskForVideo(std::function<void()> onReward, std::function<void()> onNotReady,
+                        std::function<void()> onClosed = {}) {
   const bool service = Monetize::AdManager::IsInitialized && Monetize::AdManager::ShowRvAction;
   std::function<void()> fallback = service ? std::function<void()>() : onNotReady;
-  Monetize::AdManager::ShowRv(std::move(onReward), std::move(onNotReady));
+  Monetize::AdManager::ShowRv(std::move(onReward), std::move(onNotReady), std::move(onClosed));
   if (fallback) fallback();
   auto* gm = Script::GameManager::Instance();
   Tracking::TrackingProxy::Track("Show Ad Rv", "number:" + std::to_string(gm ? gm->RushPlayTime() : 0));
@@ -51,7 +53,7 @@ inline void AskForVideo(std::function<void()> onReward, std::function<void()> on
 //    arriving after a plain claim, all do nothing (Closed);
 //  - a video is asked for at most once at a time (VideoPending): its reward pays twice the
 //    reward, none ready pays the plain reward at once, one closed early leaves the plain reward
-//    to claim;
+//    to claim and the video button working again;
 //  - paying saves the balance, then the popup's ending runs (its buttons off, the run ended).
 // The popup holds one, binds it in Awake and says what ending means for it.
 class Exits {
@@ -75,6 +77,7 @@ class Exits {
   void AskVideo(const ff::Ref<ff::Button>& rvButton) {
     if (closed_ || rvPending_) return;
     rvPending_ = true;
+    rvButton_ = rvButton;
     Disable({&rvButton});
     const ff::Ref<ff::Component> owner = owner_;
     AskForVideo(
@@ -83,6 +86,9 @@ class Exits {
         },
         [owner, this] {
           if (owner) VideoFailed();
+        },
+        [owner, this] {
+          if (owner) VideoClosed();
         });
   }
   // No video ready: the plain reward, exactly (nothing was doubled, so nothing is undone).
@@ -102,6 +108,12 @@ class Exits {
 
  private:
   int64_t Reward() const { return reward_ ? *reward_ : 0; }
+  // Closed before its reward: nothing paid, and the button takes the next try.
+  void VideoClosed() {
+    rvPending_ = false;
+    if (closed_) return;
+    if (ff::Button* button = rvButton_.Get()) button->interactable = true;
+  }
   void VideoRewarded() {
     rvPending_ = false;
     Pay(Reward() * 2);
@@ -121,6 +133,7 @@ class Exits {
   std::function<void()> end_;
   bool closed_ = false;     // a way out was taken
   bool rvPending_ = false;  // a video was asked for and has not answered
+  ff::Ref<ff::Button> rvButton_;  // the button of the video asked for
 };
 
 template <class T, class Fn>

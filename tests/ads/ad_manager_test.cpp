@@ -65,9 +65,11 @@ TEST_F(AdManagerTest, WithoutAnAdSdkEveryCallHasItsSafeAnswer) {
 TEST_F(AdManagerTest, FilledSlotsGetTheCallbacks) {
   int shown = 0, reward = 0, notReady = 0, after = 0;
   AdManager::ShowBannerAction = [&] { ++shown; };
-  AdManager::ShowRvAction = [&](AdManager::Callback r, AdManager::Callback n) {
+  int closed = 0;
+  AdManager::ShowRvAction = [&](AdManager::Callback r, AdManager::Callback n, AdManager::Callback c) {
     r();
     n();
+    c();
   };
   AdManager::ShowInterstitialAction = [&](AdManager::Callback cb) { cb(); };
   AdManager::ShowBanner();
@@ -75,9 +77,10 @@ TEST_F(AdManagerTest, FilledSlotsGetTheCallbacks) {
   AdManager::IsInitialized = true;
   AdManager::ShowBanner();
   AdManager::HideBanner();  // an empty slot of an enabled SDK: nothing
-  AdManager::ShowRv([&] { ++reward; }, [&] { ++notReady; });
+  AdManager::ShowRv([&] { ++reward; }, [&] { ++notReady; }, [&] { ++closed; });
   AdManager::ShowInterstitial([&] { ++after; });
   EXPECT_EQ(shown, 1);
+  EXPECT_EQ(closed, 1) << "the closed callback reaches the adapter too";
   EXPECT_EQ(reward, 1);
   EXPECT_EQ(notReady, 1);
   EXPECT_EQ(after, 1);

@@ -115,6 +115,23 @@ TEST_F(PopupsTest, AVideoThatNeverAnswersLeavesThePlainClaimAsItWas) {
   EXPECT_TRUE(Gone("NewLock"));
 }
 
+TEST_F(PopupsTest, AfterAVideoClosedEarlyTheUnlockVideoTriesAgain) {
+  auto* p = Open<Popups::NewLockPopup>("NewLock");
+  ASSERT_TRUE(p);
+  GameManager::Gem = 0;
+  Tap(In("NewLock", "rvClaim"));
+  ASSERT_EQ(videos_.requests.size(), 1u);
+  videos_.CloseEarly(0);
+  EXPECT_EQ(GameManager::Gem, 0) << "no reward without the video's reward";
+  EXPECT_FALSE(p->videoPending());
+  EXPECT_TRUE(In("NewLock", "rvClaim")->GetComponent<ff::Button>()->interactable);
+  Tap(In("NewLock", "rvClaim"));
+  ASSERT_EQ(videos_.requests.size(), 2u) << "the retry asks for a video";
+  videos_.Watch(1);
+  EXPECT_EQ(GameManager::Gem, Popups::NewLockPopup::kVideoGems);
+  EXPECT_TRUE(Gone("NewLock"));
+}
+
 TEST_F(PopupsTest, AVideoRewardAfterThePlainClaimPaysNothingMore) {
   auto* p = Open<Popups::NewLockPopup>("NewLock");
   ASSERT_TRUE(p);

@@ -193,6 +193,27 @@ TEST_F(ResultPopupTest, AVideoClosedEarlyLeavesThePlainRewardToClaim) {
   }
 }
 
+TEST_F(ResultPopupTest, AfterAVideoClosedEarlyTheVideoButtonTriesAgain) {
+  videos_.Install();
+  for (bool stage : {false, true}) {
+    SCOPED_TRACE(stage ? "stage" : "endless");
+    videos_.requests.clear();
+    ASSERT_TRUE(Finish(stage));
+    const char* rv = stage ? "rvClaim" : "rvBtn";
+    Press(rv);
+    videos_.CloseEarly(0);
+    EXPECT_EQ(Paid(), 0) << "no reward without the video's reward";
+    EXPECT_FALSE(stage ? stage_->VideoPending() : finish_->VideoPending());
+    EXPECT_EQ(fades_, 0) << "the popup stays open";
+    Press(rv);
+    ASSERT_EQ(videos_.requests.size(), 2u) << "the retry asks for a video";
+    videos_.Watch(1);
+    EXPECT_EQ(Paid(), 2 * kReward);
+    EXPECT_EQ(fades_, 1);
+    Frames(30);
+  }
+}
+
 TEST_F(ResultPopupTest, WithNoVideoReadyTheRewardIsPaidAsItIs) {
   // In single precision 2 x 16,777,217 would come back as 16,777,216: the plain reward is
   // never doubled and halved, so it arrives whole.
