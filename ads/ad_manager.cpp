@@ -62,6 +62,7 @@ void AdManager::ShowInterstitial(Callback callback) {
 
 bool AdManager::IsInterstitialReady() { return IsInterstitialFunc ? IsInterstitialFunc() : false; }
 bool AdManager::IsRvReady() { return IsRvFunc ? IsRvFunc() : false; }
+bool AdManager::HasRvService() { return IsInitialized && static_cast<bool>(ShowRvAction); }
 
 void AdManager::ShowRv(Callback rewardCallback, Callback adsNotReadyCallback, Callback closedCallback) {
   ActionProxy(ShowRvAction, std::move(rewardCallback), std::move(adsNotReadyCallback), std::move(closedCallback));

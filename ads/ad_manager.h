@@ -38,6 +38,9 @@ class AdManager : public ff::Component {
   static void ShowInterstitial(Callback callback = {});
   static bool IsInterstitialReady();
   static bool IsRvReady();
+  // The SDK has started with rewarded videos on: a video can be asked for (ready or not). Without
+  // one a video button has nothing to ask.
+  static bool HasRvService();
   // rewardCallback runs once the reward is earned; adsNotReadyCallback at once when no video is
   // ready; closedCallback once when a video that was shown went without its reward (closed early,
   // or it could not be displayed), so the caller can offer it again. A network that reports the

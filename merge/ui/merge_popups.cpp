@@ -88,7 +88,8 @@ void NewLockPopup::Claim() {
 }
 
 void NewLockPopup::ClaimRV() {
-  if (claimed_ || rvPending_) return;
+  // With no video service there is nothing to ask: the press does nothing.
+  if (claimed_ || rvPending_ || !Monetize::AdManager::HasRvService()) return;
   rvPending_ = true;
   Disable(rvClaim);
   const ff::Ref<NewLockPopup> self(this);
@@ -170,7 +171,7 @@ void SignPopup::Claim() {
 }
 
 void SignPopup::RvClaim() {
-  if (closed_ || rvPending_) return;
+  if (closed_ || rvPending_ || !Monetize::AdManager::HasRvService()) return;
   rvPending_ = true;
   const ff::Ref<SignPopup> self(this);
   Monetize::AdManager::ShowRv(
@@ -183,7 +184,6 @@ void SignPopup::RvClaim() {
       [self] {
         if (auto* p = self.Get()) p->rvPending_ = false;  // closed early: the popup stays
       });
-  if (!Monetize::AdManager::IsInitialized) rvPending_ = false;
 }
 
 }  // namespace Script::UI::Popup

@@ -43,7 +43,7 @@ class NewLockPopup : public ff::Component {
   // Pays gem, saves, refreshes the HUD, closes; only once.
   void Claim();
   // Asks for a video: its reward pays 30, no video ready closes with nothing, one closed before
-  // its reward leaves the popup as it was. The plain claim keeps its amount meanwhile, so a video
+  // its reward leaves the popup as it was; with no video service the press does nothing. The plain claim keeps its amount meanwhile, so a video
   // that never answers costs the player nothing.
   void ClaimRV();
   void ClaimRVFail();

@@ -35,17 +35,16 @@ inline void EndRun(ff::Component* popup) {
 }
 
 // Asks for a rewarded video. onReward runs once the viewer has earned it; onNotReady when none
-// is ready, at once, also when the ad layer has no video service at all (it would answer
-// nothing). onClosed when a video went without its reward: the popup stays open with its plain
-// reward, and the video may be asked for again.
-inline void AskForVideo(std::function<void()> onReward, std::function<void()> onNotReady,
+// is ready, at once; onClosed when a video went without its reward: the popup stays open with
+// its plain reward, and the video may be asked for again. With no video service at all nothing
+// is asked and nothing runs: false.
+inline bool AskForVideo(std::function<void()> onReward, std::function<void()> onNotReady,
                         std::function<void()> onClosed = {}) {
-  const bool service = Monetize::AdManager::IsInitialized && Monetize::AdManager::ShowRvAction;
-  std::function<void()> fallback = service ? std::function<void()>() : onNotReady;
+  if (!Monetize::AdManager::HasRvService()) return false;
   Monetize::AdManager::ShowRv(std::move(onReward), std::move(onNotReady), std::move(onClosed));
-  if (fallback) fallback();
   auto* gm = Script::GameManager::Instance();
   Tracking::TrackingProxy::Track("Show Ad Rv", "number:" + std::to_string(gm ? gm->RushPlayTime() : 0));
+  return true;
 }
 
 // The ways out of a result popup, which both popups share:
@@ -53,7 +52,7 @@ inline void AskForVideo(std::function<void()> onReward, std::function<void()> on
 //    arriving after a plain claim, all do nothing (Closed);
 //  - a video is asked for at most once at a time (VideoPending): its reward pays twice the
 //    reward, none ready pays the plain reward at once, one closed early leaves the plain reward
-//    to claim and the video button working again;
+//    to claim and the video button working again; with no video service the press does nothing;
 //  - paying saves the balance, then the popup's ending runs (its buttons off, the run ended).
 // The popup holds one, binds it in Awake and says what ending means for it.
 class Exits {
@@ -75,7 +74,7 @@ class Exits {
   void Claim() { Pay(Reward()); }
   // The doubling video; rvButton goes off while it is asked for.
   void AskVideo(const ff::Ref<ff::Button>& rvButton) {
-    if (closed_ || rvPending_) return;
+    if (closed_ || rvPending_ || !Monetize::AdManager::HasRvService()) return;
     rvPending_ = true;
     rvButton_ = rvButton;
     Disable({&rvButton});

@@ -1,6 +1,7 @@
 // The video buttons as a player meets them through the real binary with the desktop's test ads
 // (--ads): a video closed early leaves its button working for a retry; with no ad service a video
-// press does nothing, and the plain claim still pays.
+// press does nothing (no payout, no run ended, no video asked for), and the plain claim still
+// pays.
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -66,6 +67,43 @@ TEST(VideoButtonsScenario, AfterARunsVideoClosedEarlyTheRetryDoublesTheReward) {
   // A new player's 200, then twice the reward, once.
   EXPECT_EQ(out[3], std::to_string(200 + 2 * reward));
   EXPECT_EQ(test::Saved(out[4])["Money"], std::to_string(200 + 2 * reward));
+}
+
+int Occurrences(const std::string& text, const std::string& needle) {
+  int n = 0;
+  for (size_t at = text.find(needle); at != std::string::npos; at = text.find(needle, at + needle.size())) ++n;
+  return n;
+}
+
+TEST(VideoButtonsScenario, WithNoAdServiceARunsVideoPressDoesNothingAndThePlainClaimPays) {
+  test::TempDir dir;
+  auto r = Play(dir, "off",
+                ToRunResult(false) + "tap rvBtn\nseconds 2\nactive RushFinish\nactive RushUI\n"
+                                     "tap calimBtn\nuntil MergeUI 5\ntext moneyText\nprefs\n");
+  ASSERT_EQ(r.exitCode, 0) << r.err;
+  const Lines out = r.OutLines();
+  ASSERT_EQ(out.size(), 5u) << r.out;
+  const int64_t reward = std::stoll(out[0]);
+  EXPECT_GT(reward, 0);
+  EXPECT_EQ(out[1], "true") << "the popup stays: nothing paid, the run not ended";
+  EXPECT_EQ(out[2], "true") << "still in the rush mode";
+  EXPECT_EQ(out[3], std::to_string(200 + reward)) << "the plain reward, once";
+  EXPECT_EQ(test::Saved(out[4])["Money"], std::to_string(200 + reward));
+  EXPECT_EQ(Occurrences(r.err, R"("name":"Show Ad Rv","sdk":"analytics")"), 0) << "no video was asked for";
+}
+
+TEST(VideoButtonsScenario, WithNoAdServiceTheUnlockVideoPressDoesNothingAndThePlainClaimPays) {
+  test::TempDir dir;
+  auto r = Play(dir, "off",
+                std::string(kToUnlock) + "tap rvClaim\nseconds 1\nactive NewLock\ntext gemText\n"
+                                         "tap claimBtn\nseconds 0.5\ntext gemText\n");
+  ASSERT_EQ(r.exitCode, 0) << r.err;
+  const Lines out = r.OutLines();
+  ASSERT_EQ(out.size(), 3u) << r.out;
+  EXPECT_EQ(out[0], "true");
+  EXPECT_EQ(out[1], "0");
+  EXPECT_EQ(out[2], "10") << "the plain claim's gems";
+  EXPECT_EQ(Occurrences(r.err, R"("name":"Show Ad Rv","sdk":"analytics")"), 0) << "no video was asked for";
 }
 
 }  // namespace

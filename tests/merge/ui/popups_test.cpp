@@ -110,6 +110,8 @@ TEST_F(PopupsTest, AVideoThatNeverAnswersLeavesThePlainClaimAsItWas) {
   Tap(In("NewLock", "rvClaim"));
   Seconds(1.f);
   EXPECT_EQ(GameManager::Gem, 0);
+  EXPECT_FALSE(p->videoPending()) << "with no video service the press does nothing";
+  EXPECT_TRUE(EventValues("Show Ad Rv").empty()) << "no video was asked for";
   Tap(In("NewLock", "claimBtn"));
   EXPECT_EQ(GameManager::Gem, content_->ui.newLockGem) << "not the video's 30";
   EXPECT_TRUE(Gone("NewLock"));
