@@ -3,6 +3,7 @@
 #include <string>
 
 #include "ads/ad_manager.h"
+#include "ads/rv_button.h"
 #include "ads/tracking_proxy.h"
 #include "core/game_manager.h"
 #include "core/ui_manager.h"
@@ -31,9 +32,8 @@ void SaveAll() {
   if (auto* inv = Merge::InventoryManager::Instance()) inv->SaveData();
 }
 
-void Disable(const ff::Ref<ff::Button>& b) {
-  if (ff::Button* button = b.Get()) button->interactable = false;
-}
+// Off for good: a video button stops following the videos too.
+void Disable(const ff::Ref<ff::Button>& b) { Monetize::RvButton::Hold(b.Get()); }
 
 template <class T, class Fn>
 void OnClick(const ff::Ref<ff::Button>& b, T* owner, Fn fn) {
@@ -117,7 +117,7 @@ void NewLockPopup::ClaimRVReward() {
 void NewLockPopup::ClaimRVClosed() {
   rvPending_ = false;
   if (claimed_) return;
-  if (ff::Button* button = rvClaim.Get()) button->interactable = true;
+  Monetize::RvButton::Release(rvClaim.Get());
 }
 
 void NewLockPopup::ClaimRVFail() {

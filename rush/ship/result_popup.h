@@ -7,6 +7,7 @@
 #include <string>
 
 #include "ads/ad_manager.h"
+#include "ads/rv_button.h"
 #include "ads/tracking_proxy.h"
 #include "core/game_manager.h"
 #include "core/ui/feedback.h"
@@ -22,9 +23,9 @@ inline void PayAndSave(int64_t amount) {
   if (auto* gm = Script::GameManager::Instance()) gm->SaveResources();
 }
 
+// Off until given back: a video button stops following the videos meanwhile.
 inline void Disable(std::initializer_list<const ff::Ref<ff::Button>*> buttons) {
-  for (const auto* b : buttons)
-    if (ff::Button* button = b->Get()) button->interactable = false;
+  for (const auto* b : buttons) Monetize::RvButton::Hold(b->Get());
 }
 
 // The rush manager's game over (the best run, the saves, the fade back to merge, the run's
@@ -111,7 +112,7 @@ class Exits {
   void VideoClosed() {
     rvPending_ = false;
     if (closed_) return;
-    if (ff::Button* button = rvButton_.Get()) button->interactable = true;
+    Monetize::RvButton::Release(rvButton_.Get());
   }
   void VideoRewarded() {
     rvPending_ = false;

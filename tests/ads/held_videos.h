@@ -15,8 +15,10 @@ struct HeldVideos {
     Monetize::AdManager::Callback reward, notReady, closed;
   };
   std::vector<Request> requests;
+  bool ready = true;  // what IsRvReady answers: a video button unlocks while it is true
   void Install() {
     Monetize::AdManager::IsInitialized = true;
+    Monetize::AdManager::IsRvFunc = [this] { return ready; };
     Monetize::AdManager::ShowRvAction = [this](Monetize::AdManager::Callback r, Monetize::AdManager::Callback n,
                                                Monetize::AdManager::Callback c) {
       requests.push_back({std::move(r), std::move(n), std::move(c)});

@@ -1,5 +1,6 @@
 // The video buttons as a player meets them through the real binary with the desktop's test ads
-// (--ads): a video closed early leaves its button working for a retry; with no ad service a video
+// (--ads): a video button is locked while no video has loaded and unlocks once one has; a video
+// closed early leaves its button working for a retry; with no ad service a video
 // press does nothing (no payout, no run ended, no video asked for), and the plain claim still
 // pays.
 #include <gtest/gtest.h>
@@ -104,6 +105,37 @@ TEST(VideoButtonsScenario, WithNoAdServiceTheUnlockVideoPressDoesNothingAndThePl
   EXPECT_EQ(out[1], "0");
   EXPECT_EQ(out[2], "10") << "the plain claim's gems";
   EXPECT_EQ(Occurrences(r.err, R"("name":"Show Ad Rv","sdk":"analytics")"), 0) << "no video was asked for";
+}
+
+TEST(VideoButtonsScenario, WhileNoVideoHasLoadedTheUnlockVideoIsLockedAndTheClaimStillPays) {
+  test::TempDir dir;
+  // fail: every load fails, no video is ever ready.
+  auto r = Play(dir, "fail",
+                std::string(kToUnlock) + "tap rvClaim\nseconds 1\nactive NewLock\ntext gemText\n"
+                                         "tap claimBtn\nseconds 0.5\ntext gemText\n");
+  ASSERT_EQ(r.exitCode, 0) << r.err;
+  const Lines out = r.OutLines();
+  ASSERT_EQ(out.size(), 3u) << r.out;
+  EXPECT_EQ(out[0], "true") << "a locked button takes no press: the popup stays";
+  EXPECT_EQ(out[1], "0");
+  EXPECT_EQ(out[2], "10") << "the plain claim's gems";
+  EXPECT_EQ(r.err.find("RV Fail:"), std::string::npos) << "the press reached nothing";
+  EXPECT_EQ(Occurrences(r.err, R"("name":"Show Ad Rv","sdk":"analytics")"), 0);
+}
+
+TEST(VideoButtonsScenario, TheUnlockVideoUnlocksOnceAVideoHasLoaded) {
+  test::TempDir dir;
+  // slow: the SDK starts six seconds in, its first video is there twelve seconds later; the first
+  // press comes after the start, while the video loads.
+  auto r = Play(dir, "slow",
+                std::string(kToUnlock) + "seconds 6\ntap rvClaim\nseconds 1\nactive NewLock\nseconds 14\n" + WatchThrough("rvClaim") +
+                    "seconds 1\ntext gemText\n");
+  ASSERT_EQ(r.exitCode, 0) << r.err;
+  const Lines out = r.OutLines();
+  ASSERT_EQ(out.size(), 3u) << r.out;
+  EXPECT_EQ(out[0], "true") << "locked before the video has loaded: the press reached nothing";
+  EXPECT_EQ(out[1], "true") << "unlocked once it has: the video plays";
+  EXPECT_EQ(out[2], "30");
 }
 
 }  // namespace
