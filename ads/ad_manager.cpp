@@ -21,12 +21,13 @@ void AdManager::ActionProxy(const std::function<void()>& action) {
   if (action) action();
 }
 
-void AdManager::ActionProxy(const std::function<void(Callback, Callback)>& action, Callback a, Callback b) {
+void AdManager::ActionProxy(const std::function<void(Callback, Callback, Callback)>& action, Callback a, Callback b,
+                            Callback c) {
   if (!IsInitialized) {
     ff::Log::Info("Sdk Init fail!");
     return;
   }
-  if (action) action(std::move(a), std::move(b));
+  if (action) action(std::move(a), std::move(b), std::move(c));
 }
 
 // The loading screen asks for the banner once, at its hand-over; an SDK that starts later must
@@ -61,9 +62,10 @@ void AdManager::ShowInterstitial(Callback callback) {
 
 bool AdManager::IsInterstitialReady() { return IsInterstitialFunc ? IsInterstitialFunc() : false; }
 bool AdManager::IsRvReady() { return IsRvFunc ? IsRvFunc() : false; }
+bool AdManager::HasRvService() { return IsInitialized && static_cast<bool>(ShowRvAction); }
 
-void AdManager::ShowRv(Callback rewardCallback, Callback adsNotReadyCallback) {
-  ActionProxy(ShowRvAction, std::move(rewardCallback), std::move(adsNotReadyCallback));
+void AdManager::ShowRv(Callback rewardCallback, Callback adsNotReadyCallback, Callback closedCallback) {
+  ActionProxy(ShowRvAction, std::move(rewardCallback), std::move(adsNotReadyCallback), std::move(closedCallback));
 }
 
 void AdManager::ResetForTests() {

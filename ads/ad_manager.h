@@ -22,7 +22,7 @@ class AdManager : public ff::Component {
   inline static std::function<void(Callback)> ShowInterstitialAction;
   inline static std::function<bool()> IsInterstitialFunc;
   inline static std::function<bool()> IsRvFunc;
-  inline static std::function<void(Callback, Callback)> ShowRvAction;
+  inline static std::function<void(Callback, Callback, Callback)> ShowRvAction;
   inline static bool IsInitialized = false;
   // A banner asked for before the SDK had started: shown as soon as it has.
   inline static bool s_bannerPending = false;
@@ -38,9 +38,14 @@ class AdManager : public ff::Component {
   static void ShowInterstitial(Callback callback = {});
   static bool IsInterstitialReady();
   static bool IsRvReady();
+  // The SDK has started with rewarded videos on: a video can be asked for (ready or not). Without
+  // one a video button has nothing to ask.
+  static bool HasRvService();
   // rewardCallback runs once the reward is earned; adsNotReadyCallback at once when no video is
-  // ready. Before the SDK has started, neither runs.
-  static void ShowRv(Callback rewardCallback, Callback adsNotReadyCallback = {});
+  // ready; closedCallback once when a video that was shown went without its reward (closed early,
+  // or it could not be displayed), so the caller can offer it again. A network that reports the
+  // reward after the close still pays it then. Before the SDK has started, none runs.
+  static void ShowRv(Callback rewardCallback, Callback adsNotReadyCallback = {}, Callback closedCallback = {});
 
   // The adapter has filled the slots of its enabled formats: IsInitialized, then the banner
   // asked for before that, if it is still wanted.
@@ -51,7 +56,8 @@ class AdManager : public ff::Component {
 
  private:
   static void ActionProxy(const std::function<void()>& action);
-  static void ActionProxy(const std::function<void(Callback, Callback)>& action, Callback a, Callback b);
+  static void ActionProxy(const std::function<void(Callback, Callback, Callback)>& action, Callback a, Callback b,
+                          Callback c);
 };
 
 }  // namespace Monetize

@@ -33,6 +33,7 @@ void MaxAd::Start() { InitSdk(); }
 void MaxAd::OnDestroy() {
   // The facade's slots hold this adapter only through a checked reference; nothing to undo.
   interstitialShowing_ = rvShowing_ = rvRewardDue_ = false;
+  m_rvClosedCallback = nullptr;
 }
 
 void MaxAd::InitSdk() {
@@ -115,8 +116,8 @@ void MaxAd::InitAds() {
     Subscribe(ff::AdEventKind::RewardedHidden, &MaxAd::OnRewardedAdDismissedEvent);
     Subscribe(ff::AdEventKind::RewardedReceivedReward, &MaxAd::OnRewardedAdReceivedRewardEvent);
     LoadRewardedAd();
-    AdManager::ShowRvAction = [self](Callback reward, Callback notReady) {
-      if (MaxAd* m = self.Get()) m->ShowRv(std::move(reward), std::move(notReady));
+    AdManager::ShowRvAction = [self](Callback reward, Callback notReady, Callback closed) {
+      if (MaxAd* m = self.Get()) m->ShowRv(std::move(reward), std::move(notReady), std::move(closed));
       else if (notReady) notReady();
     };
     AdManager::IsRvFunc = [self] {
@@ -150,9 +151,10 @@ void MaxAd::ShowInterstitial(Callback callback) {
   if (callback) callback();
 }
 
-void MaxAd::ShowRv(Callback rvCallback, Callback adsNotReady) {
+void MaxAd::ShowRv(Callback rvCallback, Callback adsNotReady, Callback closed) {
   if (!rvShowing_ && sdk->IsRewardedAdReady(m_rvAdUnitId)) {
     m_rvCallback = std::move(rvCallback);
+    m_rvClosedCallback = std::move(closed);
     rvShowing_ = true;
     rvRewardDue_ = true;
     sdk->ShowRewardedAd(m_rvAdUnitId);
@@ -217,12 +219,19 @@ void MaxAd::OnRewardedAdFailedEvent() {
         "Rewarded ad failed to load. RetryAttempt : " + std::to_string(m_rvRetryAttempt - 1));
 }
 
+void MaxAd::EndRvShow() {
+  Callback closed = std::move(m_rvClosedCallback);
+  m_rvClosedCallback = nullptr;
+  if (rvRewardDue_ && closed) closed();
+}
+
 // A video that could not be shown earns nothing, not even a late reward event.
 void MaxAd::OnRewardedAdFailedToDisplayEvent() {
   if (rvShowing_) {
     rvShowing_ = false;
-    rvRewardDue_ = false;
     LoadRewardedAd();
+    EndRvShow();
+    rvRewardDue_ = false;
   }
   Track("OnRewardedAdFailedToDisplayEvent", "Rewarded ad failed to display.");
 }
@@ -237,6 +246,7 @@ void MaxAd::OnRewardedAdDismissedEvent() {
   if (rvShowing_) {
     rvShowing_ = false;
     LoadRewardedAd();
+    EndRvShow();
   }
   Track("OnRewardedAdDismissedEvent", "Rewarded ad is hidden.");
 }

@@ -7,7 +7,8 @@
 //
 // Each callback the game hands over runs at most once for the show it was given to, whatever
 // order the SDK's events come in and however often one repeats: the interstitial's callback at
-// the first of failed-to-display and hidden, the reward at the first reward event.
+// the first of failed-to-display and hidden, the reward at the first reward event, the video's
+// "closed" at the first of failed-to-display and hidden when its reward had not come by then.
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -31,6 +32,7 @@ class MaxAd : public ff::Component, public MaxAdSettings {
   Callback m_interstitialCallback;
   int32_t m_rvRetryAttempt = 0;
   Callback m_rvCallback;
+  Callback m_rvClosedCallback;  // the current show's "went without its reward"
 
   // The SDK it drives; default: the installed one (ff::AdSdks), taken on the first frame.
   ff::AdSdk* sdk = nullptr;
@@ -54,7 +56,7 @@ class MaxAd : public ff::Component, public MaxAdSettings {
   void ShowMediumBanner();
   void HideMediumBanner();
   void ShowInterstitial(Callback callback);
-  void ShowRv(Callback rvCallback, Callback adsNotReady);
+  void ShowRv(Callback rvCallback, Callback adsNotReady, Callback closed = {});
 
   // 2^min(6, attempt) seconds: the wait before the load after the attempt-th failure in a row.
   static float RetryDelay(int32_t attempt);
@@ -76,6 +78,8 @@ class MaxAd : public ff::Component, public MaxAdSettings {
   void OnRewardedAdDismissedEvent();
   void OnRewardedAdReceivedRewardEvent();
   void Subscribe(ff::AdEventKind kind, void (MaxAd::*handler)());
+  // The show is over: the caller hears of it once, unless it was paid already.
+  void EndRvShow();
 
   Script::ContentIntake<AdContent> settings_;
   bool started_ = false;            // InitSdk has run

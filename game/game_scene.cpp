@@ -41,6 +41,7 @@ GameSceneParts BuildGameScene(ff::World& world) {
   if (parts.hud.shipTouch) parts.hud.shipTouch->ship = ff::Ref<ff::GameObject>(display);
   merge.BuildEffect();
   parts.mergeEffect = merge.parts().mergeEffect;
+  merge.BuildDebugAid();
   world.EndBatch();
 
   BuildFadeView(world);

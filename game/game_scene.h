@@ -9,6 +9,7 @@
 //                      until the rush HUD exists) and the merge HUD "MergeUI", shown, whose bag
 //                      grid and drag layer the inventory manager holds before anything wakes;
 //                      the merge burst "mergeEffect" over the bag
+//   GameTest           with --debug only: the A key's test item (merge/game_test.h)
 //   FadeCanvas         the fade "StartUI" between the modes
 // then sets up the view system: the mode events, the merge popups and the return reward's
 // popup type. The game state, the save store and the ad facade are the loading scene's and live

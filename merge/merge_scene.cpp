@@ -2,11 +2,13 @@
 
 #include "core/ship_display.h"
 #include "crosspromo/ui_ads.h"
+#include "merge/game_test.h"
 #include "merge/inventory_manager.h"
 #include "merge/merge_controller.h"
 #include "merge/merge_manager.h"
 #include "merge/ui/item_container.h"
 #include "merge/ui/merge_ui.h"
+#include "platform/app.h"
 #include "platform/view.h"
 
 namespace Script::Merge {
@@ -57,6 +59,11 @@ void MergeScene::BuildEffect() {
   if (!effects) return;
   parts_.mergeEffect = BuildMergeEffect(effects);
   parts_.controller->mergeEffect = ff::Ref<ff::GameObject>(parts_.mergeEffect->gameObject());
+}
+
+void MergeScene::BuildDebugAid() {
+  if (!ff::App::Debug() || parts_.debugAid) return;
+  parts_.debugAid = parts_.manager->gameObject()->world().CreateObject("GameTest")->AddComponent<GameTest>();
 }
 
 void MergeScene::RegisterPopups(ff::ViewSystem& views) { UI::authoring::RegisterMergePopups(views); }

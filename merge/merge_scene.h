@@ -15,6 +15,7 @@ class ViewSystem;
 
 namespace Script::Merge {
 
+class GameTest;
 class InventoryManager;
 class MergeController;
 class MergeManager;
@@ -25,6 +26,7 @@ struct MergeSceneParts {
   InventoryManager* inventory = nullptr;
   UI::authoring::MergeHudParts hud;         // empty until BuildHud
   ff::ParticleEffect* mergeEffect = nullptr;  // null until BuildEffect
+  GameTest* debugAid = nullptr;               // null until BuildDebugAid, and without --debug
 };
 
 class MergeScene {
@@ -39,6 +41,9 @@ class MergeScene {
   // The burst of a merge "mergeEffect" under the HUD's effect layer, the merge controller's to
   // move and replay. Needs the HUD; without one there is nothing to burst over.
   void BuildEffect();
+  // The debug aid "GameTest" (the A key's test item), with --debug only; its item and catalogue
+  // are the installed content's. Without --debug nothing is made.
+  void BuildDebugAid();
   // "NewLock", "OfflineReward", "WeaponShop" and "SignPopup", once the view system is up.
   static void RegisterPopups(ff::ViewSystem& views);
 

@@ -30,6 +30,16 @@ void MakeRoundTexture(std::string_view name, bool ring) {
   ff::CreateTexture(name, n, n, px.data());
 }
 
+// A flat grey: tinted by the image's colour it shows that colour dimmed.
+void MakeLockedTexture(std::string_view name) {
+  constexpr int n = 8;
+  std::vector<uint8_t> px(static_cast<size_t>(n * n * 4), 150);
+  for (size_t i = 3; i < px.size(); i += 4) px[i] = 255;
+  ff::CreateTexture(name, n, n, px.data());
+}
+
+constexpr std::string_view kLocked = "ui-locked";
+
 }  // namespace
 
 ff::Sprite UiSprite(std::string_view name) {
@@ -39,6 +49,8 @@ ff::Sprite UiSprite(std::string_view name) {
       MakeRoundTexture(name, false);
     else if (name == "ui-ring")
       MakeRoundTexture(name, true);
+    else if (name == kLocked)
+      MakeLockedTexture(name);
   }
   return reg.SpriteOf(name);
 }
@@ -82,6 +94,11 @@ ff::UIText* Label(GameObject* parent, std::string name, std::string text, float 
 ff::Button* MakeButton(GameObject* go, Color colour) {
   Image(go, colour, true);
   return go->AddComponent<ff::Button>();
+}
+
+std::string LockedLook() {
+  UiSprite(kLocked);
+  return std::string(kLocked);
 }
 
 }  // namespace Script::UI::kit

@@ -37,5 +37,9 @@ ff::UIText* Text(ff::GameObject* go, std::string text, float size, ff::Color col
 ff::UIText* Label(ff::GameObject* parent, std::string name, std::string text, float size, ff::Color colour = kText);
 // A button: a picture of that colour that catches the finger.
 ff::Button* MakeButton(ff::GameObject* go, ff::Color colour);
+// The picture of a video button while no video can be watched ("ui-locked", made on first use):
+// a flat grey that dims the button's colour, on top of the dimming of a button that takes no
+// press. A video button that can be watched shows no picture, its plain colour.
+std::string LockedLook();
 
 }  // namespace Script::UI::kit

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "ads/rv_button.h"
 #include "core/popup_manager.h"
 #include "core/ui_manager.h"
 #include "crosspromo/ui_ads.h"
@@ -41,7 +42,6 @@ using kit::kBuy;
 using kit::kGold;
 using kit::kPanel;
 using kit::kText;
-using kit::kVideo;
 const Color kCellColour = Color::Rgb(0x23324f);
 const Color kRowColour = Color::Rgb(0x22304a);
 const Color kGemBlue = Color::Rgb(0x73d9ff);
@@ -145,7 +145,7 @@ ff::Template ShopRowTemplate(Vector2 size) {
     Label(buy, "label", "Buy", 50);
     buy->SetActive(u.rowBuyButtonShown);
     GameObject* rv = Box(view, "rvBtn", button);
-    row->rvBtn = ff::Ref<ff::Button>(MakeButton(rv, kVideo));
+    row->rvBtn = ff::Ref<ff::Button>(Monetize::MakeVideoButton(rv));
     Label(rv, "label", "Free: video", 44);
     rv->SetActive(u.rowRvButtonShown);
 
@@ -229,7 +229,7 @@ ff::Template NewLockPopupTemplate() {
     p->claimBtn = ff::Ref<ff::Button>(MakeButton(claim, kBuy));
     p->rewardText = ff::Ref<ff::UIText>(Label(claim, "rewardText", "Claim " + std::to_string(gems) + " gems", 48));
     GameObject* rv = Box(panel, "rvClaim", {490, 960, 410, 170});
-    p->rvClaim = ff::Ref<ff::Button>(MakeButton(rv, kVideo));
+    p->rvClaim = ff::Ref<ff::Button>(Monetize::MakeVideoButton(rv));
     p->rewardXText = ff::Ref<ff::UIText>(Label(
         rv, "rewardXText", "Video: " + std::to_string(Script::UI::Popup::NewLockPopup::kVideoGems) + " gems", 48));
   });
@@ -284,7 +284,7 @@ ff::Template SignPopupTemplate() {
     p->claimBtn = ff::Ref<ff::Button>(MakeButton(claim, kBuy));
     Label(claim, "label", "Close", 56);
     GameObject* rv = Box(panel, "rvClaim", {480, 560, 400, 170});
-    p->rvClaim = ff::Ref<ff::Button>(MakeButton(rv, kVideo));
+    p->rvClaim = ff::Ref<ff::Button>(Monetize::MakeVideoButton(rv));
     Label(rv, "label", "Watch video", 52);
   });
 }

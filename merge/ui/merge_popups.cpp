@@ -3,6 +3,7 @@
 #include <string>
 
 #include "ads/ad_manager.h"
+#include "ads/rv_button.h"
 #include "ads/tracking_proxy.h"
 #include "core/game_manager.h"
 #include "core/ui_manager.h"
@@ -31,9 +32,8 @@ void SaveAll() {
   if (auto* inv = Merge::InventoryManager::Instance()) inv->SaveData();
 }
 
-void Disable(const ff::Ref<ff::Button>& b) {
-  if (ff::Button* button = b.Get()) button->interactable = false;
-}
+// Off for good: a video button stops following the videos too.
+void Disable(const ff::Ref<ff::Button>& b) { Monetize::RvButton::Hold(b.Get()); }
 
 template <class T, class Fn>
 void OnClick(const ff::Ref<ff::Button>& b, T* owner, Fn fn) {
@@ -88,7 +88,8 @@ void NewLockPopup::Claim() {
 }
 
 void NewLockPopup::ClaimRV() {
-  if (claimed_ || rvPending_) return;
+  // With no video service there is nothing to ask: the press does nothing.
+  if (claimed_ || rvPending_ || !Monetize::AdManager::HasRvService()) return;
   rvPending_ = true;
   Disable(rvClaim);
   const ff::Ref<NewLockPopup> self(this);
@@ -98,6 +99,9 @@ void NewLockPopup::ClaimRV() {
       },
       [self] {
         if (auto* p = self.Get()) p->ClaimRVFail();
+      },
+      [self] {
+        if (auto* p = self.Get()) p->ClaimRVClosed();
       });
   GameManager* gm = GameManager::Instance();
   Tracking::TrackingProxy::Track("Show Ad Rv", "number:" + std::to_string(gm ? gm->RushPlayTime() : 0));
@@ -107,6 +111,13 @@ void NewLockPopup::ClaimRVReward() {
   if (claimed_) return;
   gem = kVideoGems;
   Claim();
+}
+
+// Closed before its reward: nothing paid, the popup stays and its video can be tried again.
+void NewLockPopup::ClaimRVClosed() {
+  rvPending_ = false;
+  if (claimed_) return;
+  Monetize::RvButton::Release(rvClaim.Get());
 }
 
 void NewLockPopup::ClaimRVFail() {
@@ -160,7 +171,7 @@ void SignPopup::Claim() {
 }
 
 void SignPopup::RvClaim() {
-  if (closed_ || rvPending_) return;
+  if (closed_ || rvPending_ || !Monetize::AdManager::HasRvService()) return;
   rvPending_ = true;
   const ff::Ref<SignPopup> self(this);
   Monetize::AdManager::ShowRv(
@@ -169,8 +180,10 @@ void SignPopup::RvClaim() {
       },
       [self] {
         if (auto* p = self.Get()) p->rvPending_ = false;  // none ready: the popup stays
+      },
+      [self] {
+        if (auto* p = self.Get()) p->rvPending_ = false;  // closed early: the popup stays
       });
-  if (!Monetize::AdManager::IsInitialized) rvPending_ = false;
 }
 
 }  // namespace Script::UI::Popup

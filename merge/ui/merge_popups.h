@@ -42,10 +42,12 @@ class NewLockPopup : public ff::Component {
 
   // Pays gem, saves, refreshes the HUD, closes; only once.
   void Claim();
-  // Asks for a video: its reward pays 30, no video ready closes with nothing. The plain claim
-  // keeps its amount meanwhile, so a video that never answers costs the player nothing.
+  // Asks for a video: its reward pays 30, no video ready closes with nothing, one closed before
+  // its reward leaves the popup as it was; with no video service the press does nothing. The plain claim keeps its amount meanwhile, so a video
+  // that never answers costs the player nothing.
   void ClaimRV();
   void ClaimRVFail();
+  void ClaimRVClosed();
 
   bool claimed() const { return claimed_; }
   bool videoPending() const { return rvPending_; }

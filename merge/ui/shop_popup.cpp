@@ -118,7 +118,8 @@ void ShopItemUI::BuyItem() {
 }
 
 void ShopItemUI::RVBuy() {
-  if (!CanBuyWithVideo() || rvPending_) return;
+  // With no video service there is nothing to ask: the press does nothing.
+  if (!CanBuyWithVideo() || rvPending_ || !Monetize::AdManager::HasRvService()) return;
   // No video for a purchase that would find no room.
   if (BagIsFull()) {
     ShowBagFull();
@@ -138,9 +139,10 @@ void ShopItemUI::RVBuy() {
           row->rvPending_ = false;
           row->BuyItemRVFail();
         }
+      },
+      [self] {
+        if (auto* row = self.Get()) row->rvPending_ = false;  // closed early: the next press tries again
       });
-  // Without the ad SDK no request was made: the next press may try again.
-  if (!Monetize::AdManager::IsInitialized) rvPending_ = false;
 }
 
 void ShopItemUI::BuyItemRV() {

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "ads/rv_button.h"
 #include "core/ui/kit.h"
 #include "platform/animator.h"
 #include "platform/draw.h"
@@ -37,7 +38,6 @@ using kit::kBuy;
 using kit::kGold;
 using kit::kPanel;
 using kit::kText;
-using kit::kVideo;
 const Color kBar = Color{0.03f, 0.05f, 0.12f, 0.78f};
 const Color kDim = Color::Rgb(0xaab4c8);
 const Color kCyan = Color::Rgb(0x3fe0ff);
@@ -231,7 +231,7 @@ ff::Template RushFinishPopupTemplate() {
     Text(Box(panel, "rewardLabel", {40, 630, 860, 60}), "Reward", 46, kDim);
     p->moneyText = ff::Ref<ff::UIText>(Text(Box(panel, "moneyText", {40, 690, 860, 150}), "0", 110, kGold));
     GameObject* rv = Box(panel, "rvBtn", {40, 900, 860, 180});
-    p->rvBtn = ff::Ref<ff::Button>(MakeButton(rv, kVideo));
+    p->rvBtn = ff::Ref<ff::Button>(Monetize::MakeVideoButton(rv));
     Label(rv, "label", "Watch a video: x2", 58);
     GameObject* claim = Box(panel, "calimBtn", {170, 1110, 600, 170});
     p->calimBtn = ff::Ref<ff::Button>(MakeButton(claim, kBuy));
@@ -263,7 +263,7 @@ ff::Template RushStagePopupTemplate(const RushPopupSettings& settings) {
     Text(Box(panel, "rewardLabel", {40, 540, 860, 60}), "Reward", 46, kDim);
     p->moneyText = ff::Ref<ff::UIText>(Text(Box(panel, "moneyText", {40, 600, 860, 150}), "0", 110, kGold));
     GameObject* rv = Box(panel, "rvClaim", {40, 800, 860, 180});
-    p->rvClaim = ff::Ref<ff::Button>(MakeButton(rv, kVideo));
+    p->rvClaim = ff::Ref<ff::Button>(Monetize::MakeVideoButton(rv));
     Label(rv, "label", "Watch a video: x2", 58);
     GameObject* claim = Box(panel, "claimBtn", {170, 1010, 600, 170});
     p->claimBtn = ff::Ref<ff::Button>(MakeButton(claim, kBuy));

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "ads/ad_manager.h"
+#include "ads/rv_button.h"
 #include "ads/tracking_proxy.h"
 #include "core/game_manager.h"
 #include "core/ui/feedback.h"
@@ -22,9 +23,9 @@ inline void PayAndSave(int64_t amount) {
   if (auto* gm = Script::GameManager::Instance()) gm->SaveResources();
 }
 
+// Off until given back: a video button stops following the videos meanwhile.
 inline void Disable(std::initializer_list<const ff::Ref<ff::Button>*> buttons) {
-  for (const auto* b : buttons)
-    if (ff::Button* button = b->Get()) button->interactable = false;
+  for (const auto* b : buttons) Monetize::RvButton::Hold(b->Get());
 }
 
 // The rush manager's game over (the best run, the saves, the fade back to merge, the run's
@@ -35,15 +36,16 @@ inline void EndRun(ff::Component* popup) {
 }
 
 // Asks for a rewarded video. onReward runs once the viewer has earned it; onNotReady when none
-// is ready, at once, also when the ad layer has no video service at all (it would answer
-// nothing). A video closed early answers nothing: the popup stays open with its plain reward.
-inline void AskForVideo(std::function<void()> onReward, std::function<void()> onNotReady) {
-  const bool service = Monetize::AdManager::IsInitialized && Monetize::AdManager::ShowRvAction;
-  std::function<void()> fallback = service ? std::function<void()>() : onNotReady;
-  Monetize::AdManager::ShowRv(std::move(onReward), std::move(onNotReady));
-  if (fallback) fallback();
+// is ready, at once; onClosed when a video went without its reward: the popup stays open with
+// its plain reward, and the video may be asked for again. With no video service at all nothing
+// is asked and nothing runs: false.
+inline bool AskForVideo(std::function<void()> onReward, std::function<void()> onNotReady,
+                        std::function<void()> onClosed = {}) {
+  if (!Monetize::AdManager::HasRvService()) return false;
+  Monetize::AdManager::ShowRv(std::move(onReward), std::move(onNotReady), std::move(onClosed));
   auto* gm = Script::GameManager::Instance();
   Tracking::TrackingProxy::Track("Show Ad Rv", "number:" + std::to_string(gm ? gm->RushPlayTime() : 0));
+  return true;
 }
 
 // The ways out of a result popup, which both popups share:
@@ -51,7 +53,7 @@ inline void AskForVideo(std::function<void()> onReward, std::function<void()> on
 //    arriving after a plain claim, all do nothing (Closed);
 //  - a video is asked for at most once at a time (VideoPending): its reward pays twice the
 //    reward, none ready pays the plain reward at once, one closed early leaves the plain reward
-//    to claim;
+//    to claim and the video button working again; with no video service the press does nothing;
 //  - paying saves the balance, then the popup's ending runs (its buttons off, the run ended).
 // The popup holds one, binds it in Awake and says what ending means for it.
 class Exits {
@@ -73,8 +75,9 @@ class Exits {
   void Claim() { Pay(Reward()); }
   // The doubling video; rvButton goes off while it is asked for.
   void AskVideo(const ff::Ref<ff::Button>& rvButton) {
-    if (closed_ || rvPending_) return;
+    if (closed_ || rvPending_ || !Monetize::AdManager::HasRvService()) return;
     rvPending_ = true;
+    rvButton_ = rvButton;
     Disable({&rvButton});
     const ff::Ref<ff::Component> owner = owner_;
     AskForVideo(
@@ -83,6 +86,9 @@ class Exits {
         },
         [owner, this] {
           if (owner) VideoFailed();
+        },
+        [owner, this] {
+          if (owner) VideoClosed();
         });
   }
   // No video ready: the plain reward, exactly (nothing was doubled, so nothing is undone).
@@ -102,6 +108,12 @@ class Exits {
 
  private:
   int64_t Reward() const { return reward_ ? *reward_ : 0; }
+  // Closed before its reward: nothing paid, and the button takes the next try.
+  void VideoClosed() {
+    rvPending_ = false;
+    if (closed_) return;
+    Monetize::RvButton::Release(rvButton_.Get());
+  }
   void VideoRewarded() {
     rvPending_ = false;
     Pay(Reward() * 2);
@@ -121,6 +133,7 @@ class Exits {
   std::function<void()> end_;
   bool closed_ = false;     // a way out was taken
   bool rvPending_ = false;  // a video was asked for and has not answered
+  ff::Ref<ff::Button> rvButton_;  // the button of the video asked for
 };
 
 template <class T, class Fn>

@@ -38,7 +38,8 @@ class RushFinishPopup : public ff::Component, public Script::RunResultView {
 
   // Pays reward (and saves), then ends the run.
   void Claim();
-  // Asks for a rewarded video: its reward pays twice reward; none ready pays reward at once.
+  // Asks for a rewarded video: its reward pays twice reward; none ready pays reward at once; with
+  // no video service nothing happens.
   void ClaimRV();
   // No video ready: the plain reward, at once.
   void CalimRVFail();

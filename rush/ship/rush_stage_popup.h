@@ -41,7 +41,8 @@ class RushStagePopup : public ff::Component, public Script::RunResultView {
 
   // Pays reward (and saves), then Back.
   void Claim();
-  // Asks for a rewarded video: its reward pays twice reward; none ready pays reward at once.
+  // Asks for a rewarded video: its reward pays twice reward; none ready pays reward at once; with
+  // no video service nothing happens.
   void RVClaim();
   // No video ready: the plain reward, at once.
   void CalimRVFail();

@@ -65,9 +65,11 @@ TEST_F(AdManagerTest, WithoutAnAdSdkEveryCallHasItsSafeAnswer) {
 TEST_F(AdManagerTest, FilledSlotsGetTheCallbacks) {
   int shown = 0, reward = 0, notReady = 0, after = 0;
   AdManager::ShowBannerAction = [&] { ++shown; };
-  AdManager::ShowRvAction = [&](AdManager::Callback r, AdManager::Callback n) {
+  int closed = 0;
+  AdManager::ShowRvAction = [&](AdManager::Callback r, AdManager::Callback n, AdManager::Callback c) {
     r();
     n();
+    c();
   };
   AdManager::ShowInterstitialAction = [&](AdManager::Callback cb) { cb(); };
   AdManager::ShowBanner();
@@ -75,15 +77,16 @@ TEST_F(AdManagerTest, FilledSlotsGetTheCallbacks) {
   AdManager::IsInitialized = true;
   AdManager::ShowBanner();
   AdManager::HideBanner();  // an empty slot of an enabled SDK: nothing
-  AdManager::ShowRv([&] { ++reward; }, [&] { ++notReady; });
+  AdManager::ShowRv([&] { ++reward; }, [&] { ++notReady; }, [&] { ++closed; });
   AdManager::ShowInterstitial([&] { ++after; });
   EXPECT_EQ(shown, 1);
+  EXPECT_EQ(closed, 1) << "the closed callback reaches the adapter too";
   EXPECT_EQ(reward, 1);
   EXPECT_EQ(notReady, 1);
   EXPECT_EQ(after, 1);
 }
 
-TEST_F(AdManagerTest, RvButtonShowsWhetherAVideoIsReadyAsOfItsLastCheck) {
+TEST_F(AdManagerTest, RvButtonFollowsWhetherAVideoIsReadyFrameByFrame) {
   RvButton* b = MakeButton();
   ff::Log::StartCapture();
   world_.Frame(0.016f);
@@ -101,20 +104,51 @@ TEST_F(AdManagerTest, RvButtonShowsWhetherAVideoIsReadyAsOfItsLastCheck) {
   button->Click();
   EXPECT_EQ(clicks, 0) << "no video, no click";
 
-  AdManager::IsRvFunc = [] { return true; };
+  bool ready = true;
+  AdManager::IsRvFunc = [&] { return ready; };
   world_.Frame(0.016f);
-  EXPECT_EQ(Shown(img), "video-locked") << "kept until SetButtonImage runs again";
-  b->SetButtonImage();
-  EXPECT_TRUE(b->isLock);
+  EXPECT_TRUE(b->isLock) << "the next frame sees the video that has loaded";
   EXPECT_EQ(Shown(img), "video-ready");
   EXPECT_TRUE(button->interactable);
   button->Click();
   EXPECT_EQ(clicks, 1);
 
-  AdManager::IsRvFunc = [] { return false; };
-  b->SetButtonImage();
+  ready = false;
+  world_.Frame(0.016f);
   EXPECT_EQ(Shown(img), "video-locked") << "and back when the video is gone";
   EXPECT_FALSE(button->interactable);
+}
+
+TEST_F(AdManagerTest, AHeldRvButtonTakesNoPressUntilReleased) {
+  RvButton* b = MakeButton();
+  bool ready = true;
+  AdManager::IsRvFunc = [&] { return ready; };
+  world_.Frame(0.016f);
+  auto* button = b->gameObject()->GetComponent<ff::Button>();
+  ASSERT_TRUE(button->interactable);
+  RvButton::Hold(button);
+  EXPECT_FALSE(button->interactable);
+  for (bool r : {false, true}) {
+    ready = r;
+    world_.Frame(0.016f);
+    EXPECT_FALSE(button->interactable) << "held, whatever the videos do";
+  }
+  RvButton::Release(button);
+  EXPECT_TRUE(button->interactable) << "given back: a video is ready";
+  RvButton::Hold(button);
+  ready = false;
+  RvButton::Release(button);
+  EXPECT_FALSE(button->interactable) << "given back: none is ready";
+  ready = true;
+  world_.Frame(0.016f);
+  EXPECT_TRUE(button->interactable) << "and it follows the videos again";
+
+  // A button without an RvButton is simply off and on.
+  ff::Button* plain = world_.CreateObject("plain")->AddComponent<ff::Button>();
+  RvButton::Hold(plain);
+  EXPECT_FALSE(plain->interactable);
+  RvButton::Release(plain);
+  EXPECT_TRUE(plain->interactable);
 }
 
 TEST_F(AdManagerTest, RvButtonWithAnUnknownPictureShowsAPlainRectangleAndSaysSo) {

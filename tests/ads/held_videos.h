@@ -1,5 +1,6 @@
 #pragma once
-// Rewarded videos held until the test answers them: watched to the end, or none ready. Install
+// Rewarded videos held until the test answers them: watched to the end, none ready, or closed
+// before the reward. Install
 // plugs it into the ad facade as a started SDK would; the facade's class-level slots are reset by
 // the fixtures' FreshProgram.
 #include <utility>
@@ -11,13 +12,16 @@ namespace fftest {
 
 struct HeldVideos {
   struct Request {
-    Monetize::AdManager::Callback reward, notReady;
+    Monetize::AdManager::Callback reward, notReady, closed;
   };
   std::vector<Request> requests;
+  bool ready = true;  // what IsRvReady answers: a video button unlocks while it is true
   void Install() {
     Monetize::AdManager::IsInitialized = true;
-    Monetize::AdManager::ShowRvAction = [this](Monetize::AdManager::Callback r, Monetize::AdManager::Callback n) {
-      requests.push_back({std::move(r), std::move(n)});
+    Monetize::AdManager::IsRvFunc = [this] { return ready; };
+    Monetize::AdManager::ShowRvAction = [this](Monetize::AdManager::Callback r, Monetize::AdManager::Callback n,
+                                               Monetize::AdManager::Callback c) {
+      requests.push_back({std::move(r), std::move(n), std::move(c)});
     };
   }
   void Watch(size_t i = 0) {
@@ -25,6 +29,9 @@ struct HeldVideos {
   }
   void NoneReady(size_t i = 0) {
     if (auto cb = std::move(requests.at(i).notReady)) cb();
+  }
+  void CloseEarly(size_t i = 0) {
+    if (auto cb = std::move(requests.at(i).closed)) cb();
   }
 };
 

@@ -375,6 +375,48 @@ TEST_F(MaxAdTest, EachCallbackRunsAtMostOncePerShowWhateverTheSdkSends) {
   }
 }
 
+// A video that went without its reward tells its caller so, once, whatever the SDK sends after;
+// one watched through never does, and a reward reported after the close still pays.
+TEST_F(MaxAdTest, AVideoThatWentWithoutItsRewardSaysSoOnce) {
+  using K = AdEventKind;
+  struct Case {
+    const char* what;
+    std::vector<K> events;
+    int rewards, closes;
+  };
+  const Case cases[] = {
+      {"watched through", {K::RewardedDisplayed, K::RewardedReceivedReward, K::RewardedHidden}, 1, 0},
+      {"closed early", {K::RewardedDisplayed, K::RewardedHidden}, 0, 1},
+      {"closed early, hidden twice", {K::RewardedDisplayed, K::RewardedHidden, K::RewardedHidden}, 0, 1},
+      {"failed to display", {K::RewardedDisplayFailed}, 0, 1},
+      {"failed to display, then hidden", {K::RewardedDisplayFailed, K::RewardedHidden}, 0, 1},
+      {"failed to display, then a reward", {K::RewardedDisplayFailed, K::RewardedReceivedReward}, 0, 1},
+      {"reward after hidden", {K::RewardedDisplayed, K::RewardedHidden, K::RewardedReceivedReward}, 1, 1},
+      {"nothing yet", {K::RewardedDisplayed}, 0, 0},
+  };
+  for (const Case& c : cases) {
+    Fresh();
+    Started();
+    sdk_->rvReady = true;
+    int rewards = 0, notReady = 0, closes = 0;
+    AdManager::ShowRv([&] { ++rewards; }, [&] { ++notReady; }, [&] { ++closes; });
+    ASSERT_EQ(sdk_->Count("show rewarded a-rv"), 1) << c.what;
+    for (K k : c.events) Deliver(k, "a-rv");
+    for (int i = 0; i < 3; ++i) world_->Frame(kDt);
+    EXPECT_EQ(rewards, c.rewards) << c.what;
+    EXPECT_EQ(closes, c.closes) << c.what;
+    EXPECT_EQ(notReady, 0) << c.what;
+  }
+  // None ready: only not-ready answers; the closed callback belongs to a shown video.
+  Fresh();
+  Started();
+  int notReady = 0, closes = 0;
+  AdManager::ShowRv([] {}, [&] { ++notReady; }, [&] { ++closes; });
+  Deliver(K::RewardedHidden, "a-rv");
+  EXPECT_EQ(notReady, 1);
+  EXPECT_EQ(closes, 0);
+}
+
 TEST_F(MaxAdTest, ARewardBelongsToItsOwnRequest) {
   Started();
   int first = 0, second = 0;

@@ -17,8 +17,10 @@
 #include "core/scene_content.h"
 #include "core/ship_display.h"
 #include "core/art/ship_art.h"
+#include "merge/game_test.h"
 #include "merge/ui/merge_popups.h"
 #include "merge/ui/ship_render_ui.h"
+#include "platform/app.h"
 #include "platform/clock.h"
 #include "platform/input.h"
 #include "platform/ui.h"
@@ -83,6 +85,48 @@ TEST_F(GameSceneTest, TheSceneControllerRunsTheInventoryManagersBag) {
   ASSERT_TRUE(inv->tempbag);
   EXPECT_EQ(parts_.controller->currentBagData, inv->tempbag) << "bound on the first frame";
 }
+
+// The debug aid is in the scene only with --debug; there its A key adds a level-1 item to the
+// bag, and without it the key adds nothing.
+class DebugAidSceneTest : public GameSceneTest, public ::testing::WithParamInterface<bool> {
+ protected:
+  void TearDown() override {
+    ff::App::SetDebug(false);
+    GameSceneTest::TearDown();
+  }
+};
+
+TEST_P(DebugAidSceneTest, TheAKeyAddsALevelOneItemOnlyWithDebug) {
+  const bool debug = GetParam();
+  ff::App::SetDebug(debug);
+  Build();
+  Frame();
+  InventoryManager* inv = InventoryManager::Instance();
+  ASSERT_TRUE(inv && inv->tempbag);
+  ff::GameObject* go = world_->FindObject("GameTest");
+  auto* aid = go ? go->GetComponent<GameTest>() : nullptr;
+  EXPECT_EQ(aid != nullptr, debug);
+  if (aid) {
+    EXPECT_EQ(aid->allcells, content_->allItem) << "the installed catalogue";
+    EXPECT_EQ(aid->cell, content_->allItem->itemList.front());
+  }
+  auto levels = [inv] {
+    std::vector<int> out;
+    for (const auto& c : inv->tempbag->itemList)
+      if (c.item) out.push_back(c.item->itemLv);
+    return out;
+  };
+  std::vector<int> want = levels();
+  if (debug) want.push_back(1);
+  ff::Input::FeedKeyDown("A");  // pressed during the frame, as the host feeds it
+  world_->Frame(1.f / 60.f);
+  ff::Input::FeedKeyUp("A");
+  Frame();
+  EXPECT_EQ(levels(), want);
+}
+
+INSTANTIATE_TEST_SUITE_P(Debug, DebugAidSceneTest, ::testing::Bool(),
+                         [](const auto& info) { return std::string(info.param ? "On" : "Off"); });
 
 TEST_F(GameSceneTest, TheManagersAndViewsAreThereAndWired) {
   Build();

@@ -110,8 +110,27 @@ TEST_F(PopupsTest, AVideoThatNeverAnswersLeavesThePlainClaimAsItWas) {
   Tap(In("NewLock", "rvClaim"));
   Seconds(1.f);
   EXPECT_EQ(GameManager::Gem, 0);
+  EXPECT_FALSE(p->videoPending()) << "with no video service the press does nothing";
+  EXPECT_TRUE(EventValues("Show Ad Rv").empty()) << "no video was asked for";
   Tap(In("NewLock", "claimBtn"));
   EXPECT_EQ(GameManager::Gem, content_->ui.newLockGem) << "not the video's 30";
+  EXPECT_TRUE(Gone("NewLock"));
+}
+
+TEST_F(PopupsTest, AfterAVideoClosedEarlyTheUnlockVideoTriesAgain) {
+  auto* p = Open<Popups::NewLockPopup>("NewLock");
+  ASSERT_TRUE(p);
+  GameManager::Gem = 0;
+  Tap(In("NewLock", "rvClaim"));
+  ASSERT_EQ(videos_.requests.size(), 1u);
+  videos_.CloseEarly(0);
+  EXPECT_EQ(GameManager::Gem, 0) << "no reward without the video's reward";
+  EXPECT_FALSE(p->videoPending());
+  EXPECT_TRUE(In("NewLock", "rvClaim")->GetComponent<ff::Button>()->interactable);
+  Tap(In("NewLock", "rvClaim"));
+  ASSERT_EQ(videos_.requests.size(), 2u) << "the retry asks for a video";
+  videos_.Watch(1);
+  EXPECT_EQ(GameManager::Gem, Popups::NewLockPopup::kVideoGems);
   EXPECT_TRUE(Gone("NewLock"));
 }
 

@@ -196,6 +196,19 @@ TEST_F(ShopTest, TheVideoRowGivesItsItemAfterTheVideoOnce) {
   EXPECT_EQ(videos_.requests.size(), 3u);
 }
 
+TEST_F(ShopTest, AfterAVideoClosedEarlyTheVideoRowTriesAgain) {
+  videos_.Install();
+  OpenShop(4);
+  Tap(RowPart(3, "rvBtn"));  // level 4
+  ASSERT_EQ(videos_.requests.size(), 1u);
+  videos_.CloseEarly(0);
+  EXPECT_EQ(BagLevels(), std::vector<int>(12, 0)) << "no item without the video's reward";
+  Tap(RowPart(3, "rvBtn"));
+  ASSERT_EQ(videos_.requests.size(), 2u) << "the retry asks for a video";
+  videos_.Watch(1);
+  EXPECT_EQ(BagLevels()[0], 4);
+}
+
 TEST_F(ShopTest, AFullBagIsToldAndStartsNoVideo) {
   videos_.Install();
   content_ = MakeContent(14, 12, {1, 2, 1, 2, 1, 2, 1, 2, 1, 2, 1, 2});

@@ -78,11 +78,9 @@ TEST_F(ResultPopupTest, EveryWayOutPaysItsShareSavesAndEndsTheRun) {
       {"endless: claim", false, true, [this] { Press("calimBtn"); }, kReward},
       {"endless: video watched", false, true, [this] { Press("rvBtn"), videos_.Watch(); }, 2 * kReward},
       {"endless: no video ready", false, true, [this] { Press("rvBtn"), videos_.NoneReady(); }, kReward},
-      {"endless: no ad service at all", false, false, [this] { Press("rvBtn"); }, kReward},
       {"stage: claim", true, true, [this] { Press("claimBtn"); }, kReward},
       {"stage: video watched", true, true, [this] { Press("rvClaim"), videos_.Watch(); }, 2 * kReward},
       {"stage: no video ready", true, true, [this] { Press("rvClaim"), videos_.NoneReady(); }, kReward},
-      {"stage: no ad service at all", true, false, [this] { Press("rvClaim"); }, kReward},
       {"stage: back", true, true, [this] { Press("backButton"); }, 0},
   };
   for (const auto& c : cases) {
@@ -105,6 +103,25 @@ TEST_F(ResultPopupTest, EveryWayOutPaysItsShareSavesAndEndsTheRun) {
     Frames(30);
     EXPECT_FALSE(LastPopup(c.stage ? "StageOver" : "RushFinish")) << "the popup has gone";
     EXPECT_FALSE(parts_.view->IsShown()) << "the rush view is hidden";
+  }
+}
+
+TEST_F(ResultPopupTest, WithNoAdServiceAVideoPressDoesNothingAndThePlainClaimStillPays) {
+  Monetize::AdManager::ResetForTests();  // no ad SDK at all
+  for (bool stage : {false, true}) {
+    SCOPED_TRACE(stage ? "stage" : "endless");
+    ASSERT_TRUE(Finish(stage));
+    Press(stage ? "rvClaim" : "rvBtn");
+    Frames(30);
+    EXPECT_EQ(Paid(), 0);
+    EXPECT_EQ(fades_, 0) << "the run goes on to its popup's next way out";
+    EXPECT_FALSE(stage ? stage_->VideoPending() : finish_->VideoPending()) << "nothing was asked for";
+    EXPECT_FALSE(stage ? stage_->Closed() : finish_->Closed());
+    EXPECT_TRUE(LastPopup(stage ? "StageOver" : "RushFinish")) << "the popup stays";
+    Press(stage ? "claimBtn" : "calimBtn");
+    EXPECT_EQ(Paid(), kReward);
+    EXPECT_TRUE(RunEnded());
+    Frames(30);
   }
 }
 
@@ -189,6 +206,27 @@ TEST_F(ResultPopupTest, AVideoClosedEarlyLeavesThePlainRewardToClaim) {
     EXPECT_FALSE((stage ? stage_->rvClaim : finish_->rvBtn)->interactable) << "the video was used";
     Press(stage ? "claimBtn" : "calimBtn");
     EXPECT_EQ(Paid(), kReward);
+    Frames(30);
+  }
+}
+
+TEST_F(ResultPopupTest, AfterAVideoClosedEarlyTheVideoButtonTriesAgain) {
+  videos_.Install();
+  for (bool stage : {false, true}) {
+    SCOPED_TRACE(stage ? "stage" : "endless");
+    videos_.requests.clear();
+    ASSERT_TRUE(Finish(stage));
+    const char* rv = stage ? "rvClaim" : "rvBtn";
+    Press(rv);
+    videos_.CloseEarly(0);
+    EXPECT_EQ(Paid(), 0) << "no reward without the video's reward";
+    EXPECT_FALSE(stage ? stage_->VideoPending() : finish_->VideoPending());
+    EXPECT_EQ(fades_, 0) << "the popup stays open";
+    Press(rv);
+    ASSERT_EQ(videos_.requests.size(), 2u) << "the retry asks for a video";
+    videos_.Watch(1);
+    EXPECT_EQ(Paid(), 2 * kReward);
+    EXPECT_EQ(fades_, 1);
     Frames(30);
   }
 }
