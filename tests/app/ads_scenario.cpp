@@ -77,7 +77,7 @@ TEST(AdsScenario, AVideoClosedEarlyPaysNothingAndThePopupStays) {
   EXPECT_NE(r.err.find("rewarded video closed early, no reward"), std::string::npos);
 }
 
-TEST(AdsScenario, WhenEveryLoadFailsTheClaimPaysNothingAndTheRetriesAreLogged) {
+TEST(AdsScenario, WhenEveryLoadFailsTheLockedVideoClaimPaysNothingAndTheRetriesAreLogged) {
   test::TempDir dir;
   auto r = Play(dir, "fail", std::string(kToUnlock) + "tap rvClaim\nseconds 0.5\ntext gemText\nprefs\nseconds 12\n");
   ASSERT_EQ(r.exitCode, 0) << r.err;
@@ -85,7 +85,8 @@ TEST(AdsScenario, WhenEveryLoadFailsTheClaimPaysNothingAndTheRetriesAreLogged) {
   ASSERT_EQ(out.size(), 2u) << r.out;
   EXPECT_EQ(out[0], "0") << "no video could be shown: nothing paid";
   EXPECT_EQ(test::Saved(out[1])["Gem"], 0);
-  EXPECT_NE(r.err.find("RV Fail:0"), std::string::npos) << "the popup's not-ready answer ran";
+  // No video ever loads, so the video claim stays locked: the tap reaches no request at all.
+  EXPECT_EQ(r.err.find("RV Fail:0"), std::string::npos) << "a locked video button took the tap";
   // Both formats fail and retry after 2, 4, 8 s, each reporting the count before its failure.
   for (const char* n : {"0", "1", "2"}) {
     EXPECT_NE(r.err.find(std::string("\"value\":\"Rewarded ad failed to load. RetryAttempt : ") + n + "\""),

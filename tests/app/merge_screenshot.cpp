@@ -113,7 +113,8 @@ TEST_F(ScreensTest, TheMergeScreenItsDragTheShopAndTheUnlockPopup) {
     EXPECT_TRUE(Near(png.At(855, 377), 0x1f, 0x9d, 0x55)) << "the top row's buy button";
     EXPECT_GT(png.Count(280, 395, 700, 450, [](Pixel p) { return p.b > 220 && p.r < 160; }), 100)
         << "a gem price in the gems' blue";
-    EXPECT_TRUE(Near(png.At(855, 607), 0xe6, 0x7e, 0x22)) << "the video button";
+    // No ad service in these pictures: the video button shows its locked look, not the video orange.
+    EXPECT_TRUE(Near(png.At(855, 607), 0x3e, 0x2a, 0x1c)) << "the video button, locked";
     EXPECT_TRUE(Near(png.At(735, 1070), 0x2c, 0x35, 0x50)) << "a locked row's plate";
     EXPECT_GT(png.Count(740, 1040, 960, 1100, Bright), 300) << "its word";
   }
@@ -123,7 +124,7 @@ TEST_F(ScreensTest, TheMergeScreenItsDragTheShopAndTheUnlockPopup) {
     EXPECT_GT(png.Count(200, 240, 880, 340, Gold), 1500) << "the title";
     EXPECT_GT(png.Count(340, 360, 740, 760, Gold), 3000) << "the new ship's picture";
     EXPECT_TRUE(Near(png.At(200, 1200), 0x1f, 0x9d, 0x55)) << "the claim";
-    EXPECT_TRUE(Near(png.At(900, 1200), 0xe6, 0x7e, 0x22)) << "the video claim";
+    EXPECT_TRUE(Near(png.At(900, 1200), 0x3a, 0x25, 0x18)) << "the video claim, locked (no ad service)";
   }
 }
 
