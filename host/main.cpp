@@ -1,5 +1,7 @@
 #include "host/main.h"
 
+#include <SDL.h>
+
 #include <cstdio>
 
 #include "host/headless/headless_host.h"
@@ -62,6 +64,9 @@ int Main(int argc, char** argv, const GameSetup& setup) {
   Session session;
   if (!session.Start(o, setup, error)) {
     Log::Error("fleetforge: " + error);
+    // A player who started the game twice sees why the second window does nothing.
+    if (session.FolderInUse())
+      SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, "Fleetforge", error.c_str(), window.window());
     return 1;
   }
   return window.Run(session);
