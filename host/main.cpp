@@ -7,6 +7,7 @@
 #include "host/headless/headless_host.h"
 #include "host/options.h"
 #include "host/sdl/window_host.h"
+#include "host/stop_signal.h"
 #include "host/web/web_view_host.h"
 #include "platform/log.h"
 
@@ -40,6 +41,8 @@ int Main(int argc, char** argv, const GameSetup& setup) {
     return ok ? 0 : 5;
   }
 
+  // Before the session: a signal during the start is answered at the first frame.
+  CatchStopSignals();
   if (o.headless) {
     // Before the session, so the game's views find it; gone after the session's world.
     web::ScopedWebBackend web;

@@ -5,11 +5,13 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <map>
 #include <sstream>
 #include <string>
+#include <thread>
 
 #include "tests/app/game_run.h"
 
@@ -84,6 +86,49 @@ TEST(ProcessScenario, ASecondCopyOnTheSameDataFolderIsRefusedAndTouchesNothing) 
     auto saved = test::Saved(LastPrefsLine(next.out));
     EXPECT_EQ(saved.value("MergeBag", ""), "1,1,1,0,0,0,0,0,0,0,0,0,") << c.name << "\n" << next.out;
     EXPECT_TRUE(saved.contains("QuitDate")) << c.name;
+  }
+}
+
+// How the game is busy when the signal comes.
+struct Busy {
+  const char* name;
+  const char* lines;  // after the merge screen is up and the save printed
+  bool clockRuns;     // game time passes until the signal
+};
+
+TEST(ProcessScenario, SigtermAndSigintQuitInOrderWithinASecond) {
+  const Busy busy[] = {{"in a long seconds line", "seconds 100000\nquit\n", true},
+                       {"waiting for its next script line", "", false}};
+  for (int sig : {SIGTERM, SIGINT}) {
+    for (const auto& b : busy) {
+      const std::string what = std::string(sig == SIGTERM ? "SIGTERM " : "SIGINT ") + b.name;
+      test::TempDir dir, other;
+      const std::string data = dir.path().string();
+      test::Background game(test::HeadlessArgs(data, {"--seed", "7", "--now", test::kNow}), other.path().string());
+      ASSERT_TRUE(game.started());
+      game.Send("until MergeUI 5\ntap buyButton\nprefs\n");
+      ASSERT_TRUE(game.WaitForOut("MergeBag", 30)) << what << "\n" << game.Err();
+      const auto atSignal = test::Saved(LastPrefsLine(game.Out()));
+      game.Send(b.lines);
+      std::this_thread::sleep_for(std::chrono::milliseconds(300));
+      const auto sent = std::chrono::steady_clock::now();
+      game.Signal(sig);
+      const int code = game.Wait(1.0);
+      const double took = std::chrono::duration<double>(std::chrono::steady_clock::now() - sent).count();
+      EXPECT_EQ(code, 0) << what << " (-2: still running after 1 s)\n" << game.Err();
+      std::printf("%s: exited %d after %.3f s\n", what.c_str(), code, took);
+      // The quit hooks ran: the quit is logged, the save holds the bag and the date of the quit.
+      EXPECT_NE(game.Err().find("fleetforge quit after"), std::string::npos) << what << "\n" << game.Err();
+      test::TempDir scriptDir;
+      auto next = test::RunScript(scriptDir.path().string(), "prefs\nquit\n", {"--data-dir", data});
+      ASSERT_EQ(next.exitCode, 0) << what << "\n" << next.err;
+      auto saved = test::Saved(LastPrefsLine(next.out));
+      EXPECT_EQ(saved.value("MergeBag", ""), "1,1,1,0,0,0,0,0,0,0,0,0,") << what;
+      ASSERT_TRUE(saved.contains("QuitDate")) << what;
+      if (b.clockRuns) {
+        EXPECT_NE(saved["QuitDate"], atSignal["QuitDate"]) << what << ": the date is not the quit's";
+      }
+    }
   }
 }
 

@@ -133,11 +133,14 @@ void Background::Send(std::string_view lines) {
   sigaction(SIGPIPE, &old, nullptr);
 }
 
-bool Background::WaitForOut(std::string_view text, double seconds) {
+bool Background::WaitForOut(std::string_view text, double seconds) { return WaitFor(outPath_, text, seconds); }
+bool Background::WaitForErr(std::string_view text, double seconds) { return WaitFor(errPath_, text, seconds); }
+
+bool Background::WaitFor(const std::string& path, std::string_view text, double seconds) {
   const auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
   while (std::chrono::steady_clock::now() < end) {
-    if (Out().find(text) != std::string::npos) return true;
-    if (Reaped()) return Out().find(text) != std::string::npos;
+    if (ReadAll(path).find(text) != std::string::npos) return true;
+    if (Reaped()) return ReadAll(path).find(text) != std::string::npos;
     std::this_thread::sleep_for(std::chrono::milliseconds(10));
   }
   return false;

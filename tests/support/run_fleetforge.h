@@ -46,6 +46,7 @@ class Background {
   void Send(std::string_view lines);
   // Until stdout holds text; false when it has not after `seconds` or the process ended.
   bool WaitForOut(std::string_view text, double seconds);
+  bool WaitForErr(std::string_view text, double seconds);
   // The exit status once it has exited (-1 when ended by a signal); -2 when still running after
   // `seconds`.
   int Wait(double seconds);
@@ -55,6 +56,7 @@ class Background {
 
  private:
   bool Reaped();
+  bool WaitFor(const std::string& path, std::string_view text, double seconds);
 
   int pid_ = -1;
   int status_ = 0;
