@@ -4,6 +4,7 @@
 // it, so a bad file reads the same whichever part of the game it belongs to.
 #include <cmath>
 #include <cstdint>
+#include <filesystem>
 #include <fstream>
 #include <initializer_list>
 #include <limits>
@@ -31,15 +32,34 @@ class ContentFileReader {
   ContentFileReader(std::string path, std::string* error, Fractions fractions = Fractions::told)
       : path_(std::move(path)), error_(error), fractions_(fractions) {}
 
+  // The largest content file read: the shipped ones are a few KiB, and the parsed tree of a file
+  // costs many times its size.
+  static constexpr std::uintmax_t kMaxFileBytes = std::uintmax_t{16} << 20;
+
   bool Parse(json* out) {
+    // Looked at before it is opened: opening a pipe waits for a writer, and a device such as
+    // /dev/zero never ends.
+    std::error_code ec;
+    const std::filesystem::file_status status = std::filesystem::status(path_, ec);
+    if (std::filesystem::exists(status) && !std::filesystem::is_regular_file(status))
+      return Fail("", "not a regular file");
+    const std::uintmax_t size = std::filesystem::file_size(path_, ec);
+    if (!ec && size > kMaxFileBytes) return Fail("", TooLarge());
     std::ifstream in(path_, std::ios::binary);
     if (!in) return Fail("", "cannot be read");
-    std::stringstream text;
-    text << in.rdbuf();
+    // Bounded as it is read too, for a file that grew since it was looked at.
+    std::string text;
+    if (!ec) text.reserve(static_cast<size_t>(size));
+    char chunk[16384];
+    while (in.read(chunk, sizeof chunk) || in.gcount() > 0) {
+      text.append(chunk, static_cast<size_t>(in.gcount()));
+      if (text.size() > kMaxFileBytes) return Fail("", TooLarge());
+    }
+    if (in.bad()) return Fail("", "cannot be read");
     // The parser reports where the text breaks only through its exceptions: a syntax error, and
     // a number too large for a double ("1e400"), which is not a parse_error.
     try {
-      *out = json::parse(text.str());
+      *out = json::parse(text);
     } catch (const json::exception& e) {
       std::string what = e.what();
       if (auto p = what.find("] "); p != std::string::npos) what = what.substr(p + 2);
@@ -271,6 +291,8 @@ class ContentFileReader {
   }
 
  private:
+  static std::string TooLarge() { return "larger than " + std::to_string(kMaxFileBytes >> 20) + " MiB"; }
+
   std::string path_;
   std::string* error_;
   Fractions fractions_;

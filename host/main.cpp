@@ -1,10 +1,13 @@
 #include "host/main.h"
 
+#include <SDL.h>
+
 #include <cstdio>
 
 #include "host/headless/headless_host.h"
 #include "host/options.h"
 #include "host/sdl/window_host.h"
+#include "host/stop_signal.h"
 #include "host/web/web_view_host.h"
 #include "platform/log.h"
 
@@ -38,6 +41,8 @@ int Main(int argc, char** argv, const GameSetup& setup) {
     return ok ? 0 : 5;
   }
 
+  // Before the session: a signal during the start is answered at the first frame.
+  CatchStopSignals();
   if (o.headless) {
     // Before the session, so the game's views find it; gone after the session's world.
     web::ScopedWebBackend web;
@@ -62,6 +67,9 @@ int Main(int argc, char** argv, const GameSetup& setup) {
   Session session;
   if (!session.Start(o, setup, error)) {
     Log::Error("fleetforge: " + error);
+    // A player who started the game twice sees why the second window does nothing.
+    if (session.FolderInUse())
+      SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, "Fleetforge", error.c_str(), window.window());
     return 1;
   }
   return window.Run(session);

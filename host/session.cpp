@@ -62,9 +62,19 @@ bool Session::Start(const Options& o, const GameSetup& setup, std::string& error
     error = "cannot use data folder \"" + dir + "\": " + (ec ? ec.message() : "not a folder");
     return false;
   }
+  // Before anything is written there: the log, the store, the analytics events.
+  std::string lockError;
+  const DataFolderLock::Result lock = folderLock_.Take(dir, lockError);
+  if (lock == DataFolderLock::Result::InUse) {
+    folderInUse_ = true;
+    error = "the data folder \"" + dir + "\" is in use by another copy of Fleetforge; close that one first";
+    return false;
+  }
   App::SetDataDir(dir);
   Log::SetFile(dir + "/fleetforge.log");
   Log::Info("fleetforge start, data folder " + dir);
+  // A folder that cannot be locked (a read-only or network one) is still played on, unguarded.
+  if (lock == DataFolderLock::Result::Failed) Log::Error(lockError + "; another copy could share this save");
   DeviceFacts facts = ReadDeviceFacts();
   facts.deviceId = System::Facts().deviceId;  // the game's save keeps that one
   System::SetFacts(std::move(facts));

@@ -7,6 +7,7 @@
 #include <string>
 #include <string_view>
 
+#include "host/data_lock.h"
 #include "host/options.h"
 #include "platform/scene.h"
 
@@ -39,8 +40,11 @@ class Session {
   Session(const Session&) = delete;
   Session& operator=(const Session&) = delete;
 
-  // False, with a reason, when the game cannot start (the data folder cannot be made).
+  // False, with a reason, when the game cannot start (the data folder cannot be made, or
+  // another copy of the game has it: see FolderInUse).
   bool Start(const Options& options, const GameSetup& setup, std::string& error);
+  // Start refused because another process holds the data folder; nothing in it was touched.
+  bool FolderInUse() const { return folderInUse_; }
 
   // One frame of the world. The host has already fed this frame's input (platform/input.h).
   void Frame(float rawDeltaSeconds);
@@ -70,6 +74,8 @@ class Session {
   std::string PrefsJson() const;
 
  private:
+  // First, so that it is released last, after the store is closed.
+  DataFolderLock folderLock_;
   Options options_;
   std::unique_ptr<World> world_;
   std::unique_ptr<TestAdSdk> ads_;  // the desktop's test-ad SDK, when one is chosen
@@ -77,6 +83,7 @@ class Session {
   bool quitDone_ = false;
   bool prefsOpen_ = false;
   bool batterySaver_ = false;
+  bool folderInUse_ = false;
 };
 
 }  // namespace ff::host

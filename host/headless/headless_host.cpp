@@ -1,13 +1,12 @@
 #include "host/headless/headless_host.h"
 
-#include <atomic>
-#include <csignal>
 #include <filesystem>
 #include <fstream>
 #include <iostream>
 
 #include "host/keys.h"
 #include "host/probe.h"
+#include "host/stop_signal.h"
 #include "platform/app.h"
 #include "platform/audio.h"
 #include "platform/clock.h"
@@ -16,9 +15,6 @@
 
 namespace ff::host {
 namespace {
-
-std::atomic<bool> g_stop{false};
-extern "C" void OnStopSignal(int) { g_stop = true; }
 
 std::string Quoted(const std::string& s) { return "\"" + s + "\""; }
 
@@ -59,6 +55,11 @@ void HeadlessHost::Queue(Feed kind, Vector2 at, std::string_view key) { pending_
 
 void HeadlessHost::RunFrame() {
   if (session_.QuitRequested()) return;
+  // Every command's frames come through here, so a stop signal ends even a long "seconds" line.
+  if (StopSignalled()) {
+    session_.Quit();
+    return;
+  }
   Input::BeginFrame(frameTime_);
   for (const Pending& p : pending_) {
     switch (p.kind) {
@@ -131,6 +132,7 @@ bool HeadlessHost::Execute(const ScriptCommand& c, std::string& error) {
       };
       while (!shown()) {
         if (session_.QuitRequested()) {
+          if (StopSignalled()) return true;  // told to stop: not the script's failure
           error = Quoted(c.a) + " was not active when the game quit";
           return false;
         }
@@ -236,8 +238,6 @@ bool HeadlessHost::Execute(const ScriptCommand& c, std::string& error) {
 int RunHeadless(Session& session) {
   const Options& o = session.options();
   HeadlessHost host(session, std::cout);
-  std::signal(SIGINT, OnStopSignal);
-  std::signal(SIGTERM, OnStopSignal);
   int code = 0;
   if (o.script) {
     std::ifstream file;
@@ -257,12 +257,12 @@ int RunHeadless(Session& session) {
     if (!r.ok) {
       Log::Error("script line " + std::to_string(r.line) + ": " + r.reason);
       code = 3;
-    } else if (!session.QuitRequested()) {
+    } else if (!session.QuitRequested() && !StopSignalled()) {
       // A script that ends without "quit" leaves like a killed app: no quit hooks.
       Log::Info("script ended without quit");
     }
   } else {
-    while (!session.QuitRequested() && !g_stop &&
+    while (!session.QuitRequested() && !StopSignalled() &&
            (o.frames < 0 || static_cast<int64_t>(session.frames()) < o.frames))
       host.RunFrame();
   }
@@ -273,7 +273,8 @@ int RunHeadless(Session& session) {
       code = 4;
     }
   }
-  if (!o.script || g_stop) session.Quit();
+  // A stop signal while the script waits for its next line (stdin) quits here.
+  if (!o.script || StopSignalled()) session.Quit();
   return code;
 }
 

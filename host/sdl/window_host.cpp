@@ -7,6 +7,7 @@
 
 #include "host/keys.h"
 #include "host/probe.h"
+#include "host/stop_signal.h"
 #include "platform/app.h"
 #include "platform/input.h"
 #include "platform/log.h"
@@ -98,6 +99,9 @@ bool WindowHost::Open(std::string& error, int width, int height, RendererMode mo
   SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
   SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "1");
   SDL_SetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, "0");
+  // SIGINT and SIGTERM are the host's own (host/stop_signal.h), the same in both hosts; SDL's
+  // would stand aside anyway where the signal was ignored when the game started.
+  SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
   // SDL falls back to its offscreen driver when it finds no display, and probing Wayland with
   // no session prints to stderr: with neither display variable, there is no display. Asking for
   // a driver by SDL_VIDEODRIVER (offscreen in tests) is taken at its word.
@@ -351,6 +355,7 @@ int WindowHost::Run(Session& session) {
     }
     SDL_Event e;
     while (SDL_PollEvent(&e)) HandleEvent(e, session);
+    if (StopSignalled()) session.Quit();
     if (session.QuitRequested()) break;
 
     renderer_->UpdateOutputSize();

@@ -26,3 +26,46 @@ RunResult RunShell(const std::string& command, const std::string& workDir);
 RunResult RunScript(const std::string& dataDir, std::string_view script, const std::vector<std::string>& args = {});
 
 }  // namespace ff::test
+
+namespace ff::test {
+
+// fleetforge (or a wrapper that starts it) running in the background: its script lines fed
+// through stdin as the test goes (--script -), stdout and stderr into files of workDir. Killed
+// when the object goes if it is still running.
+class Background {
+ public:
+  // argv[0] is the program, looked up on PATH; the environment is the test's without a display,
+  // with SDL's dummy drivers (headless) or with only the audio one dummy (window).
+  Background(std::vector<std::string> argv, const std::string& workDir, bool headless = true);
+  ~Background();
+  Background(const Background&) = delete;
+  Background& operator=(const Background&) = delete;
+
+  bool started() const { return pid_ > 0; }
+  int pid() const { return pid_; }
+  void Send(std::string_view lines);
+  // Until stdout holds text; false when it has not after `seconds` or the process ended.
+  bool WaitForOut(std::string_view text, double seconds);
+  bool WaitForErr(std::string_view text, double seconds);
+  // The exit status once it has exited (-1 when ended by a signal); -2 when still running after
+  // `seconds`.
+  int Wait(double seconds);
+  void Signal(int sig);
+  std::string Out() const;
+  std::string Err() const;
+
+ private:
+  bool Reaped();
+  bool WaitFor(const std::string& path, std::string_view text, double seconds);
+
+  int pid_ = -1;
+  int status_ = 0;
+  int input_ = -1;  // the write end of its stdin
+  bool reaped_ = false;
+  std::string outPath_, errPath_;
+};
+
+// fleetforge --headless --data-dir dataDir --script - [args] in the background.
+std::vector<std::string> HeadlessArgs(const std::string& dataDir, const std::vector<std::string>& args = {});
+
+}  // namespace ff::test
