@@ -10,6 +10,7 @@
 #include <set>
 
 #include "host/text.h"
+#include "host/web/markup_bounds.h"
 #include "host/web/page.h"
 #include "host/web/url.h"
 #include "platform/game_object.h"
@@ -148,6 +149,15 @@ struct Core : std::enable_shared_from_this<Core> {
     Log::Info("web view: load " + Short(address));
     MainThreadPoster post = poster;
     fetcher.Submit(address, cancel, [weak, mine, post](FetchResult&& r) {
+      // A page litehtml could not build in a frame's time (or at all) is no answer, as a failed
+      // load is; checked here, off the frame.
+      if (r.status != 0 && r.contentType == "text/html") {
+        if (std::string why = MarkupBeyondBounds(r.body); !why.empty()) {
+          r.status = 0;
+          r.body.clear();
+          r.error = "page refused, " + why;
+        }
+      }
       post([weak, mine, r = std::move(r)]() mutable {
         if (auto c = weak.lock()) c->Finished(mine, std::move(r));
       });

@@ -450,6 +450,49 @@ TEST_F(WebViewThreadTest, RedirectsAreFollowedAFewTimesAndOnlyHtmlIsLaidOut) {
   }
 }
 
+// A page the markup scan refuses is no answer (the panel stays as after a failed load), with a
+// line in the log, and no frame of the load waits on litehtml for long.
+TEST_F(WebViewThreadTest, APageBeyondTheMarkupBoundsIsNoAnswerAndHoldsNoFrame) {
+  auto nested = [](const std::string& tag, int n) {
+    std::string s;
+    for (int i = 0; i < n; ++i) s += "<" + tag + ">";
+    s += "deep";
+    for (int i = 0; i < n; ++i) s += "</" + tag + ">";
+    return s;
+  };
+  std::string spans;
+  for (int i = 0; i < 100000; ++i) spans += "<span>";
+  ads.Write("spans.html", spans + "deep");  // 600 KB, under the size cap, never closed
+  ads.Write("divs.html", nested("div", 10000));
+  ads.Write("fits.html", nested("div", 30));
+  struct Case {
+    const char* path;
+    int status;
+    const char* painted;
+  } cases[] = {{"/spans.html", 0, ""}, {"/divs.html", 0, ""}, {"/fits.html", 200, "deep"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.path);
+    WebViewWorld w(backend);
+    w.view->Show(0);
+    ff::Log::StartCapture();
+    w.view->Load(Url(c.path));
+    double longest = 0;
+    ASSERT_TRUE(w.FramesUntil([&] {
+      const auto t0 = std::chrono::steady_clock::now();
+      w.Frame();
+      longest = std::max(longest, std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count());
+      return !w.finished.empty();
+    }));
+    ff::Log::StopCapture();
+    EXPECT_EQ(w.finished, std::vector<int>{c.status});
+    EXPECT_EQ(ff::Log::Captured("page refused, nested over"), c.status == 0);
+    EXPECT_LT(longest, 25.0) << "ms";
+    w.Frame();
+    w.Paint();
+    EXPECT_EQ(w.PaintedText(), c.painted);
+  }
+}
+
 TEST(WebViewHttpsThread, ASelfSignedServerIsNoAnswerBecauseCertificatesAreChecked) {
   ff::test::TempDir tmp;
   ASSERT_TRUE(fftest::WriteSelfSignedCert(tmp.File("cert.pem"), tmp.File("key.pem")));
