@@ -10,6 +10,7 @@
 #include <set>
 
 #include "host/text.h"
+#include "host/web/image_header.h"
 #include "host/web/markup_bounds.h"
 #include "host/web/page.h"
 #include "host/web/url.h"
@@ -24,7 +25,11 @@
 namespace ff::host::web {
 namespace {
 
+// A picture is read only when its header declares at most this: a house ad's art is a few
+// hundred px a side, and each picture is held three times while it is converted (16 MB apiece
+// at the budget).
 constexpr int kMaxImageSide = 4096;
+constexpr long long kMaxImagePixels = 2048LL * 2048;
 // A page that keeps refreshing itself (to itself or in a ring) is stopped after this many
 // navigations in a row that no tap or load of the game started.
 constexpr int kMaxSelfNavigations = 8;
@@ -41,6 +46,9 @@ struct Decoded {
 
 // Worker thread. SDL_image's decoders are taken one at a time.
 bool DecodeImage(const std::string& body, Decoded& out, std::string& error) {
+  // The decoders allocate the declared picture before they read a pixel: the header decides.
+  error = ImageBeyondBounds(ReadImageHeader(body), kMaxImageSide, kMaxImagePixels);
+  if (!error.empty()) return false;
   std::lock_guard<std::mutex> lock(DecodeMutex());
   SDL_RWops* rw = SDL_RWFromConstMem(body.data(), static_cast<int>(body.size()));
   SDL_Surface* s = rw ? IMG_Load_RW(rw, 1) : nullptr;
@@ -54,7 +62,8 @@ bool DecodeImage(const std::string& body, Decoded& out, std::string& error) {
     error = SDL_GetError();
     return false;
   }
-  bool ok = c->w > 0 && c->h > 0 && c->w <= kMaxImageSide && c->h <= kMaxImageSide;
+  bool ok = c->w > 0 && c->h > 0 && c->w <= kMaxImageSide && c->h <= kMaxImageSide &&
+            static_cast<long long>(c->w) * c->h <= kMaxImagePixels;
   if (ok) {
     out.w = c->w;
     out.h = c->h;

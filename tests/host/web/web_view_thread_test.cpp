@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <fstream>
 #include <thread>
 
 #include "host/web/fetcher.h"
@@ -414,6 +415,41 @@ TEST_F(WebViewThreadTest, PicturesAreFetchedBesideThePageAndPaintedAsTextures) {
       EXPECT_NEAR(q.centre.x, kPanel.x + 15 * 2.625f, 0.5f);
     }
   EXPECT_TRUE(drawn);
+}
+
+// The process's peak resident memory so far, in MB.
+long PeakMb() {
+  std::ifstream in("/proc/self/status");
+  std::string line;
+  while (std::getline(in, line))
+    if (line.rfind("VmHWM:", 0) == 0) return std::stol(line.substr(6)) / 1024;
+  return 0;
+}
+
+TEST_F(WebViewThreadTest, APictureDeclaringAHugeSizeIsRefusedBeforeItIsDecoded) {
+  // 74 bytes whose header declares 30000x30000 px: decoded, 3.5 GB.
+  std::filesystem::create_directories(ads.dir() / "img");
+  std::ofstream(ads.dir() / "img" / "huge.png", std::ios::binary)
+      << std::string("\x89\x50\x4e\x47\x0d\x0a\x1a\x0a\x00\x00\x00\x0d\x49\x48\x44\x52\x00\x00\x75\x30\x00\x00\x75\x30"
+                     "\x08\x06\x00\x00\x00\x66\x27\xf8\xba\x00\x00\x00\x11\x49\x44\x41\x54\x78\xda\x63\x60\x18\x05"
+                     "\xa3\x60\x14\x0c\x77\x00\x00\x03\xe8\x00\x01\xce\x49\x4c\x58\x00\x00\x00\x00\x49\x45\x4e\x44"
+                     "\xae\x42\x60\x82",
+                     74);
+  ads.Write("huge.html", R"(<html><body style="margin:0"><p>art</p><img src="img/huge.png" width="30" height="20"></body></html>)");
+  const long before = PeakMb();
+  WebViewWorld w(backend);
+  ff::Log::StartCapture();
+  ASSERT_TRUE(w.LoadAndWait(Url("/huge.html")));
+  EXPECT_EQ(w.finished, std::vector<int>{200}) << "the page stands without its picture";
+  ASSERT_TRUE(w.FramesUntil([&] { return ff::Log::Captured("image " + Url("/img/huge.png") + " not shown"); }));
+  ff::Log::StopCapture();
+  EXPECT_TRUE(ff::Log::Captured("the png declares 30000x30000 px, over the bound"));
+  EXPECT_LT(PeakMb() - before, 64) << "MB over the peak before the load";
+  EXPECT_EQ(ff::FindTexture("web:" + Url("/img/huge.png")), ff::kNoTexture);
+  w.view->Show(0);
+  w.Frame();
+  w.Paint();
+  EXPECT_EQ(w.PaintedText(), "art");
 }
 
 TEST_F(WebViewThreadTest, RedirectsAreFollowedAFewTimesAndOnlyHtmlIsLaidOut) {
