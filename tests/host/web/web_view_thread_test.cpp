@@ -529,6 +529,85 @@ TEST_F(WebViewThreadTest, APageBeyondTheMarkupBoundsIsNoAnswerAndHoldsNoFrame) {
   }
 }
 
+// A server on a free port of 127.0.0.1 that answers each connection with head, then one byte of
+// filler every 50 ms, for at most 8 s (so a test of a fetch without a deadline still ends).
+class TrickleServer {
+ public:
+  TrickleServer(std::string head, char filler) : head_(std::move(head)), filler_(filler) {
+    fd_ = ::socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in a{};
+    a.sin_family = AF_INET;
+    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    ::bind(fd_, reinterpret_cast<sockaddr*>(&a), sizeof a);
+    socklen_t len = sizeof a;
+    ::getsockname(fd_, reinterpret_cast<sockaddr*>(&a), &len);
+    port = ntohs(a.sin_port);
+    ::listen(fd_, 8);
+    thread_ = std::thread([this] { Serve(); });
+  }
+  ~TrickleServer() {
+    stop_ = true;
+    ::shutdown(fd_, SHUT_RDWR);
+    thread_.join();
+    ::close(fd_);
+  }
+  std::string Url() const { return "http://127.0.0.1:" + std::to_string(port) + "/get_ads"; }
+  int port = 0;
+
+ private:
+  void Serve() {
+    int c = ::accept(fd_, nullptr, nullptr);
+    if (c < 0) return;
+    char request[4096];
+    (void)::recv(c, request, sizeof request, 0);
+    bool open = ::send(c, head_.data(), head_.size(), MSG_NOSIGNAL) >= 0;
+    for (int i = 0; open && !stop_ && i < 160; ++i) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(50));
+      open = ::send(c, &filler_, 1, MSG_NOSIGNAL) == 1;
+    }
+    ::close(c);
+  }
+  std::string head_;
+  char filler_;
+  int fd_ = -1;
+  std::atomic<bool> stop_{false};
+  std::thread thread_;
+};
+
+// Every byte comes well inside the read timeout, so only the load's own deadline ends these.
+TEST(WebFetchThread, AServerTricklingItsAnswerIsCutAtTheLoadsDeadline) {
+  struct Case {
+    const char* name;
+    std::string head;
+    char filler;
+  } cases[] = {
+      {"a body that never ends", "HTTP/1.1 200 OK\r\nContent-Type: text/html\r\nContent-Length: 100000000\r\n\r\n<p>", 'x'},
+      {"a chunk that never ends", "HTTP/1.1 200 OK\r\nContent-Type: text/html\r\nTransfer-Encoding: chunked\r\n\r\n5f5e100\r\n", 'x'},
+      {"a header line that never ends", "HTTP/1.1 200 OK\r\nX-Filler: ", 'x'},
+      {"headers that never end", "HTTP/1.1 200 OK\r\n", '\n'},
+  };
+  ff::host::web::FetchOptions o = fftest::QuickFetch();
+  o.totalTimeoutMs = 600;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TrickleServer server(c.head, c.filler);
+    const auto t0 = std::chrono::steady_clock::now();
+    ff::host::web::FetchResult r = ff::host::web::Fetch(server.Url(), o);
+    const double s = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.error, "no whole answer within 600 ms");
+    EXPECT_TRUE(r.body.empty());
+    EXPECT_GT(s, 0.5);
+    EXPECT_LT(s, 1.0);
+  }
+  // Through the web view: no answer, as for a server that never came.
+  TrickleServer server(cases[0].head, 'x');
+  ff::host::web::WebBackend backend(o);
+  WebViewWorld w(backend);
+  ASSERT_TRUE(w.LoadAndWait(server.Url(), 1));
+  EXPECT_EQ(w.finished, std::vector<int>{0});
+}
+
 TEST(WebViewHttpsThread, ASelfSignedServerIsNoAnswerBecauseCertificatesAreChecked) {
   ff::test::TempDir tmp;
   ASSERT_TRUE(fftest::WriteSelfSignedCert(tmp.File("cert.pem"), tmp.File("key.pem")));
