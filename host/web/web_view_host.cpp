@@ -123,6 +123,8 @@ struct Core : std::enable_shared_from_this<Core> {
     int w = 0, h = 0;
   };
   std::map<std::string, Image> images;
+  // Pictures that arrived since the last frame: the page is laid out again once for all of them.
+  bool relayoutPending = false;
   bool refreshPending = false;
   double refreshDue = 0;
   std::string refreshUrl;
@@ -244,7 +246,7 @@ struct Core : std::enable_shared_from_this<Core> {
         TextureId id = CreateTexture("web:" + u, d->w, d->h, d->rgba.data());
         if (id == kNoTexture) return;
         c->images[u] = {true, id, d->w, d->h};
-        if (c->page) c->page->Relayout();
+        c->relayoutPending = true;
       });
     });
   }
@@ -278,6 +280,10 @@ struct Core : std::enable_shared_from_this<Core> {
 
   void Tick(float dt) {
     clock += dt;
+    if (relayoutPending) {
+      relayoutPending = false;
+      if (page) page->Relayout();
+    }
     if (alpha != (visible ? 1.f : 0.f)) {
       float step = fadeRate > 0 ? dt * fadeRate : 1.f;
       alpha = visible ? std::min(1.f, alpha + step) : std::max(0.f, alpha - step);

@@ -452,6 +452,44 @@ TEST_F(WebViewThreadTest, APictureDeclaringAHugeSizeIsRefusedBeforeItIsDecoded) 
   EXPECT_EQ(w.PaintedText(), "art");
 }
 
+// Pictures arriving together are laid out once in the frame they arrive, not once each: a page
+// at the element bound made of pictures would otherwise hold that frame for each of them.
+TEST_F(WebViewThreadTest, ManyPicturesArrivingTogetherHoldNoFrame) {
+  uint8_t px[4] = {200, 30, 30, 255};
+  SDL_Surface* pic = SDL_CreateRGBSurfaceWithFormatFrom(px, 1, 1, 32, 4, SDL_PIXELFORMAT_RGBA32);
+  ASSERT_TRUE(pic);
+  std::filesystem::create_directories(ads.dir() / "img");
+  ASSERT_EQ(IMG_SavePNG(pic, (ads.dir() / "img" / "0.png").c_str()), 0);
+  SDL_FreeSurface(pic);
+  std::string page = "<html><body style=\"margin:0\">";
+  const int count = 290;
+  for (int i = 0; i < count; ++i) {
+    if (i > 0) std::filesystem::copy_file(ads.dir() / "img" / "0.png", ads.dir() / "img" / (std::to_string(i) + ".png"));
+    page += "<img src=\"img/" + std::to_string(i) + ".png\" width=\"4\" height=\"4\">";
+  }
+  ads.Write("pics.html", page + "</body></html>");
+  WebViewWorld w(backend);
+  w.view->Show(0);
+  ASSERT_TRUE(w.LoadAndWait(Url("/pics.html")));
+  // The answers pile up while no frame runs; then one frame takes them all.
+  const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+  while (server->Requests().size() < static_cast<size_t>(count) + 1 && std::chrono::steady_clock::now() < end)
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  double longest = 0;
+  for (int i = 0; i < 10; ++i) {
+    const auto t0 = std::chrono::steady_clock::now();
+    w.Frame();
+    w.Paint();
+    longest = std::max(longest, std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count());
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  }
+  EXPECT_LT(longest, 25.0) << "ms";
+  size_t textured = 0;
+  for (const ff::QuadCommand& q : w.list.quads()) textured += q.texture != ff::kNoTexture;
+  EXPECT_EQ(textured, static_cast<size_t>(count));
+}
+
 TEST_F(WebViewThreadTest, RedirectsAreFollowedAFewTimesAndOnlyHtmlIsLaidOut) {
   TestServer odd;
   odd.server.Get("/hop", [](const httplib::Request&, httplib::Response& res) { res.set_redirect("/hop2"); });
