@@ -78,7 +78,7 @@ size_t FindEndTag(std::string_view s, size_t i, const Name& name) {
 std::string MarkupBeyondBounds(std::string_view s, const MarkupBounds& b) {
   std::vector<Name> open;
   open.reserve(static_cast<size_t>(std::max(b.maxDepth, 0)) + 1);
-  size_t elements = 0, words = 0;
+  size_t elements = 0, words = 0, rules = 0;
   size_t closedFormatting = 0;  // formatting elements a block closed by itself: copied at each start tag
   auto tooDeep = [&] { return "nested over " + std::to_string(b.maxDepth) + " elements deep"; };
   auto tooMany = [&] { return "over " + std::to_string(b.maxElements) + " elements"; };
@@ -137,6 +137,11 @@ std::string MarkupBeyondBounds(std::string_view s, const MarkupBounds& b) {
       if (Void(name)) continue;
       if (RawText(name)) {
         const size_t end = FindEndTag(s, std::min(i, s.size()), name);
+        if (Is(name, "style") && i < end) {
+          rules += static_cast<size_t>(std::count(s.begin() + static_cast<std::ptrdiff_t>(i),
+                                                  s.begin() + static_cast<std::ptrdiff_t>(end), '{'));
+          if (rules > b.maxStyleRules) return "over " + std::to_string(b.maxStyleRules) + " style rules";
+        }
         i = end == s.size() ? end : SkipAttributes(s, end) + 1;
         continue;
       }

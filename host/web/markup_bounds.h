@@ -4,9 +4,9 @@
 // grows faster than the page, so a page beyond these bounds is refused whole instead.
 //
 // The page is parsed and laid out on the frame's thread, at about 8 us per element and 2 us per
-// word, so the bounds are what a frame can spare: the largest page they let through takes a few
+// word (and its style sheets' rules matched against them), so the bounds are what a frame can spare: the largest page they let through takes a few
 // milliseconds (tests/host/web/markup_bounds_test.cpp times it). Our house ads use 15 elements,
-// 5 levels and 130 words; a rich ad twenty times theirs still fits.
+// 5 levels and 130 words; a rich ad many times theirs still fits.
 #include <cstddef>
 #include <string>
 #include <string_view>
@@ -15,8 +15,11 @@ namespace ff::host::web {
 
 struct MarkupBounds {
   int maxDepth = 32;         // elements open inside one another
-  size_t maxElements = 300;  // start tags, void ones included
-  size_t maxWords = 600;     // runs of text between spaces (litehtml makes an element of each)
+  size_t maxElements = 250;  // start tags, void ones included
+  size_t maxWords = 500;     // runs of text between spaces (litehtml makes an element of each)
+  // Rules of the page's <style> sheets (each '{'): every one is matched against every element,
+  // at about 12 us per rule on a page at the element bound. Our ads have 8.
+  size_t maxStyleRules = 100;
 };
 
 /// Empty when html stays inside bounds, else why not (for the log). Comments, doctypes and the

@@ -30,11 +30,14 @@ const MarkupBounds kBounds;
 // The largest pages the bounds let through, each at one bound with the others near theirs.
 std::string DeepestAccepted() { return Nested("div", kBounds.maxDepth); }
 std::string WidestAccepted() {
-  // Elements up to the bound, nested as deep as allowed, with as many words as allowed.
-  const int chunks = static_cast<int>(kBounds.maxElements) / kBounds.maxDepth;
+  // Elements up to the bound, nested as deep as allowed, with as many words and style rules as
+  // allowed, each rule to be matched against every element.
+  const int chunks = static_cast<int>(kBounds.maxElements - 1) / kBounds.maxDepth;
   const int words = static_cast<int>(kBounds.maxWords) / chunks;
-  std::string page = Repeat(Nested("div", kBounds.maxDepth, Repeat("word ", words)), chunks);
-  page += Repeat("<span></span>", static_cast<int>(kBounds.maxElements) - chunks * kBounds.maxDepth);
+  std::string page = "<style>";
+  for (size_t i = 0; i < kBounds.maxStyleRules; ++i) page += "div span .c" + std::to_string(i) + " > div { color: red; }";
+  page += "</style>" + Repeat(Nested("div", kBounds.maxDepth, Repeat("word ", words)), chunks);
+  page += Repeat("<span></span>", static_cast<int>(kBounds.maxElements - 1) - chunks * kBounds.maxDepth);
   return page;
 }
 
@@ -42,6 +45,7 @@ TEST(WebMarkupBounds, PagesAreMeasuredAsTheParserBuildsThem) {
   const int depth = kBounds.maxDepth;
   const int elements = static_cast<int>(kBounds.maxElements);
   const int words = static_cast<int>(kBounds.maxWords);
+  const int rules = static_cast<int>(kBounds.maxStyleRules);
   struct Case {
     const char* name;
     std::string html;
@@ -65,6 +69,8 @@ TEST(WebMarkupBounds, PagesAreMeasuredAsTheParserBuildsThem) {
       {"formatting copied after each block that closed it", Repeat("<p><b>x</p>", 20), "elements"},
       {"words to the bound", "<p>" + Repeat("word ", words) + "</p>", ""},
       {"one word more", "<p>" + Repeat("word ", words + 1) + "</p>", "words"},
+      {"style rules to the bound", "<style>" + Repeat("p b{color:red}", rules) + "</style><style>x</style>ok", ""},
+      {"one style rule more", Repeat("<style>p b{color:red}</style>", rules + 1), "style rules"},
       {"tags in a comment", "<!--" + Nested("div", 5000) + "-->ok", ""},
       {"tags in a script", "<script>" + Nested("div", 5000) + "</script>ok", ""},
       {"tags in a style", "<STYLE>/*" + Nested("div", 5000) + "*/</sTyle>ok", ""},
@@ -104,6 +110,8 @@ TEST(WebMarkupBounds, ARefusedPageIsNotBuiltAndTheLargestAcceptedOneLoadsWithinA
       {"100,000 nested spans", Nested("span", 100000), false},
       {"10,000 nested divs", Nested("div", 10000), false},
       {"3,000 nested divs", Nested("div", 3000), false},
+      {"a style sheet of 25,000 rules", "<style>" + Repeat("div span .c > i { color: red; }", 25000) + "</style>" +
+                                            Repeat("<div><span><i>w</i></span></div>", 60), false},
       {"the deepest accepted page", DeepestAccepted(), true},
       {"the widest accepted page", WidestAccepted(), true},
   };

@@ -462,7 +462,7 @@ TEST_F(WebViewThreadTest, ManyPicturesArrivingTogetherHoldNoFrame) {
   ASSERT_EQ(IMG_SavePNG(pic, (ads.dir() / "img" / "0.png").c_str()), 0);
   SDL_FreeSurface(pic);
   std::string page = "<html><body style=\"margin:0\">";
-  const int count = 290;
+  const int count = 240;  // inside the element bound
   for (int i = 0; i < count; ++i) {
     if (i > 0) std::filesystem::copy_file(ads.dir() / "img" / "0.png", ads.dir() / "img" / (std::to_string(i) + ".png"));
     page += "<img src=\"img/" + std::to_string(i) + ".png\" width=\"4\" height=\"4\">";
