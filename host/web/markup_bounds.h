@@ -4,9 +4,10 @@
 // grows faster than the page, so a page beyond these bounds is refused whole instead.
 //
 // The page is parsed and laid out on the frame's thread, at about 8 us per element and 2 us per
-// word (and its style sheets' rules matched against them), so the bounds are what a frame can spare: the largest page they let through takes a few
-// milliseconds (tests/host/web/markup_bounds_test.cpp times it). Our house ads use 15 elements,
-// 5 levels and 130 words; a rich ad many times theirs still fits.
+// word, and its style rules are matched against every element, so the bounds are what a frame
+// can spare: the largest page they let through takes about 5 ms
+// (tests/host/web/markup_bounds_test.cpp times it). Our house ads use 15 elements, 5 levels,
+// 8 style rules and 130 words; an ad many times richer still fits.
 #include <cstddef>
 #include <string>
 #include <string_view>
@@ -17,8 +18,7 @@ struct MarkupBounds {
   int maxDepth = 32;         // elements open inside one another
   size_t maxElements = 250;  // start tags, void ones included
   size_t maxWords = 500;     // runs of text between spaces (litehtml makes an element of each)
-  // Rules of the page's <style> sheets (each '{'): every one is matched against every element,
-  // at about 12 us per rule on a page at the element bound. Our ads have 8.
+  // Rules of the page's <style> sheets (each '{'), about 12 us each on a page at the element bound.
   size_t maxStyleRules = 100;
 };
 
