@@ -2,7 +2,12 @@
 
 #include <httplib.h>
 
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <algorithm>
 #include <cctype>
+#include <chrono>
 
 #include "host/web/url.h"
 
@@ -23,12 +28,70 @@ bool IsRedirect(int status) {
   return status == 301 || status == 302 || status == 303 || status == 307 || status == 308;
 }
 
+using Clock = std::chrono::steady_clock;
+
+// Shuts the load's connection down when its time is up, whatever httplib is waiting for (a
+// header line, a body chunk, a TLS record): its own timeouts are per read. The watched socket is
+// a duplicate of httplib's, so the shutdown can never reach a descriptor reused after it closed.
+class Deadline {
+ public:
+  explicit Deadline(Clock::time_point at) : at_(at), watcher_([this] { Wait(); }) {}
+  ~Deadline() {
+    {
+      std::lock_guard<std::mutex> lock(mutex_);
+      done_ = true;
+    }
+    wake_.notify_all();
+    watcher_.join();
+    Release();
+  }
+  Deadline(const Deadline&) = delete;
+  Deadline& operator=(const Deadline&) = delete;
+
+  // The socket httplib just made for the next hop.
+  void Watch(int socket) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    if (watched_ >= 0) ::close(watched_);
+    watched_ = ::dup(socket);
+    if (passed_ && watched_ >= 0) ::shutdown(watched_, SHUT_RDWR);
+  }
+  // The hop is over.
+  void Release() {
+    std::lock_guard<std::mutex> lock(mutex_);
+    if (watched_ >= 0) ::close(watched_);
+    watched_ = -1;
+  }
+  bool Passed() const { return Clock::now() >= at_; }
+  // What is left, at least 1 ms (httplib reads 0 as no timeout).
+  int LeftMs(int cap) const {
+    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(at_ - Clock::now()).count();
+    return static_cast<int>(std::clamp<long long>(left, 1, cap));
+  }
+
+ private:
+  void Wait() {
+    std::unique_lock<std::mutex> lock(mutex_);
+    if (wake_.wait_until(lock, at_, [this] { return done_; })) return;
+    passed_ = true;
+    if (watched_ >= 0) ::shutdown(watched_, SHUT_RDWR);
+  }
+
+  const Clock::time_point at_;
+  std::mutex mutex_;
+  std::condition_variable wake_;
+  bool done_ = false, passed_ = false;
+  int watched_ = -1;
+  std::thread watcher_;
+};
+
 }  // namespace
 
 FetchResult Fetch(const std::string& first, const FetchOptions& o, const std::atomic<bool>* cancelFlag,
                   const std::atomic<bool>* stopFlag) {
   auto cancelled = [&] { return (cancelFlag && cancelFlag->load()) || (stopFlag && stopFlag->load()); };
   FetchResult r;
+  Deadline deadline(Clock::now() + std::chrono::milliseconds(std::max(o.totalTimeoutMs, 1)));
+  const std::string late = "no whole answer within " + std::to_string(o.totalTimeoutMs) + " ms";
   std::string url = EncodeForRequest(first);
   for (int hop = 0;; ++hop) {
     r = {};
@@ -39,9 +102,15 @@ FetchResult Fetch(const std::string& first, const FetchOptions& o, const std::at
       return r;
     }
     httplib::Client cli(u->scheme + "://" + u->host + ":" + std::to_string(u->port));
-    cli.set_connection_timeout(o.connectTimeoutMs / 1000, (o.connectTimeoutMs % 1000) * 1000);
-    cli.set_read_timeout(o.readTimeoutMs / 1000, (o.readTimeoutMs % 1000) * 1000);
-    cli.set_write_timeout(o.readTimeoutMs / 1000, (o.readTimeoutMs % 1000) * 1000);
+    if (deadline.Passed()) {
+      r.error = late;
+      return r;
+    }
+    const int connectMs = deadline.LeftMs(o.connectTimeoutMs), readMs = deadline.LeftMs(o.readTimeoutMs);
+    cli.set_connection_timeout(connectMs / 1000, (connectMs % 1000) * 1000);
+    cli.set_read_timeout(readMs / 1000, (readMs % 1000) * 1000);
+    cli.set_write_timeout(readMs / 1000, (readMs % 1000) * 1000);
+    cli.set_socket_options([&deadline](socket_t s) { deadline.Watch(s); });
     cli.set_follow_location(false);  // followed here, counted and resolved against the page
     // The address was encoded above by the web view's own rule; httplib's would re-escape
     // characters the game meant to send as they stand.
@@ -53,9 +122,9 @@ FetchResult Fetch(const std::string& first, const FetchOptions& o, const std::at
     bool tooBig = false;
     httplib::Headers headers{{"User-Agent", "Fleetforge-WebView/1"}, {"Accept", "text/html, image/*;q=0.9, */*;q=0.5"}};
     auto res = cli.Get(
-        u->target, headers, [&](const httplib::Response&) { return !cancelled(); },
+        u->target, headers, [&](const httplib::Response&) { return !cancelled() && !deadline.Passed(); },
         [&](const char* data, size_t len) {
-          if (cancelled()) return false;
+          if (cancelled() || deadline.Passed()) return false;
           if (r.body.size() + len > o.maxBody) {
             tooBig = true;
             return false;
@@ -63,10 +132,13 @@ FetchResult Fetch(const std::string& first, const FetchOptions& o, const std::at
           r.body.append(data, len);
           return true;
         });
+    deadline.Release();
     if (!res) {
       r.body.clear();
       r.error = tooBig ? "the body is over " + std::to_string(o.maxBody) + " bytes"
-                       : cancelled() ? "cancelled" : httplib::to_string(res.error());
+                : cancelled()       ? "cancelled"
+                : deadline.Passed() ? late
+                                    : httplib::to_string(res.error());
       return r;
     }
     r.status = res->status;

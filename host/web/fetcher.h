@@ -18,6 +18,9 @@ namespace ff::host::web {
 struct FetchOptions {
   int connectTimeoutMs = 3000;
   int readTimeoutMs = 4000;           // per read; a stalled server gives up after this
+  // The whole load: connect, headers and body of every redirect together. A server trickling a
+  // byte per read timeout would otherwise keep a worker forever.
+  int totalTimeoutMs = 10000;
   size_t maxBody = size_t{1} << 20;   // a longer body is no answer (status 0)
   int maxRedirects = 4;
   std::string caFile;                 // empty: the system's CA store
@@ -32,8 +35,8 @@ struct FetchResult {
 };
 
 /// One GET, following at most options.maxRedirects redirects; blocks the calling thread for at
-/// most about (redirects + 1) * (connect + read timeouts). cancel and stop (either may be null)
-/// are checked between reads. Any thread.
+/// most options.totalTimeoutMs (and a few ms), whatever the server sends and how slowly. cancel
+/// and stop (either may be null) are checked between reads. Any thread.
 FetchResult Fetch(const std::string& url, const FetchOptions& options, const std::atomic<bool>* cancel = nullptr,
                   const std::atomic<bool>* stop = nullptr);
 

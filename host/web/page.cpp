@@ -12,6 +12,7 @@
 #include <string>
 
 #include "host/text.h"
+#include "host/web/markup_bounds.h"
 #include "host/web/url.h"
 #include "platform/log.h"
 
@@ -480,6 +481,12 @@ bool Page::Load(const std::string& html, const std::string& url, Vector2 size) {
   p.clicked.reset();
   if (!p.fonts.IsOpen()) {
     Log::Error("web view: no font, so the page at " + url + " cannot be laid out");
+    p.Record();
+    return false;
+  }
+  // Also checked on the fetch worker before the page comes here; this holds for every caller.
+  if (std::string why = MarkupBeyondBounds(p.html); !why.empty()) {
+    Log::Info("web view: page refused, " + why);
     p.Record();
     return false;
   }

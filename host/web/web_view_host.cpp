@@ -10,6 +10,8 @@
 #include <set>
 
 #include "host/text.h"
+#include "host/web/image_header.h"
+#include "host/web/markup_bounds.h"
 #include "host/web/page.h"
 #include "host/web/url.h"
 #include "platform/game_object.h"
@@ -23,7 +25,11 @@
 namespace ff::host::web {
 namespace {
 
+// A picture is read only when its header declares at most this: a house ad's art is a few
+// hundred px a side, and each picture is held three times while it is converted (16 MB apiece
+// at the budget).
 constexpr int kMaxImageSide = 4096;
+constexpr long long kMaxImagePixels = 2048LL * 2048;
 // A page that keeps refreshing itself (to itself or in a ring) is stopped after this many
 // navigations in a row that no tap or load of the game started.
 constexpr int kMaxSelfNavigations = 8;
@@ -40,6 +46,9 @@ struct Decoded {
 
 // Worker thread. SDL_image's decoders are taken one at a time.
 bool DecodeImage(const std::string& body, Decoded& out, std::string& error) {
+  // The decoders allocate the declared picture before they read a pixel: the header decides.
+  error = ImageBeyondBounds(ReadImageHeader(body), kMaxImageSide, kMaxImagePixels);
+  if (!error.empty()) return false;
   std::lock_guard<std::mutex> lock(DecodeMutex());
   SDL_RWops* rw = SDL_RWFromConstMem(body.data(), static_cast<int>(body.size()));
   SDL_Surface* s = rw ? IMG_Load_RW(rw, 1) : nullptr;
@@ -53,7 +62,8 @@ bool DecodeImage(const std::string& body, Decoded& out, std::string& error) {
     error = SDL_GetError();
     return false;
   }
-  bool ok = c->w > 0 && c->h > 0 && c->w <= kMaxImageSide && c->h <= kMaxImageSide;
+  bool ok = c->w > 0 && c->h > 0 && c->w <= kMaxImageSide && c->h <= kMaxImageSide &&
+            static_cast<long long>(c->w) * c->h <= kMaxImagePixels;
   if (ok) {
     out.w = c->w;
     out.h = c->h;
@@ -113,6 +123,8 @@ struct Core : std::enable_shared_from_this<Core> {
     int w = 0, h = 0;
   };
   std::map<std::string, Image> images;
+  // Pictures that arrived since the last frame: the page is laid out again once for all of them.
+  bool relayoutPending = false;
   bool refreshPending = false;
   double refreshDue = 0;
   std::string refreshUrl;
@@ -148,6 +160,15 @@ struct Core : std::enable_shared_from_this<Core> {
     Log::Info("web view: load " + Short(address));
     MainThreadPoster post = poster;
     fetcher.Submit(address, cancel, [weak, mine, post](FetchResult&& r) {
+      // A page litehtml could not build in a frame's time (or at all) is no answer, as a failed
+      // load is; checked here, off the frame.
+      if (r.status != 0 && r.contentType == "text/html") {
+        if (std::string why = MarkupBeyondBounds(r.body); !why.empty()) {
+          r.status = 0;
+          r.body.clear();
+          r.error = "page refused, " + why;
+        }
+      }
       post([weak, mine, r = std::move(r)]() mutable {
         if (auto c = weak.lock()) c->Finished(mine, std::move(r));
       });
@@ -225,7 +246,7 @@ struct Core : std::enable_shared_from_this<Core> {
         TextureId id = CreateTexture("web:" + u, d->w, d->h, d->rgba.data());
         if (id == kNoTexture) return;
         c->images[u] = {true, id, d->w, d->h};
-        if (c->page) c->page->Relayout();
+        c->relayoutPending = true;
       });
     });
   }
@@ -259,6 +280,10 @@ struct Core : std::enable_shared_from_this<Core> {
 
   void Tick(float dt) {
     clock += dt;
+    if (relayoutPending) {
+      relayoutPending = false;
+      if (page) page->Relayout();
+    }
     if (alpha != (visible ? 1.f : 0.f)) {
       float step = fadeRate > 0 ? dt * fadeRate : 1.f;
       alpha = visible ? std::min(1.f, alpha + step) : std::max(0.f, alpha - step);

@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <fstream>
 #include <thread>
 
 #include "host/web/fetcher.h"
@@ -416,6 +417,79 @@ TEST_F(WebViewThreadTest, PicturesAreFetchedBesideThePageAndPaintedAsTextures) {
   EXPECT_TRUE(drawn);
 }
 
+// The process's peak resident memory so far, in MB.
+long PeakMb() {
+  std::ifstream in("/proc/self/status");
+  std::string line;
+  while (std::getline(in, line))
+    if (line.rfind("VmHWM:", 0) == 0) return std::stol(line.substr(6)) / 1024;
+  return 0;
+}
+
+TEST_F(WebViewThreadTest, APictureDeclaringAHugeSizeIsRefusedBeforeItIsDecoded) {
+  // 74 bytes whose header declares 30000x30000 px: decoded, 3.5 GB.
+  std::filesystem::create_directories(ads.dir() / "img");
+  std::ofstream(ads.dir() / "img" / "huge.png", std::ios::binary)
+      << std::string("\x89\x50\x4e\x47\x0d\x0a\x1a\x0a\x00\x00\x00\x0d\x49\x48\x44\x52\x00\x00\x75\x30\x00\x00\x75\x30"
+                     "\x08\x06\x00\x00\x00\x66\x27\xf8\xba\x00\x00\x00\x11\x49\x44\x41\x54\x78\xda\x63\x60\x18\x05"
+                     "\xa3\x60\x14\x0c\x77\x00\x00\x03\xe8\x00\x01\xce\x49\x4c\x58\x00\x00\x00\x00\x49\x45\x4e\x44"
+                     "\xae\x42\x60\x82",
+                     74);
+  ads.Write("huge.html", R"(<html><body style="margin:0"><p>art</p><img src="img/huge.png" width="30" height="20"></body></html>)");
+  const long before = PeakMb();
+  WebViewWorld w(backend);
+  ff::Log::StartCapture();
+  ASSERT_TRUE(w.LoadAndWait(Url("/huge.html")));
+  EXPECT_EQ(w.finished, std::vector<int>{200}) << "the page stands without its picture";
+  ASSERT_TRUE(w.FramesUntil([&] { return ff::Log::Captured("image " + Url("/img/huge.png") + " not shown"); }));
+  ff::Log::StopCapture();
+  EXPECT_TRUE(ff::Log::Captured("the png declares 30000x30000 px, over the bound"));
+  EXPECT_LT(PeakMb() - before, 64) << "MB over the peak before the load";
+  EXPECT_EQ(ff::FindTexture("web:" + Url("/img/huge.png")), ff::kNoTexture);
+  w.view->Show(0);
+  w.Frame();
+  w.Paint();
+  EXPECT_EQ(w.PaintedText(), "art");
+}
+
+// Pictures arriving together are laid out once in the frame they arrive, not once each: a page
+// at the element bound made of pictures would otherwise hold that frame for each of them.
+TEST_F(WebViewThreadTest, ManyPicturesArrivingTogetherHoldNoFrame) {
+  uint8_t px[4] = {200, 30, 30, 255};
+  SDL_Surface* pic = SDL_CreateRGBSurfaceWithFormatFrom(px, 1, 1, 32, 4, SDL_PIXELFORMAT_RGBA32);
+  ASSERT_TRUE(pic);
+  std::filesystem::create_directories(ads.dir() / "img");
+  ASSERT_EQ(IMG_SavePNG(pic, (ads.dir() / "img" / "0.png").c_str()), 0);
+  SDL_FreeSurface(pic);
+  std::string page = "<html><body style=\"margin:0\">";
+  const int count = 240;  // inside the element bound
+  for (int i = 0; i < count; ++i) {
+    if (i > 0) std::filesystem::copy_file(ads.dir() / "img" / "0.png", ads.dir() / "img" / (std::to_string(i) + ".png"));
+    page += "<img src=\"img/" + std::to_string(i) + ".png\" width=\"4\" height=\"4\">";
+  }
+  ads.Write("pics.html", page + "</body></html>");
+  WebViewWorld w(backend);
+  w.view->Show(0);
+  ASSERT_TRUE(w.LoadAndWait(Url("/pics.html")));
+  // The answers pile up while no frame runs; then one frame takes them all.
+  const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+  while (server->Requests().size() < static_cast<size_t>(count) + 1 && std::chrono::steady_clock::now() < end)
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  double longest = 0;
+  for (int i = 0; i < 10; ++i) {
+    const auto t0 = std::chrono::steady_clock::now();
+    w.Frame();
+    w.Paint();
+    longest = std::max(longest, std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count());
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  }
+  EXPECT_LT(longest, 25.0) << "ms";
+  size_t textured = 0;
+  for (const ff::QuadCommand& q : w.list.quads()) textured += q.texture != ff::kNoTexture;
+  EXPECT_EQ(textured, static_cast<size_t>(count));
+}
+
 TEST_F(WebViewThreadTest, RedirectsAreFollowedAFewTimesAndOnlyHtmlIsLaidOut) {
   TestServer odd;
   odd.server.Get("/hop", [](const httplib::Request&, httplib::Response& res) { res.set_redirect("/hop2"); });
@@ -448,6 +522,128 @@ TEST_F(WebViewThreadTest, RedirectsAreFollowedAFewTimesAndOnlyHtmlIsLaidOut) {
     w.Paint();
     EXPECT_EQ(w.PaintedText(), c.painted);
   }
+}
+
+// A page the markup scan refuses is no answer (the panel stays as after a failed load), with a
+// line in the log, and no frame of the load waits on litehtml for long.
+TEST_F(WebViewThreadTest, APageBeyondTheMarkupBoundsIsNoAnswerAndHoldsNoFrame) {
+  auto nested = [](const std::string& tag, int n) {
+    std::string s;
+    for (int i = 0; i < n; ++i) s += "<" + tag + ">";
+    s += "deep";
+    for (int i = 0; i < n; ++i) s += "</" + tag + ">";
+    return s;
+  };
+  std::string spans;
+  for (int i = 0; i < 100000; ++i) spans += "<span>";
+  ads.Write("spans.html", spans + "deep");  // 600 KB, under the size cap, never closed
+  ads.Write("divs.html", nested("div", 10000));
+  ads.Write("fits.html", nested("div", 30));
+  struct Case {
+    const char* path;
+    int status;
+    const char* painted;
+  } cases[] = {{"/spans.html", 0, ""}, {"/divs.html", 0, ""}, {"/fits.html", 200, "deep"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.path);
+    WebViewWorld w(backend);
+    w.view->Show(0);
+    ff::Log::StartCapture();
+    w.view->Load(Url(c.path));
+    double longest = 0;
+    ASSERT_TRUE(w.FramesUntil([&] {
+      const auto t0 = std::chrono::steady_clock::now();
+      w.Frame();
+      longest = std::max(longest, std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count());
+      return !w.finished.empty();
+    }));
+    ff::Log::StopCapture();
+    EXPECT_EQ(w.finished, std::vector<int>{c.status});
+    EXPECT_EQ(ff::Log::Captured("page refused, nested over"), c.status == 0);
+    EXPECT_LT(longest, 25.0) << "ms";
+    w.Frame();
+    w.Paint();
+    EXPECT_EQ(w.PaintedText(), c.painted);
+  }
+}
+
+// A server on a free port of 127.0.0.1 that answers each connection with head, then one byte of
+// filler every 50 ms, for at most 8 s (so a test of a fetch without a deadline still ends).
+class TrickleServer {
+ public:
+  TrickleServer(std::string head, char filler) : head_(std::move(head)), filler_(filler) {
+    fd_ = ::socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in a{};
+    a.sin_family = AF_INET;
+    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    ::bind(fd_, reinterpret_cast<sockaddr*>(&a), sizeof a);
+    socklen_t len = sizeof a;
+    ::getsockname(fd_, reinterpret_cast<sockaddr*>(&a), &len);
+    port = ntohs(a.sin_port);
+    ::listen(fd_, 8);
+    thread_ = std::thread([this] { Serve(); });
+  }
+  ~TrickleServer() {
+    stop_ = true;
+    ::shutdown(fd_, SHUT_RDWR);
+    thread_.join();
+    ::close(fd_);
+  }
+  std::string Url() const { return "http://127.0.0.1:" + std::to_string(port) + "/get_ads"; }
+  int port = 0;
+
+ private:
+  void Serve() {
+    int c = ::accept(fd_, nullptr, nullptr);
+    if (c < 0) return;
+    char request[4096];
+    (void)::recv(c, request, sizeof request, 0);
+    bool open = ::send(c, head_.data(), head_.size(), MSG_NOSIGNAL) >= 0;
+    for (int i = 0; open && !stop_ && i < 160; ++i) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(50));
+      open = ::send(c, &filler_, 1, MSG_NOSIGNAL) == 1;
+    }
+    ::close(c);
+  }
+  std::string head_;
+  char filler_;
+  int fd_ = -1;
+  std::atomic<bool> stop_{false};
+  std::thread thread_;
+};
+
+// Every byte comes well inside the read timeout, so only the load's own deadline ends these.
+TEST(WebFetchThread, AServerTricklingItsAnswerIsCutAtTheLoadsDeadline) {
+  struct Case {
+    const char* name;
+    std::string head;
+    char filler;
+  } cases[] = {
+      {"a body that never ends", "HTTP/1.1 200 OK\r\nContent-Type: text/html\r\nContent-Length: 100000000\r\n\r\n<p>", 'x'},
+      {"a chunk that never ends", "HTTP/1.1 200 OK\r\nContent-Type: text/html\r\nTransfer-Encoding: chunked\r\n\r\n5f5e100\r\n", 'x'},
+      {"a header line that never ends", "HTTP/1.1 200 OK\r\nX-Filler: ", 'x'},
+      {"headers that never end", "HTTP/1.1 200 OK\r\n", '\n'},
+  };
+  ff::host::web::FetchOptions o = fftest::QuickFetch();
+  o.totalTimeoutMs = 600;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TrickleServer server(c.head, c.filler);
+    const auto t0 = std::chrono::steady_clock::now();
+    ff::host::web::FetchResult r = ff::host::web::Fetch(server.Url(), o);
+    const double s = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.error, "no whole answer within 600 ms");
+    EXPECT_TRUE(r.body.empty());
+    EXPECT_GT(s, 0.5);
+    EXPECT_LT(s, 1.0);
+  }
+  // Through the web view: no answer, as for a server that never came.
+  TrickleServer server(cases[0].head, 'x');
+  ff::host::web::WebBackend backend(o);
+  WebViewWorld w(backend);
+  ASSERT_TRUE(w.LoadAndWait(server.Url(), 1));
+  EXPECT_EQ(w.finished, std::vector<int>{0});
 }
 
 TEST(WebViewHttpsThread, ASelfSignedServerIsNoAnswerBecauseCertificatesAreChecked) {
