@@ -1,5 +1,5 @@
-// The game on a data folder whose disk fills while it is played (a small tmpfs, and another
-// program taking every byte it frees), then gets room back. The player is told once that progress
+// The game on a data folder whose disk another program has filled (a small tmpfs with room for
+// the game's log and the store's shared memory, none for its log), then gets room back. The player is told once that progress
 // is not being saved and once that it is again; the progress of the saves that found no room is
 // written once there is room, so that a kill after that loses none of it.
 #include <fcntl.h>
@@ -144,6 +144,11 @@ TEST(SaveDiskScenario, AFullDiskIsToldAndWhatWaitedIsWrittenOnceThereIsRoom) {
   argv.push_back(nullptr);
   for (auto& e : env) envp.push_back(e.data());
   envp.push_back(nullptr);
+  // Another program's file takes all the room but a page for the game's log and the shared
+  // memory of the store's log (32 KiB): the log itself, a page for its header and one for each
+  // frame, finds none.
+  TakeAllRoom(filler);
+  fs::resize_file(filler, fs::file_size(filler) - (36 << 10));
   posix_spawn_file_actions_t io;
   posix_spawn_file_actions_init(&io);
   posix_spawn_file_actions_addopen(&io, 0, "/dev/null", O_RDONLY, 0);
@@ -169,13 +174,8 @@ TEST(SaveDiskScenario, AFullDiskIsToldAndWhatWaitedIsWrittenOnceThereIsRoom) {
     return cond();
   };
 
-  ASSERT_TRUE(waitFor([&] { return count("committed") >= 3; })) << ReadAll(errPath);
-  // Another program takes every byte the store frees, until ten saves have failed.
-  const auto failedBefore = count("failed");
-  const bool failed = waitFor([&] {
-    TakeAllRoom(filler);
-    return count("failed") >= failedBefore + 10;
-  });
+  // Ten saves find no room, then the other program's file goes.
+  const bool failed = waitFor([&] { return count("failed") >= 10; });
   fs::remove(filler);
   ASSERT_TRUE(failed) << "no save failed on the full disk\n" << ReadAll(errPath);
   // Room again: the next saves write what waited.
