@@ -75,6 +75,7 @@ void SaveManager::Update() {
   if (failing == toldFailing) return;
   const char* text = !failing                              ? kSavedAgainText
                      : saving == ff::PrefSaving::DiskFull ? kDiskFullText
+                     : saving == ff::PrefSaving::ReadOnly ? kReadOnlyText
                                                           : kNotSavedText;
   ff::Log::Info(std::string("Saving: ") + text);
   if (ff::ViewSystem* views = ff::ViewSystem::current()) views->Toast(text, kNoticeSeconds);

@@ -21,6 +21,7 @@ class SaveManager : public Singleton<SaveManager> {
 
   // The notices: why progress is not being saved, and that it is again.
   static constexpr const char* kDiskFullText = "Disk full: progress not saved";
+  static constexpr const char* kReadOnlyText = "Read-only: progress not saved";
   static constexpr const char* kNotSavedText = "Progress cannot be saved";
   static constexpr const char* kSavedAgainText = "Progress saved again";
   static constexpr float kNoticeSeconds = 5;

@@ -52,6 +52,22 @@ bool IsDiskFull(int rc, int systemErrno) {
   return (rc & 0xff) == SQLITE_FULL || ((rc & 0xff) == SQLITE_IOERR && systemErrno == ENOSPC);
 }
 
+// path as the file part of an SQLite URI.
+std::string UriPath(const std::string& path) {
+  std::string out;
+  for (char c : path) {
+    if (c == '%' || c == '?' || c == '#') {
+      static constexpr char kHex[] = "0123456789abcdef";
+      out += '%';
+      out += kHex[(static_cast<unsigned char>(c) >> 4) & 15];
+      out += kHex[static_cast<unsigned char>(c) & 15];
+    } else {
+      out += c;
+    }
+  }
+  return out;
+}
+
 bool IsContentError(int rc) {
   int primary = rc & 0xff;
   return primary == SQLITE_NOTADB || primary == SQLITE_CORRUPT;
@@ -226,6 +242,7 @@ struct PrefStore::Impl {
   static int WalHook(void* self, sqlite3* db, const char* name, int frames);
   void Report(PrefSaveStage stage);
   bool OpenFile(std::string* error, bool* badContent, bool load = true);
+  void ReadWithoutWriting(const std::string& dataDir);
   bool Reopen();
   int Write(std::string* step, std::string* message);
   bool FreeRoom();
@@ -295,6 +312,7 @@ bool PrefStore::Impl::Open(const std::string& dataDir, const PrefStoreOptions& o
     // Locked, unreadable or read-only: the file may be perfectly good, so leave it alone.
     Log::Error("Prefs: cannot open " + Quoted(path_) + " for writing: " + error +
                "; preferences are kept in memory only");
+    ReadWithoutWriting(dataDir);
     return false;
   }
   if (!MoveAside(error)) return false;
@@ -305,6 +323,39 @@ bool PrefStore::Impl::Open(const std::string& dataDir, const PrefStoreOptions& o
   Log::Error("Prefs: cannot create a fresh " + Quoted(path_) + ": " + error +
              "; preferences are kept in memory only");
   return false;
+}
+
+// The file cannot be opened for writing (a read-only folder, file or disk): the player's
+// progress is read as it is, through the log when there is one, rather than replaced by a new
+// player's; what the game sets waits in memory. Without the log's shared memory file (gone at a
+// clean close, and not to be made in a read-only folder) SQLite reads only an immutable file:
+// that file then has no log either.
+void PrefStore::Impl::ReadWithoutWriting(const std::string& dataDir) {
+  const char* vfs = options_.vfs.empty() ? nullptr : options_.vfs.c_str();
+  bool read = false;
+  std::string why;
+  for (const char* query : {"", "?immutable=1"}) {
+    const std::string uri = "file:" + UriPath(path_) + query;
+    int rc = sqlite3_open_v2(uri.c_str(), &db_, SQLITE_OPEN_READONLY | SQLITE_OPEN_URI, vfs);
+    if (rc == SQLITE_OK) {
+      sqlite3_extended_result_codes(db_, 1);
+      rc = Load();
+    }
+    if (rc != SQLITE_OK && db_ != nullptr) why = sqlite3_errmsg(db_);
+    CloseDb();
+    if (rc == SQLITE_OK) {
+      read = true;
+      break;
+    }
+  }
+  const bool writable = ::access(dataDir.c_str(), W_OK) == 0;
+  saving_ = read || !writable ? PrefSaving::ReadOnly : PrefSaving::Failing;
+  if (read) {
+    Log::Error("Prefs: " + Quoted(path_) + " is read as it is (" + std::to_string(values_.size()) +
+               " keys); changes are kept in memory until it can be written");
+  } else if (!why.empty()) {
+    Log::Error("Prefs: " + Quoted(path_) + " cannot be read either: " + why);
+  }
 }
 
 // A retry of a store whose file could not be opened for writing: opens it without reading it
@@ -730,7 +781,8 @@ bool PrefStore::Impl::Save() {
     return false;
   }
   if (db_ == nullptr) {
-    NoteFailure(PrefSaving::Failing, "Prefs: no database is open for writing; " + pending() + " kept in memory only");
+    NoteFailure(saving_ == PrefSaving::ReadOnly ? PrefSaving::ReadOnly : PrefSaving::Failing,
+                "Prefs: no database is open for writing; " + pending() + " kept in memory only");
     return false;
   }
   Report(PrefSaveStage::Writing);

@@ -1,13 +1,16 @@
 // The game on a data folder whose disk another program has filled (a small tmpfs with room for
-// the game's log and the store's shared memory, none for its log), then gets room back. The player is told once that progress
-// is not being saved and once that it is again; the progress of the saves that found no room is
-// written once there is room, so that a kill after that loses none of it.
+// the game's log and the store's shared memory, none for its log), then gets room back. The
+// player is told once that progress is not being saved and once that it is again; the progress of
+// the saves that found no room is written once there is room, so that a kill after that loses
+// none of it. And the game on a data folder it cannot write: the player's saved progress,
+// read-only, and the same notice.
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <spawn.h>
 #include <sqlite3.h>
 #include <sys/mount.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -39,6 +42,7 @@ using namespace std::chrono_literals;
 // The notices, as the player reads them.
 constexpr const char* kDiskFull = "Disk full: progress not saved";
 constexpr const char* kSavedAgain = "Progress saved again";
+constexpr const char* kReadOnly = "Read-only: progress not saved";
 
 std::string ReadAll(const fs::path& path) {
   std::ifstream in(path, std::ios::binary);
@@ -214,6 +218,44 @@ TEST(SaveDiskScenario, AFullDiskIsToldAndWhatWaitedIsWrittenOnceThereIsRoom) {
   after.Open(data.string());
   EXPECT_NE(std::find(allowed.begin(), allowed.end(), after.GetString("Money")), allowed.end())
       << "the files hold " << after.GetString("Money") << ", the last committed save had " << allowed.front();
+}
+
+TEST(SaveDiskScenario, AReadOnlyDataFolderShowsTheSavedProgressAndSaysItIsNotSaved) {
+  test::TempDir dir, work;
+  test::WriteSave(dir, {{"FirstPlay", 1}, {"Money", std::string("500")}, {"TopLv", 1}, {"PlayerShip", 2},
+                        {"MergeBag", std::string("1,2,0,0,0,0,0,0,0,0,0,0,")}});
+  const std::string data = dir.path().string();
+  // Root ignores permissions: a read-only bind mount of the folder onto itself, else its bits.
+  struct ReadOnly {
+    std::string at;
+    bool mounted = false;
+    ~ReadOnly() {
+      if (mounted) ::umount2(at.c_str(), MNT_DETACH);
+      ::chmod(at.c_str(), 0755);
+    }
+  } readOnly{data};
+  if (::geteuid() == 0) {
+    if (::mount(data.c_str(), data.c_str(), nullptr, MS_BIND, nullptr) != 0)
+      GTEST_SKIP() << "bind mount failed: " << std::strerror(errno);
+    readOnly.mounted = true;
+    if (::mount(nullptr, data.c_str(), nullptr, MS_REMOUNT | MS_BIND | MS_RDONLY, nullptr) != 0)
+      GTEST_SKIP() << "read-only remount failed: " << std::strerror(errno);
+  } else {
+    ::chmod((dir.path() / "prefs.db").c_str(), 0444);
+    ::chmod(data.c_str(), 0555);
+  }
+  const std::string script = work.File("play.script");
+  std::ofstream(script) << "until MergeUI 4\ntext moneyText\ntext Slot0\ntext Slot1\n"
+                           "tap buyButton\nseconds 1\nquit\n";
+  const std::string before = ReadAll(dir.path() / "prefs.db");
+  const std::string cmd = "env -u DISPLAY -u WAYLAND_DISPLAY SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy " +
+                          test::ShellQuote(FF_BINARY) + " --headless --data-dir " + test::ShellQuote(data) +
+                          " --script " + test::ShellQuote(script) + " --seed 7 --now " + test::kNow;
+  const test::RunResult r = test::RunShell(cmd, work.path().string());
+  ASSERT_EQ(r.exitCode, 0) << r.err;
+  EXPECT_EQ(r.OutLines(), (test::Lines{"500", "1", "2"})) << "not the saved progress\n" << r.err;
+  EXPECT_EQ(CountOf(r.err, std::string("Saving: ") + kReadOnly), 1) << r.err;
+  EXPECT_EQ(ReadAll(dir.path() / "prefs.db"), before);
 }
 
 }  // namespace
