@@ -7,6 +7,7 @@
 #include "platform/log.h"
 #include "platform/prefs.h"
 #include "platform/system.h"
+#include "platform/view.h"
 
 namespace Script {
 
@@ -59,6 +60,25 @@ void SaveManager::Awake() {
   ff::DeviceFacts facts = ff::System::Facts();
   facts.deviceId = DeviceId();
   ff::System::SetFacts(std::move(facts));
+}
+
+void SaveManager::Update() {
+  if (isDuplicate) return;
+  ff::PrefStore& prefs = ff::Prefs();
+  prefs.RetryPending();
+  const ff::PrefSaving saving = prefs.Saving();
+  const bool failing = saving != ff::PrefSaving::Working;
+  const bool toldFailing = told_ != ff::PrefSaving::Working;
+  told_ = saving;
+  // One notice as saving stops (whatever the reason, and however often it changes), one as it
+  // comes back.
+  if (failing == toldFailing) return;
+  const char* text = !failing                              ? kSavedAgainText
+                     : saving == ff::PrefSaving::DiskFull ? kDiskFullText
+                     : saving == ff::PrefSaving::ReadOnly ? kReadOnlyText
+                                                          : kNotSavedText;
+  ff::Log::Info(std::string("Saving: ") + text);
+  if (ff::ViewSystem* views = ff::ViewSystem::current()) views->Toast(text, kNoticeSeconds);
 }
 
 std::string SaveManager::DeviceId() {

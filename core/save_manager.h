@@ -7,6 +7,7 @@
 #include "core/save_keys.h"
 #include "core/singleton.h"
 #include "platform/json.h"
+#include "platform/prefs.h"
 
 namespace Script {
 
@@ -14,6 +15,16 @@ class SaveManager : public Singleton<SaveManager> {
  public:
   int ExecutionOrder() const override { return Script::order::SaveManager; }
   void Awake() override;
+  // Tries the waiting changes again while saving fails, and tells the player (a toast) when
+  // progress stops being saved and when it is saved again. Allocates nothing while saving works.
+  void Update() override;
+
+  // The notices: why progress is not being saved, and that it is again.
+  static constexpr const char* kDiskFullText = "Disk full: progress not saved";
+  static constexpr const char* kReadOnlyText = "Read-only: progress not saved";
+  static constexpr const char* kNotSavedText = "Progress cannot be saved";
+  static constexpr const char* kSavedAgainText = "Progress saved again";
+  static constexpr float kNoticeSeconds = 5;
 
   static void Save(int i, const std::string& key);
   static void Save(const std::string& str, const std::string& key);
@@ -50,6 +61,10 @@ class SaveManager : public Singleton<SaveManager> {
   // A key of the table (core/save_keys.h), a missing one read as the table's default.
   static int GetInt(const keys::Key& key) { return GetInt(key.name, key.intDefault); }
   static std::string GetString(const keys::Key& key) { return GetString(key.name, key.textDefault); }
+
+ private:
+  // What the player was last told: Working until a notice says otherwise.
+  ff::PrefSaving told_ = ff::PrefSaving::Working;
 };
 
 }  // namespace Script

@@ -1,6 +1,7 @@
 #include <sqlite3.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
@@ -44,6 +45,28 @@ std::string Quoted(std::string_view key) {
 }
 
 const char* KindName(PrefKind kind) { return kind == PrefKind::Int ? "an integer" : "a text"; }
+
+// No room on the disk: SQLite's own verdict, or a write or a map of the shared memory that the
+// system refused for want of space.
+bool IsDiskFull(int rc, int systemErrno) {
+  return (rc & 0xff) == SQLITE_FULL || ((rc & 0xff) == SQLITE_IOERR && systemErrno == ENOSPC);
+}
+
+// path as the file part of an SQLite URI.
+std::string UriPath(const std::string& path) {
+  std::string out;
+  for (char c : path) {
+    if (c == '%' || c == '?' || c == '#') {
+      static constexpr char kHex[] = "0123456789abcdef";
+      out += '%';
+      out += kHex[(static_cast<unsigned char>(c) >> 4) & 15];
+      out += kHex[static_cast<unsigned char>(c) & 15];
+    } else {
+      out += c;
+    }
+  }
+  return out;
+}
 
 bool IsContentError(int rc) {
   int primary = rc & 0xff;
@@ -218,7 +241,13 @@ struct PrefStore::Impl {
   void StartCheckpointer();
   static int WalHook(void* self, sqlite3* db, const char* name, int frames);
   void Report(PrefSaveStage stage);
-  bool OpenFile(std::string* error, bool* badContent);
+  bool OpenFile(std::string* error, bool* badContent, bool load = true);
+  void ReadWithoutWriting(const std::string& dataDir);
+  bool Reopen();
+  int Write(std::string* step, std::string* message);
+  bool FreeRoom();
+  void NoteFailure(PrefSaving why, const std::string& line);
+  bool RetryPending();
   int Load();
   void CloseDb();
   bool MoveAside(const std::string& reason);
@@ -247,12 +276,21 @@ struct PrefStore::Impl {
   int64_t checkpointFrames_ = 0;  // log frames past which the checkpointer is asked to run
   PrefSaveHook hook_;
   std::vector<PrefChange> changes_;  // the hook's report, reused
+  int pageSize_ = 4096;
+  bool opened_ = false;  // between Open and Close: a failing save is then one the player loses
+  PrefSaving saving_ = PrefSaving::Working;
+  int failedSaves_ = 0;  // since saving last worked: told in the line when it works again
+  std::chrono::steady_clock::time_point lastTry_{};
 };
 
 bool PrefStore::Impl::Open(const std::string& dataDir, const PrefStoreOptions& options) {
   Close();
   options_ = options;
   path_ = (fs::path(dataDir) / kFileName).string();
+  opened_ = true;
+  saving_ = PrefSaving::Failing;  // until a database is open for writing
+  failedSaves_ = 0;
+  lastTry_ = std::chrono::steady_clock::now();
   std::error_code ec;
   fs::create_directories(dataDir, ec);
   if (ec) {
@@ -266,21 +304,72 @@ bool PrefStore::Impl::Open(const std::string& dataDir, const PrefStoreOptions& o
     // Moved aside before SQLite opens it: SQLite would drop a log that has no database.
     if (!MoveAside(damage)) return false;
   }
-  if (OpenFile(&error, &badContent)) return true;
+  if (OpenFile(&error, &badContent)) {
+    saving_ = PrefSaving::Working;
+    return true;
+  }
   if (!badContent) {
     // Locked, unreadable or read-only: the file may be perfectly good, so leave it alone.
-    Log::Error("Prefs: cannot open " + Quoted(path_) + ": " + error +
+    Log::Error("Prefs: cannot open " + Quoted(path_) + " for writing: " + error +
                "; preferences are kept in memory only");
+    ReadWithoutWriting(dataDir);
     return false;
   }
   if (!MoveAside(error)) return false;
-  if (OpenFile(&error, &badContent)) return true;
+  if (OpenFile(&error, &badContent)) {
+    saving_ = PrefSaving::Working;
+    return true;
+  }
   Log::Error("Prefs: cannot create a fresh " + Quoted(path_) + ": " + error +
              "; preferences are kept in memory only");
   return false;
 }
 
-bool PrefStore::Impl::OpenFile(std::string* error, bool* badContent) {
+// The file cannot be opened for writing (a read-only folder, file or disk): the player's
+// progress is read as it is, through the log when there is one, rather than replaced by a new
+// player's; what the game sets waits in memory. Without the log's shared memory file (gone at a
+// clean close, and not to be made in a read-only folder) SQLite reads only an immutable file:
+// that file then has no log either.
+void PrefStore::Impl::ReadWithoutWriting(const std::string& dataDir) {
+  const char* vfs = options_.vfs.empty() ? nullptr : options_.vfs.c_str();
+  bool read = false;
+  std::string why;
+  for (const char* query : {"", "?immutable=1"}) {
+    const std::string uri = "file:" + UriPath(path_) + query;
+    int rc = sqlite3_open_v2(uri.c_str(), &db_, SQLITE_OPEN_READONLY | SQLITE_OPEN_URI, vfs);
+    if (rc == SQLITE_OK) {
+      sqlite3_extended_result_codes(db_, 1);
+      rc = Load();
+    }
+    if (rc != SQLITE_OK && db_ != nullptr) why = sqlite3_errmsg(db_);
+    CloseDb();
+    if (rc == SQLITE_OK) {
+      read = true;
+      break;
+    }
+  }
+  const bool writable = ::access(dataDir.c_str(), W_OK) == 0;
+  saving_ = read || !writable ? PrefSaving::ReadOnly : PrefSaving::Failing;
+  if (read) {
+    Log::Error("Prefs: " + Quoted(path_) + " is read as it is (" + std::to_string(values_.size()) +
+               " keys); changes are kept in memory until it can be written");
+  } else if (!why.empty()) {
+    Log::Error("Prefs: " + Quoted(path_) + " cannot be read either: " + why);
+  }
+}
+
+// A retry of a store whose file could not be opened for writing: opens it without reading it
+// again (memory holds the newer values), quietly while it still cannot.
+bool PrefStore::Impl::Reopen() {
+  if (path_.empty()) return false;
+  std::string error;
+  bool badContent = false;
+  if (!OpenFile(&error, &badContent, false)) return false;
+  Log::Info("Prefs: " + Quoted(path_) + " can be written now");
+  return true;
+}
+
+bool PrefStore::Impl::OpenFile(std::string* error, bool* badContent, bool load) {
   *badContent = false;
   const char* vfs = options_.vfs.empty() ? nullptr : options_.vfs.c_str();
   int rc = sqlite3_open_v2(path_.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, vfs);
@@ -365,9 +454,15 @@ bool PrefStore::Impl::OpenFile(std::string* error, bool* badContent) {
     // A table of the same name with other columns: not our file.
     if (rc != SQLITE_OK) return fail("the prefs table has an unexpected form", SQLITE_CORRUPT);
   }
-  rc = Load();
+  rc = load ? Load() : SQLITE_OK;
   if (rc != SQLITE_OK) return fail("reading the values failed", rc);
   sqlite3_db_config(db_, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 0, nullptr);
+  // The first pages of a new file, or a log a kill left: folded into the database now, so that
+  // it holds every page it has and the checkpoint that frees a full disk need not grow it.
+  std::error_code ec;
+  if (fs::file_size(path_ + "-wal", ec) > 0 && !ec) {
+    sqlite3_wal_checkpoint_v2(db_, nullptr, SQLITE_CHECKPOINT_TRUNCATE, nullptr, nullptr);
+  }
   StartCheckpointer();
   return true;
 }
@@ -402,6 +497,7 @@ void PrefStore::Impl::StartCheckpointer() {
     }
     sqlite3_finalize(stmt);
   }
+  pageSize_ = pageSize;
   checkpointFrames_ = std::max<int64_t>(1, bound / (pageSize + kWalFrameHeader));
   // A log restarted after a checkpoint is cut back to the bound on its first commit.
   std::string limit = "PRAGMA journal_size_limit=" + std::to_string(bound);
@@ -518,6 +614,9 @@ void PrefStore::Impl::Close() {
   values_.clear();
   dirty_.clear();
   deleteAll_ = false;
+  opened_ = false;
+  saving_ = PrefSaving::Working;  // nothing waits any more
+  failedSaves_ = 0;
 }
 
 const PrefStore::Impl::Value* PrefStore::Impl::Find(std::string_view key, PrefKind want) const {
@@ -594,32 +693,21 @@ void PrefStore::DeleteAll() {
   impl_->deleteAll_ = true;
 }
 
-bool PrefStore::Impl::Save() {
-  if (!Dirty()) return true;
-  auto pending = [&] {
-    std::string names;
-    for (const std::string& key : dirty_) {
-      if (!names.empty()) names += ", ";
-      names += Quoted(key);
-    }
-    if (deleteAll_)
-      names += names.empty() ? "the removal of every key" : " and the removal of every key";
-    return names;
-  };
-  if (db_ == nullptr) {
-    Log::Error("Prefs: no database is open; " + pending() + " kept in memory only");
-    return false;
-  }
-  auto fail = [&](const std::string& what) {
-    std::string message = sqlite3_errmsg(db_);
+// One transaction for every pending change, rolled back on failure: the SQLite result, SQLITE_FULL
+// for any failure for want of room. *step names what failed when it was one key or the removal of
+// every key, *message says why.
+int PrefStore::Impl::Write(std::string* step, std::string* message) {
+  auto fail = [&](int rc, std::string what) {
+    // The message and errno of the failure, not of the rollback.
+    *step = std::move(what);
+    *message = sqlite3_errmsg(db_);
+    const int systemErrno = sqlite3_system_errno(db_);
     if (sqlite3_get_autocommit(db_) == 0) StepAll(rollback_);
-    Log::Error("Prefs: cannot save " + what + ": " + message + "; the values stay in memory");
-    Report(PrefSaveStage::Failed);
-    return false;
+    return IsDiskFull(rc, systemErrno) ? SQLITE_FULL : rc;
   };
-  Report(PrefSaveStage::Writing);
-  if (StepAll(begin_) != SQLITE_OK) return fail(pending());
-  if (deleteAll_ && StepAll(deleteAllStmt_) != SQLITE_OK) return fail("the removal of every key");
+  int rc = StepAll(begin_);
+  if (rc != SQLITE_OK) return fail(rc, {});
+  if (deleteAll_ && (rc = StepAll(deleteAllStmt_)) != SQLITE_OK) return fail(rc, "the removal of every key");
   for (const std::string& key : dirty_) {
     auto it = values_.find(key);
     sqlite3_stmt* stmt = it != values_.end() ? upsert_ : delete_;
@@ -632,15 +720,106 @@ bool PrefStore::Impl::Save() {
         sqlite3_bind_text(stmt, 2, v.s.data(), static_cast<int>(v.s.size()), SQLITE_STATIC);
       }
     }
-    int rc = StepAll(stmt);
+    rc = StepAll(stmt);
     sqlite3_clear_bindings(stmt);
-    if (rc != SQLITE_OK) return fail("key " + Quoted(key));
+    if (rc != SQLITE_OK) return fail(rc, "key " + Quoted(key));
   }
-  if (StepAll(commit_) != SQLITE_OK) return fail(pending());
+  rc = StepAll(commit_);
+  if (rc != SQLITE_OK) return fail(rc, {});
+  return SQLITE_OK;
+}
+
+// The disk is full: the log is what grows, so a checkpoint folds it into the database (whose pages
+// the saves mostly rewrite) and cuts the file to nothing. From then on the log is checkpointed
+// before it reaches half the size that filled the disk. Blocks up to the busy timeout while a
+// pass of the checkpoint thread holds the log: on a full disk only, never in steady state.
+bool PrefStore::Impl::FreeRoom() {
+  std::error_code ec;
+  const auto logBytes = static_cast<int64_t>(fs::file_size(path_ + "-wal", ec));
+  int rc = sqlite3_wal_checkpoint_v2(db_, nullptr, SQLITE_CHECKPOINT_TRUNCATE, nullptr, nullptr);
+  for (int waited = 0; (rc & 0xff) == SQLITE_BUSY && waited < kBusyTimeoutMs; ++waited) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    rc = sqlite3_wal_checkpoint_v2(db_, nullptr, SQLITE_CHECKPOINT_TRUNCATE, nullptr, nullptr);
+  }
+  if (rc != SQLITE_OK) return false;
+  const int64_t frames = ec ? 0 : logBytes / (pageSize_ + kWalFrameHeader);
+  if (frames >= 2) {
+    const int64_t bound = frames / 2;
+    if (checkpointer_) {
+      checkpointFrames_ = std::min(checkpointFrames_, bound);
+    } else {
+      sqlite3_wal_autocheckpoint(db_, static_cast<int>(std::min<int64_t>(bound, 1000)));
+    }
+  }
+  return true;
+}
+
+// One line when saving starts failing (or fails for another reason), none for the saves that
+// fail after it: on a full disk the log file would take the room the saves need.
+void PrefStore::Impl::NoteFailure(PrefSaving why, const std::string& line) {
+  ++failedSaves_;
+  lastTry_ = std::chrono::steady_clock::now();
+  if (saving_ != why) Log::Error(line);
+  saving_ = why;
+}
+
+bool PrefStore::Impl::Save() {
+  if (!Dirty()) return true;
+  auto pending = [&] {
+    std::string names;
+    for (const std::string& key : dirty_) {
+      if (!names.empty()) names += ", ";
+      names += Quoted(key);
+    }
+    if (deleteAll_)
+      names += names.empty() ? "the removal of every key" : " and the removal of every key";
+    return names;
+  };
+  if (db_ == nullptr && !opened_) {
+    // A store that was never opened (or was closed) keeps values in memory by design.
+    Log::Error("Prefs: no database is open; " + pending() + " kept in memory only");
+    return false;
+  }
+  if (db_ == nullptr) {
+    NoteFailure(saving_ == PrefSaving::ReadOnly ? PrefSaving::ReadOnly : PrefSaving::Failing,
+                "Prefs: no database is open for writing; " + pending() + " kept in memory only");
+    return false;
+  }
+  Report(PrefSaveStage::Writing);
+  std::string step, message;
+  int rc = Write(&step, &message);
+  if (rc == SQLITE_FULL && FreeRoom()) rc = Write(&step, &message);
+  if (rc != SQLITE_OK) {
+    NoteFailure(rc == SQLITE_FULL ? PrefSaving::DiskFull : PrefSaving::Failing,
+                "Prefs: cannot save " + (step.empty() ? pending() : step) + ": " + message +
+                    "; the values stay in memory until a save can write them");
+    Report(PrefSaveStage::Failed);
+    return false;
+  }
   Report(PrefSaveStage::Committed);
   dirty_.clear();
   deleteAll_ = false;
+  if (saving_ != PrefSaving::Working) {
+    Log::Info("Prefs: saving works again; the changes of " + std::to_string(failedSaves_) +
+              " failed saves are written");
+    saving_ = PrefSaving::Working;
+    failedSaves_ = 0;
+  }
   return true;
+}
+
+bool PrefStore::Impl::RetryPending() {
+  if (saving_ == PrefSaving::Working) return true;
+  const auto now = std::chrono::steady_clock::now();
+  if (now - lastTry_ < std::chrono::milliseconds(options_.retryMs)) return false;
+  lastTry_ = now;
+  if (db_ == nullptr && !Reopen()) return false;
+  if (!Dirty()) {
+    saving_ = PrefSaving::Working;
+    failedSaves_ = 0;
+    return true;
+  }
+  return Save();
 }
 
 void PrefStore::Impl::Report(PrefSaveStage stage) {
@@ -729,6 +908,8 @@ void PrefStore::DeleteKey(std::string_view key) { impl_->DeleteKey(key); }
 bool PrefStore::Save() { return impl_->Save(); }
 bool PrefStore::Checkpoint() { return impl_->Checkpoint(); }
 bool PrefStore::Dirty() const { return impl_->Dirty(); }
+PrefSaving PrefStore::Saving() const { return impl_->saving_; }
+bool PrefStore::RetryPending() { return impl_->RetryPending(); }
 
 PrefStore& Prefs() {
   static PrefStore* builtin = new PrefStore;  // never destroyed: usable until the very end

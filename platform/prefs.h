@@ -12,6 +12,10 @@
 // Nothing here throws or aborts. A file that is not a readable database is renamed aside
 // (prefs.db.corrupt-<time>, never deleted) and the store starts empty; a failed Save() logs the
 // keys, keeps the values in memory (still dirty, so the next Save() retries) and returns false.
+// A full disk first gets room back (the log checkpointed and cut to nothing) and the save tried
+// again. While saves fail, Saving() says why (the game tells the player) and RetryPending() writes
+// what waits as soon as the disk takes it. A file that can be read but not written (a read-only
+// folder) still gives its saved values, and what the game sets waits in memory.
 // Single-threaded: call from the main thread only (inside any hook is fine); a store is not
 // shared between threads (its checkpoint thread touches only a connection of its own).
 #include <cstdint>
@@ -44,6 +48,18 @@ struct PrefStoreOptions {
   /// frame per this many bytes of saves: 8 MiB is about 2,000 one-key saves. 0 or less: no
   /// checkpoint thread, SQLite checkpoints inside commits (every 1,000 pages; for comparison).
   int64_t checkpointBytes = 8 << 20;
+  /// While saves fail, RetryPending() tries again at most this often (milliseconds; 0: at every
+  /// call).
+  int retryMs = 2000;
+};
+
+/// Whether what the game sets reaches the disk.
+enum class PrefSaving {
+  Working,   ///< the last save committed, or none has failed since Open
+  DiskFull,  ///< no room on the disk, even after the log was cut back; the changes wait in memory
+  ReadOnly,  ///< the file or its folder cannot be written: the saved values were read as they are
+             ///< and the changes wait in memory
+  Failing,   ///< any other failure (no database at all, a lock held by another program)
 };
 
 /// One key as a Save() writes it. The views are valid only during the hook's call.
@@ -79,9 +95,10 @@ class PrefStore {
 
   /// Opens or creates <dataDir>/prefs.db (creating dataDir if needed) and loads every value,
   /// replacing what the store held (an open store is closed first, saving it). False when no
-  /// database could be had at all; the store then still works, in memory only, and every
-  /// Save() fails. Reads the whole file and starts the checkpoint thread: call at start-up, not
-  /// in a frame.
+  /// database could be opened for writing; the store then still works, in memory only (holding
+  /// the saved values when the file could at least be read: Saving() is ReadOnly), and every
+  /// Save() fails until RetryPending() can open the file for writing. Reads the whole file and
+  /// starts the checkpoint thread: call at start-up, not in a frame.
   bool Open(const std::string& dataDir, const PrefStoreOptions& options = {});
   /// Saves pending changes, joins the checkpoint thread, checkpoints and closes. The in-memory
   /// values are dropped. A closed store may be opened again.
@@ -123,6 +140,14 @@ class PrefStore {
   bool Checkpoint();
   /// Whether a change is waiting for Save().
   bool Dirty() const;
+  /// Whether saves reach the disk now; anything but Working means the player's latest progress
+  /// is only in memory. A field read: poll it every frame.
+  PrefSaving Saving() const;
+  /// While saving fails: once PrefStoreOptions::retryMs has passed since the last try, tries the
+  /// waiting changes again (a store opened read-only first tries to open its file for writing).
+  /// Otherwise nothing: no disk access, no allocation. Call it every frame. True when saving
+  /// works (now or already).
+  bool RetryPending();
   /// Installs (or, with an empty one, removes) the hook every Save() reports to; it stays across
   /// Open and Close. Building its report costs nothing in steady state (the list is reused).
   void SetSaveHook(PrefSaveHook hook);

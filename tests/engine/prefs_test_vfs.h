@@ -6,6 +6,8 @@
 //   - a sync gate: while held, xSync on any thread but one waits (a checkpoint caught mid-way);
 //   - a power cut after the n-th write: that write and every later write, truncation, sync and
 //     delete fail, as they would on a machine that has gone dark;
+//   - a small disk: the database and its log together may hold at most so many bytes; a write
+//     that would grow them past it fails as SQLite's own does on a full disk (SQLITE_FULL);
 //   - WriteSurvivingFiles: after the store is closed, each file is rewritten as the disk holds it:
 //     the synced bytes plus a random share of what came after (whole 4 KiB pages of each write,
 //     each kept or lost on its own, as a page cache may have written some back), and the -shm
@@ -85,6 +87,18 @@ class TestVfs {
     return n;
   }
 
+  // ---- room on the disk
+  // The database and its log may take at most bytes between them; nullopt: no limit.
+  void SetDiskBytes(std::optional<int64_t> bytes) {
+    std::lock_guard lock(mutex_);
+    diskBytes_ = bytes;
+  }
+  // What the database and its log take now.
+  int64_t DiskBytesUsed() {
+    std::lock_guard lock(mutex_);
+    return UsedLocked();
+  }
+
   // ---- power
   // Ticks at every write and truncation and at the start of every sync of the tracked files.
   uint64_t Seq() {
@@ -152,6 +166,16 @@ class TestVfs {
 
  private:
   static constexpr int64_t kPage = 4096;
+
+  int64_t UsedLocked() const {
+    int64_t used = 0;
+    for (const auto& [path, image] : images_) {
+      std::error_code ec;
+      const auto size = std::filesystem::file_size(path, ec);
+      if (!ec) used += static_cast<int64_t>(size);
+    }
+    return used;
+  }
 
   struct Op {
     uint64_t seq = 0;
@@ -231,6 +255,12 @@ class TestVfs {
       self->dead_ = true;
       self->cutBy_ = std::this_thread::get_id();
       return SQLITE_IOERR_WRITE;
+    }
+    if (self->diskBytes_) {
+      sqlite3_int64 size = 0;
+      f->Real()->pMethods->xFileSize(f->Real(), &size);
+      const int64_t growth = std::max<int64_t>(0, offset + amount - size);
+      if (growth > 0 && self->UsedLocked() + growth > *self->diskBytes_) return SQLITE_FULL;
     }
     int rc = f->Real()->pMethods->xWrite(f->Real(), buf, amount, offset);
     if (rc != SQLITE_OK) return rc;
@@ -350,6 +380,7 @@ class TestVfs {
   bool dead_ = false;
   std::thread::id cutBy_;
   uint64_t lastLogSyncStart_ = 0;
+  std::optional<int64_t> diskBytes_;
   std::map<std::string, Image> images_;  // by full path; node-based, so File::image stays valid
 };
 
