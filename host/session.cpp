@@ -81,7 +81,10 @@ bool Session::Start(const Options& o, const GameSetup& setup, std::string& error
 
   if (const char* saveLog = std::getenv("FLEETFORGE_SAVE_LOG")) LogSavesTo(saveLog);
   prefsOpen_ = Prefs().Open(dir);
-  if (!prefsOpen_) Log::Error("save store could not be opened in " + dir + "; nothing will be kept");
+  if (!prefsOpen_)
+    Log::Error("save store could not be opened for writing in " + dir +
+               (Prefs().Saving() == PrefSaving::ReadOnly ? "; the saved progress is read as it is and changes wait in memory"
+                                                         : "; nothing will be kept"));
   // Saved by M and B as 0 or 1; anything else was not written by us and means nothing: off.
   auto savedSwitch = [](const char* key) {
     int32_t v = Prefs().GetInt(key, 0);
