@@ -10,6 +10,7 @@ PKGS=(
   libfontconfig-dev fonts-dejavu-core
   liblitehtml-dev libgumbo-dev
   xvfb xauth
+  nginx
 )
 missing=()
 for p in "${PKGS[@]}"; do

@@ -10,7 +10,11 @@
 //                      one that is not there)
 //
 // Requests run on the server's own threads; Start, Stop and Requests may be called from any
-// thread.
+// thread. A client gets a bounded share of the server: its request line and headers must arrive
+// whole within a deadline and a size (431 past the size), an idle connection is closed, and a
+// pool of workers larger than a handful of stalled clients keeps answering the rest.
+#include <chrono>
+#include <cstddef>
 #include <functional>
 #include <memory>
 #include <string>
@@ -18,10 +22,25 @@
 
 namespace ff::adserver {
 
+struct ServerLimits {
+  /// Request line and headers together; a longer head is answered 431 and the connection closed.
+  size_t headBytes = 32 * 1024;
+  /// For a request's line and headers to arrive whole once its first byte has come.
+  std::chrono::milliseconds headTime{5000};
+  /// For a kept-alive connection's next request to begin.
+  std::chrono::milliseconds idleTime{5000};
+  /// Requests served on one connection before it is closed.
+  size_t requestsPerConnection = 100;
+  /// Connections served at once; more wait for a free worker.
+  size_t workers = 64;
+  /// Request targets kept for Requests().
+  size_t recentTargets = 256;
+};
+
 class AdServer {
  public:
   /// dir: the folder of the ad page and its files.
-  explicit AdServer(std::string dir);
+  explicit AdServer(std::string dir, ServerLimits limits = {});
   /// Stops the server.
   ~AdServer();
   AdServer(const AdServer&) = delete;
@@ -36,8 +55,11 @@ class AdServer {
   void Stop();
   int port() const;
 
-  /// Every request target received (path and query as sent), oldest first.
+  /// The last limits.recentTargets request targets received (path and query as sent), oldest
+  /// first.
   std::vector<std::string> Requests() const;
+  /// Every request answered by a route since Start.
+  size_t RequestCount() const;
 
  private:
   struct Impl;

@@ -1,6 +1,8 @@
 // The house-ad panel over the host's real web view, asking a real server on 127.0.0.1: the
 // request as the server receives it, which answers the panel shows, and what a served page's
-// landing-page message opens. Frames run until the results arrive, within a deadline.
+// landing-page message opens. Frames run until the results arrive, within a deadline. The house
+// ads are served twice over: by our own server and by nginx with content/house_ads/nginx.conf,
+// the way they are served in production (skipped when nginx is not installed).
 #include <arpa/inet.h>
 #include <gtest/gtest.h>
 #include <httplib.h>
@@ -29,6 +31,7 @@
 #include "platform/ui.h"
 #include "platform/view.h"
 #include "platform/world.h"
+#include "tests/support/nginx_house_ads.h"
 #include "tests/support/temp_dir.h"
 
 namespace fftest {
@@ -80,7 +83,14 @@ std::string LinksPage(const std::vector<std::pair<std::string, std::string>>& li
   return html + "</body></html>";
 }
 
-class PanelServerThread : public ::testing::Test {
+// Who serves the house-ad folder.
+enum class AdHost { ours, nginx };
+
+std::string AdHostName(const ::testing::TestParamInfo<AdHost>& info) {
+  return info.param == AdHost::ours ? "OurServer" : "Nginx";
+}
+
+class PanelThread : public ::testing::Test {
  protected:
   void SetUp() override {
     ff::Log::SetStderr(false);
@@ -115,10 +125,22 @@ class PanelServerThread : public ::testing::Test {
   void WriteAd(const std::string& name, const std::string& text) const {
     std::ofstream(Ads() / name, std::ios::binary) << text;
   }
-  // Our house-ad server on the test's folder.
-  int StartAdServer() {
-    server_ = std::make_unique<ff::adserver::AdServer>(Ads().string());
-    return server_->Start();
+  // The house ads of the test's folder served by host; the port, or -1.
+  int StartAdServer(AdHost host) {
+    if (host == AdHost::ours) {
+      server_ = std::make_unique<ff::adserver::AdServer>(Ads().string());
+      return server_->Start();
+    }
+    nginx_ = std::make_unique<fftest::NginxHouseAds>();
+    const int port = nginx_->Start(Ads(), tmp_.path() / "nginx");
+    if (port < 0) ADD_FAILURE() << nginx_->why();
+    return port;
+  }
+  // Every target the server was asked for, oldest first.
+  Strings Asked() const {
+    if (server_) return server_->Requests();
+    if (nginx_) return nginx_->Requests();
+    return {};
   }
 
   void Install(int port, int width = 300, int height = 250, bool debug = false) {
@@ -175,7 +197,7 @@ class PanelServerThread : public ::testing::Test {
     return ::testing::AssertionSuccess();
   }
 
-  size_t Received() const { return server_ ? server_->Requests().size() : 0; }
+  size_t Received() const { return Asked().size(); }
   std::string Toast() const {
     const ff::ViewSystem* views = ff::ViewSystem::current();
     if (!views) return {};
@@ -213,11 +235,23 @@ class PanelServerThread : public ::testing::Test {
 
   ff::test::TempDir tmp_;
   std::unique_ptr<ff::adserver::AdServer> server_;
+  std::unique_ptr<fftest::NginxHouseAds> nginx_;
   std::unique_ptr<ff::host::web::ScopedWebBackend> web_;
   std::unique_ptr<ff::World> world_;
   VexoAds::UIAds* panel_ = nullptr;
   ff::DrawList list_;
   ff::DeviceFacts savedFacts_;
+};
+
+// The panel against each server of the house ads.
+class PanelServerThread : public PanelThread, public ::testing::WithParamInterface<AdHost> {
+ protected:
+  void SetUp() override {
+    PanelThread::SetUp();
+    if (GetParam() == AdHost::nginx && fftest::NginxHouseAds::Binary().empty())
+      GTEST_SKIP() << "nginx is not installed (scripts/install-deps.sh installs it): the nginx case is skipped";
+  }
+  int StartAdServer() { return PanelThread::StartAdServer(GetParam()); }
 };
 
 // ---- the request ----
@@ -229,7 +263,7 @@ struct QueryCase {
   const char* target;  // path and query as the server receives them
 };
 
-TEST_F(PanelServerThread, TheServerReceivesThePlacementTheEscapedFactsAndTheChannelByteForByte) {
+TEST_P(PanelServerThread, TheServerReceivesThePlacementTheEscapedFactsAndTheChannelByteForByte) {
   WriteAd("index.html", LinksPage({{"#", "ad"}}));
   const int port = StartAdServer();
   ASSERT_GT(port, 0);
@@ -262,7 +296,7 @@ TEST_F(PanelServerThread, TheServerReceivesThePlacementTheEscapedFactsAndTheChan
     world_ = std::make_unique<ff::World>();
     Build();
     ASSERT_TRUE(FramesUntil([&] { return Received() > before; }, "the ad request at the server"));
-    const Strings got = server_->Requests();
+    const Strings got = Asked();
     ASSERT_EQ(got.size(), before + 1) << "one request per load";
     EXPECT_EQ(got.back(), c.target);
     // What debug mode copies is the address the server was asked at.
@@ -312,7 +346,7 @@ class ScriptedServer {
   Strings targets_;
 };
 
-TEST_F(PanelServerThread, A200PageShowsInsideThePanelAnythingElseIsNeverShown) {
+TEST_F(PanelThread, A200PageShowsInsideThePanelAnythingElseIsNeverShown) {
   ScriptedServer scripted;
   ASSERT_GT(scripted.port(), 0);
   const int closed = ClosedPort();
@@ -364,7 +398,7 @@ TEST_F(PanelServerThread, A200PageShowsInsideThePanelAnythingElseIsNeverShown) {
 constexpr const char* kLanding = "vexo://landing-page?url=http%3A%2F%2F127.0.0.1%3A8%2Fapp%3Fref%3Dpanel";
 constexpr const char* kLandingOpened = "http://127.0.0.1:8/app?ref=panel";
 
-TEST_F(PanelServerThread, EnabledThreeTimesThePanelAsksThreeTimesAndOneTapOpensTheLandingPageOnce) {
+TEST_P(PanelServerThread, EnabledThreeTimesThePanelAsksThreeTimesAndOneTapOpensTheLandingPageOnce) {
   WriteAd("index.html", LinksPage({{kLanding, "Tidepool top"}, {kLanding, "Tidepool middle"}, {kLanding, "Tidepool end"}}));
   const int port = StartAdServer();
   ASSERT_GT(port, 0);
@@ -378,7 +412,7 @@ TEST_F(PanelServerThread, EnabledThreeTimesThePanelAsksThreeTimesAndOneTapOpensT
     ASSERT_TRUE(FramesUntil([&] { return Received() == n && PageShowing("Tidepool"); },
                             "request " + std::to_string(n) + " answered and shown"));
   }
-  const Strings got = server_->Requests();
+  const Strings got = Asked();
   ASSERT_EQ(got.size(), 3u);
   EXPECT_EQ(got[1], got[0]);
   EXPECT_EQ(got[2], got[0]);
@@ -392,7 +426,7 @@ TEST_F(PanelServerThread, EnabledThreeTimesThePanelAsksThreeTimesAndOneTapOpensT
   EXPECT_EQ(Received(), 3u) << "the tap was a message, not a navigation of the view";
 }
 
-TEST_F(PanelServerThread, APageThatRefreshesToTheLandingPageOpensItOnce) {
+TEST_P(PanelServerThread, APageThatRefreshesToTheLandingPageOpensItOnce) {
   WriteAd("index.html",
           LinksPage({{"#", "Tidepool"}}, std::string("<meta http-equiv=\"refresh\" content=\"0;url=") + kLanding + "\">"));
   const int port = StartAdServer();
@@ -407,7 +441,7 @@ TEST_F(PanelServerThread, APageThatRefreshesToTheLandingPageOpensItOnce) {
   EXPECT_EQ(Received(), 1u);
 }
 
-TEST_F(PanelServerThread, AnOrdinaryLinkOnTheShownPageOpensOutsideTheGameNotInThePanel) {
+TEST_P(PanelServerThread, AnOrdinaryLinkOnTheShownPageOpensOutsideTheGameNotInThePanel) {
   WriteAd("index.html", LinksPage({{"https://example.com/store?id=7", "Tidepool store"}}));
   const int port = StartAdServer();
   ASSERT_GT(port, 0);
@@ -421,7 +455,7 @@ TEST_F(PanelServerThread, AnOrdinaryLinkOnTheShownPageOpensOutsideTheGameNotInTh
   EXPECT_TRUE(PageShowing("Tidepool")) << "the ad stays";
 }
 
-TEST_F(PanelServerThread, ALandingPageThatIsNoWebAddressOpensNothing) {
+TEST_P(PanelServerThread, ALandingPageThatIsNoWebAddressOpensNothing) {
   // Three rows: two landing pages the system must refuse, then a good one that shows the taps land.
   WriteAd("index.html", LinksPage({{"vexo://landing-page?url=file%3A%2F%2F%2Fetc%2Fpasswd", "Tidepool file"},
                                    {"vexo://landing-page?url=javascript%3Aalert(document.cookie)", "Tidepool script"},
@@ -443,6 +477,8 @@ TEST_F(PanelServerThread, ALandingPageThatIsNoWebAddressOpensNothing) {
   Tap({kPanel.Centre().x, kPanel.y + rowH * 2.5f});
   EXPECT_EQ(ff::System::OpenedURLs(), Strings{kLandingOpened}) << "the third row's tap lands";
 }
+
+INSTANTIATE_TEST_SUITE_P(Servers, PanelServerThread, ::testing::Values(AdHost::ours, AdHost::nginx), AdHostName);
 
 }  // namespace
 }  // namespace fftest

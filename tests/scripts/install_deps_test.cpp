@@ -68,6 +68,14 @@ TEST_F(InstallDepsTest, AsRootUpdatesOnceThenInstallsOnlyWhatIsMissing) {
             "apt-get install -y -qq --no-install-recommends libbox2d-dev xvfb\n");
 }
 
+TEST_F(InstallDepsTest, InstallsTheNginxTheHouseAdTestsServeWith) {
+  auto r = Run("nginx", 0);
+  EXPECT_EQ(r.exitCode, 0) << r.err;
+  EXPECT_EQ(ReadFile(AptLog()),
+            "apt-get update -qq\n"
+            "apt-get install -y -qq --no-install-recommends nginx\n");
+}
+
 TEST_F(InstallDepsTest, NotRootPrintsTheExactSudoLineAndFails) {
   auto r = Run("libbox2d-dev xvfb", 1000);
   EXPECT_NE(r.exitCode, 0);
