@@ -41,6 +41,7 @@ class InstallDepsTest : public ::testing::Test {
   test::RunResult Run(const std::string& missing, int uid) {
     return test::RunShell("env PATH=" + test::ShellQuote(bin_) + ":/usr/bin:/bin MISSING=" + test::ShellQuote(missing) +
                               " FAKE_UID=" + std::to_string(uid) + " APT_LOG=" + test::ShellQuote(AptLog()) +
+                              " FF_POLICY_RC_D=" + test::ShellQuote(dir_.File("policy-rc.d")) +
                               " bash " + test::ShellQuote(std::string(FF_SOURCE_DIR) + "/scripts/install-deps.sh"),
                           dir_.path().string());
   }
@@ -74,6 +75,23 @@ TEST_F(InstallDepsTest, InstallsTheNginxTheHouseAdTestsServeWith) {
   EXPECT_EQ(ReadFile(AptLog()),
             "apt-get update -qq\n"
             "apt-get install -y -qq --no-install-recommends nginx\n");
+}
+
+TEST_F(InstallDepsTest, NoServiceStartsWhileInstallingAndThePolicyGoesAfterwards) {
+  // apt-get notes what a service's start would be told while it runs.
+  WriteTool(bin_ + "/apt-get", "[ -x \"$FF_POLICY_RC_D\" ] && \"$FF_POLICY_RC_D\"; echo \"$1 $?\" >>\"$APT_LOG\"\n");
+  auto r = Run("nginx", 0);
+  EXPECT_EQ(r.exitCode, 0) << r.err;
+  EXPECT_EQ(ReadFile(AptLog()), "update 101\ninstall 101\n") << "services denied (101) while apt-get runs";
+  EXPECT_FALSE(std::filesystem::exists(dir_.File("policy-rc.d"))) << "the policy is ours to remove";
+
+  // A policy the machine already has stays as it is.
+  std::filesystem::remove(AptLog());
+  WriteTool(dir_.File("policy-rc.d"), "exit 0\n");
+  r = Run("nginx", 0);
+  EXPECT_EQ(r.exitCode, 0) << r.err;
+  EXPECT_EQ(ReadFile(AptLog()), "update 0\ninstall 0\n");
+  EXPECT_EQ(ReadFile(dir_.File("policy-rc.d")), "#!/bin/sh\nexit 0\n");
 }
 
 TEST_F(InstallDepsTest, NotRootPrintsTheExactSudoLineAndFails) {
