@@ -107,6 +107,16 @@ inline constexpr Key QuitDate{.name = "QuitDate",
                               .format = "the last time the game was seen running, a date and time of the locale "
                                         "(ff::Locale::FormatDateTime); missing or unreadable: no time away",
                               .writer = "GameController"};
+// Beside "QuitDate", which stays for older versions of the game; read first. Never moves back: a
+// clock set back leaves the latest instant saved, so no absence is counted twice.
+inline constexpr Key QuitTime{.name = "QuitTime",
+                              .kind = Kind::Text,
+                              .checked = true,
+                              .lo = 0,
+                              .hi = 253'402'300'799,  // 9999-12-31 23:59:59
+                              .format = "the latest time the game was seen running, seconds since 1970-01-01 "
+                                        "00:00:00 UTC in decimal digits; missing or unreadable: \"QuitDate\"",
+                              .writer = "GameController"};
 // An entry at or below lo is an empty cell; above the level table the cell keeps its content.
 inline constexpr Key MergeBag{.name = "MergeBag",
                               .kind = Kind::Text,
@@ -138,7 +148,7 @@ inline constexpr Key BatterySaver{.name = "BatterySaver",
                                   .writer = "host::Session"};
 
 inline constexpr std::array kAll{FirstPlay, Gem,      Money, TopLv,  BuyCount, PlayerShip, GameLv, RushPlayTime,
-                                 QuitDate,  MergeBag, Cheap, TopRow, DeviceId, Muted,      BatterySaver};
+                                 QuitDate,  QuitTime, MergeBag, Cheap, TopRow, DeviceId, Muted, BatterySaver};
 
 // Whether the host, not the game, writes the key.
 constexpr bool HostKey(const Key& k) { return std::string_view(k.writer).starts_with("host::"); }

@@ -277,6 +277,7 @@ std::vector<SavedValue> OrdinarySave() {
       {&keys::BuyCount, "3,2,1,0,0,0,0,0,0,0,0,0,0,0,"},
       {&keys::MergeBag, "1,2,0,3,0,0,0,0,4,0,0,0,"},
       {&keys::QuitDate, "12/20/2026 07:00:00 AM"},
+      {&keys::QuitTime, "1797750000"},  // 2026-12-20 07:00:00 UTC
       {&keys::PlayerShip, "3"},
       {&keys::GameLv, "2"},
       {&keys::RushPlayTime, "5"},
@@ -302,6 +303,11 @@ std::vector<SavedValue> With(std::vector<SavedValue> values, SavedValue v) {
       return values;
     }
   values.push_back(std::move(v));
+  return values;
+}
+
+std::vector<SavedValue> Without(std::vector<SavedValue> values, std::string_view key) {
+  std::erase_if(values, [&](const SavedValue& e) { return e.key == key; });
   return values;
 }
 
