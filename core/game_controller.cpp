@@ -75,6 +75,9 @@ void GameController::Start() {
   if (ff::GameObject* display = shipRender.Get())
     for (ff::GameObject* model : display->children()) model->SetActive(false);
   GetReturnReward();
+  // An unlock popup the last run left unclaimed is offered again.
+  if (SaveManager::GetInt(keys::NewLockOpen) == 1)
+    if (auto* popups = PopupManager::Instance()) popups->OpenMergeNew();
   // From here the game is known to be running: a kill measures its time away from now, and
   // the reward just offered is not offered again.
   SaveQuitDate();

@@ -129,6 +129,13 @@ inline constexpr Key Cheap{.name = "Cheap",
                            .intDefault = 1,
                            .format = "the level the shop sells cheap; missing: 1, saved",
                            .writer = "MergeManager"};
+// Written with the top level the unlock popup shows, and cleared in the save that pays its claim:
+// a popup on screen when the game is killed is offered again at the next start, and paid once.
+inline constexpr Key NewLockOpen{.name = "NewLockOpen",
+                                 .checked = true,
+                                 .hi = 1,
+                                 .format = "1 while the unlock popup waits for its claim; missing or 0: none",
+                                 .writer = "NewLockPopup"};
 inline constexpr Key TopRow{.name = "TopRow", .format = "the most rows passed in one rush run", .writer = "RushManager"};
 inline constexpr Key DeviceId{.name = "DeviceId",
                               .kind = Kind::Text,
@@ -148,7 +155,7 @@ inline constexpr Key BatterySaver{.name = "BatterySaver",
                                   .writer = "host::Session"};
 
 inline constexpr std::array kAll{FirstPlay, Gem,      Money, TopLv,  BuyCount, PlayerShip, GameLv, RushPlayTime,
-                                 QuitDate,  QuitTime, MergeBag, Cheap, TopRow, DeviceId, Muted, BatterySaver};
+                                 QuitDate,  QuitTime, MergeBag, Cheap, NewLockOpen, TopRow, DeviceId, Muted, BatterySaver};
 
 // Whether the host, not the game, writes the key.
 constexpr bool HostKey(const Key& k) { return std::string_view(k.writer).starts_with("host::"); }

@@ -1,0 +1,81 @@
+// A reward on screen when the game is killed outright: the unlock popup ("NewLock") a merge
+// opened is offered again at the next start until it is claimed, and its gems are paid once.
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <string>
+
+#include "tests/app/game_run.h"
+
+namespace ff {
+namespace {
+
+constexpr const char* kEnv = "env -u DISPLAY -u WAYLAND_DISPLAY SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy ";
+
+// Plays script (which ends by waiting) on dir's data folder and kills the game with SIGKILL
+// once its stdout holds `lines` lines; a game that never gets there is killed after 30 s.
+test::RunResult PlayThenKill(const test::TempDir& dir, const std::string& script, int lines, const char* now) {
+  const std::string data = dir.path().string();
+  const std::string path = data + "/kill.script", out = data + "/kill.out", err = data + "/kill.err";
+  std::ofstream(path, std::ios::binary | std::ios::trunc) << script;
+  const std::string cmd = "( " + std::string(kEnv) + test::ShellQuote(FF_BINARY) + " --headless --data-dir " +
+                          test::ShellQuote(data) + " --script " + test::ShellQuote(path) + " --seed 7 --now " + now +
+                          " >" + test::ShellQuote(out) + " 2>" + test::ShellQuote(err) + " & pid=$!; i=0; " +
+                          "while [ \"$(wc -l < " + test::ShellQuote(out) + ")\" -lt " + std::to_string(lines) +
+                          " ] && [ $i -lt 600 ] && kill -0 $pid 2>/dev/null; do i=$((i+1)); sleep 0.05; done; " +
+                          "kill -KILL $pid 2>/dev/null; wait $pid; echo \"exit $?\"; cat " + test::ShellQuote(out) +
+                          "; cat " + test::ShellQuote(err) + " >&2 )";
+  return test::RunShell(cmd, data);
+}
+
+// The unlock popup's offers at a start: its analytics event, logged by both sinks.
+int UnlockOffers(const test::RunResult& r) {
+  int n = 0;
+  for (size_t at = r.err.find("\"name\":\"Merge Unlock\""); at != std::string::npos;
+       at = r.err.find("\"name\":\"Merge Unlock\"", at + 1))
+    ++n;
+  return n / 2;
+}
+
+constexpr const char* kWait = "seconds 100000\n";
+
+TEST(RewardKillScenario, AnUnlockPopupKilledOnScreenIsOfferedAgainUntilClaimedAndPaysOnce) {
+  test::TempDir dir;
+  // A new player merges the two level-1 items: level 2 is new, its popup opens; killed there.
+  auto first = PlayThenKill(dir, std::string("until MergeUI 4\ndrag Slot0 Slot1\nuntil NewLock 2\nprefs\n") + kWait, 1,
+                            "2026-12-20T10:00:00");
+  test::Lines out = first.OutLines();
+  ASSERT_EQ(out.size(), 2u) << first.out << first.err;
+  EXPECT_EQ(out[0], "exit 137") << "killed";
+  EXPECT_EQ(test::Saved(out[1])["Gem"], 0);
+  EXPECT_EQ(UnlockOffers(first), 1);
+
+  // Started again and killed again without a claim: offered again, still unpaid.
+  auto second = PlayThenKill(dir, std::string("until NewLock 4\nprefs\n") + kWait, 1, "2026-12-20T10:01:00");
+  out = second.OutLines();
+  ASSERT_EQ(out.size(), 2u) << second.out << second.err;
+  EXPECT_EQ(UnlockOffers(second), 1) << "offered again, once";
+  EXPECT_EQ(test::Saved(out[1])["Gem"], 0);
+
+  // Offered again, claimed, killed right after the claim's save.
+  auto third = PlayThenKill(
+      dir, std::string("until NewLock 4\nframes 15\ntap claimBtn\nseconds 0.5\ntext gemText\nprefs\n") + kWait, 2,
+      "2026-12-20T10:02:00");
+  out = third.OutLines();
+  ASSERT_EQ(out.size(), 3u) << third.out << third.err;
+  EXPECT_EQ(UnlockOffers(third), 1);
+  EXPECT_EQ(out[1], "10") << "the claim paid";
+  EXPECT_EQ(test::Saved(out[2])["Gem"], 10);
+
+  // The next start offers nothing and pays nothing again.
+  auto fourth = test::RunGame(dir, "until MergeUI 4\nframes 30\ntext gemText\nprefs\nquit\n", "2026-12-20T10:03:00");
+  ASSERT_EQ(fourth.exitCode, 0) << fourth.err;
+  out = fourth.OutLines();
+  ASSERT_EQ(out.size(), 2u) << fourth.out;
+  EXPECT_EQ(UnlockOffers(fourth), 0) << "not offered again";
+  EXPECT_EQ(out[0], "10");
+  EXPECT_EQ(test::Saved(out[1])["Gem"], 10) << "paid once";
+}
+
+}  // namespace
+}  // namespace ff
