@@ -136,6 +136,15 @@ inline constexpr Key NewLockOpen{.name = "NewLockOpen",
                                  .hi = 1,
                                  .format = "1 while the unlock popup waits for its claim; missing or 0: none",
                                  .writer = "NewLockPopup"};
+// Written when a stage's result popup shows its money, cleared ("0") in the save that pays it or
+// when the player leaves without it: a popup killed on screen is offered again at the next start.
+inline constexpr Key StageReward{.name = "StageReward",
+                                 .kind = Kind::Text,
+                                 .checked = true,
+                                 .hi = 1'000'000'000'000'000'000,
+                                 .format = "the money of a stage's result popup not yet taken, in decimal digits; "
+                                           "missing or 0: none",
+                                 .writer = "RushStagePopup"};
 inline constexpr Key TopRow{.name = "TopRow", .format = "the most rows passed in one rush run", .writer = "RushManager"};
 inline constexpr Key DeviceId{.name = "DeviceId",
                               .kind = Kind::Text,
@@ -155,7 +164,7 @@ inline constexpr Key BatterySaver{.name = "BatterySaver",
                                   .writer = "host::Session"};
 
 inline constexpr std::array kAll{FirstPlay, Gem,      Money, TopLv,  BuyCount, PlayerShip, GameLv, RushPlayTime,
-                                 QuitDate,  QuitTime, MergeBag, Cheap, NewLockOpen, TopRow, DeviceId, Muted, BatterySaver};
+                                 QuitDate,  QuitTime, MergeBag, Cheap, NewLockOpen, StageReward, TopRow, DeviceId, Muted, BatterySaver};
 
 // Whether the host, not the game, writes the key.
 constexpr bool HostKey(const Key& k) { return std::string_view(k.writer).starts_with("host::"); }

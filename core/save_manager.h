@@ -21,6 +21,7 @@ class SaveManager : public Singleton<SaveManager> {
   // Sets the value without writing it: the next Save() commits it together with its own key, so
   // a record and what it records change in one write.
   static void SaveWithNext(int i, const std::string& key);
+  static void SaveWithNext(const std::string& str, const std::string& key);
   // Absent key: 0. A text under it is read like GetInt.
   static int Load(const std::string& key);
 

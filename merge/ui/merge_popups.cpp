@@ -133,11 +133,21 @@ void OfflineRewardPopup::ShowReturnReward(int64_t amount) {
   if (ff::UIText* t = moneyText.Get()) t->text = GameManager::NumFormat(amount);
 }
 
+void OfflineRewardPopup::ShowUnclaimedReward(int64_t amount, const char* recordKey) {
+  ShowReturnReward(amount);
+  record_ = recordKey;
+}
+
 void OfflineRewardPopup::Claim() {
   if (claimed_) return;
   claimed_ = true;
   Disable(claimBtn);
   GameManager::Money += reward;
+  if (record_) {
+    // The record goes in the same write as the money it pays.
+    SaveManager::SaveWithNext(std::string("0"), record_);
+    SaveManager::Save(std::to_string(GameManager::Money), keys::Money.name);
+  }
   SaveAll();
   RefreshHud();
   Script::UI::ClosePopupOf(this);

@@ -1,5 +1,6 @@
-// A reward on screen when the game is killed outright: the unlock popup ("NewLock") a merge
-// opened is offered again at the next start until it is claimed, and its gems are paid once.
+// A reward on screen when the game is killed outright is offered again at the next start until
+// it is claimed, and paid once: the unlock popup ("NewLock") a merge opened, and the money of a
+// cleared stage's result popup ("StageOver"), whose stage level and best rows are saved already.
 #include <gtest/gtest.h>
 
 #include <fstream>
@@ -75,6 +76,81 @@ TEST(RewardKillScenario, AnUnlockPopupKilledOnScreenIsOfferedAgainUntilClaimedAn
   EXPECT_EQ(UnlockOffers(fourth), 0) << "not offered again";
   EXPECT_EQ(out[0], "10");
   EXPECT_EQ(test::Saved(out[1])["Gem"], 10) << "paid once";
+}
+
+TEST(RewardKillScenario, AClearedStagesRewardKilledOnScreenIsOfferedAgainUntilClaimedAndPaysOnce) {
+  test::TempDir dir;
+  // A ship strong enough to clear stage 1 (tests/app/rush_scenario.cpp).
+  test::WriteSave(dir, {{"FirstPlay", 1},
+                        {"Money", std::string("1000")},
+                        {"TopLv", 13},
+                        {"PlayerShip", 14},
+                        {"GameLv", 1},
+                        {"MergeBag", std::string(test::kStartingBag)}});
+  auto run = PlayThenKill(dir,
+                          std::string("until MergeUI 4\ntap startRushStage\nuntil claimBtn 240\n"
+                                      "text StageOver/panel/textUI\nprefs\n") +
+                              kWait,
+                          2, "2026-12-20T10:00:00");
+  test::Lines out = run.OutLines();
+  ASSERT_EQ(out.size(), 3u) << run.out << run.err;
+  EXPECT_EQ(out[0], "exit 137") << "killed";
+  EXPECT_EQ(out[1], "Success");
+  auto saved = test::Saved(out[2]);
+  EXPECT_EQ(saved["GameLv"], 2);
+  EXPECT_EQ(saved["TopRow"], 57) << "the stage's rows are saved when it is won";
+  EXPECT_EQ(saved["Money"], "1000") << "not paid yet";
+  ASSERT_TRUE(saved["StageReward"].is_string()) << out[2];
+  const int64_t reward = std::stoll(saved["StageReward"].get<std::string>());
+  EXPECT_GT(reward, 0);
+
+  // Started again, killed again without a claim: offered again, still unpaid.
+  run = PlayThenKill(dir, std::string("until OfflineReward 4\nframes 15\ntext OfflineReward/panel/moneyText\nprefs\n") + kWait,
+                     2, "2026-12-20T10:01:00");
+  out = run.OutLines();
+  ASSERT_EQ(out.size(), 3u) << run.out << run.err;
+  EXPECT_EQ(out[1], "1.1K") << "the stage's reward";
+  EXPECT_EQ(test::Saved(out[2])["Money"], "1000");
+
+  // Claimed, killed right after the claim's save.
+  run = PlayThenKill(dir, std::string("until OfflineReward 4\nframes 15\ntap claimBtn\nseconds 0.5\nprefs\n") + kWait, 1,
+                     "2026-12-20T10:02:00");
+  out = run.OutLines();
+  ASSERT_EQ(out.size(), 2u) << run.out << run.err;
+  saved = test::Saved(out[1]);
+  EXPECT_EQ(saved["Money"], std::to_string(1000 + reward)) << "paid";
+  EXPECT_EQ(saved["StageReward"], "0");
+  EXPECT_EQ(saved["GameLv"], 2);
+  EXPECT_EQ(saved["TopRow"], 57);
+
+  // Not offered again, not paid again.
+  auto next = test::RunGame(dir, "until MergeUI 4\nframes 30\nprefs\nuntil OfflineReward 1\n", "2026-12-20T10:03:00");
+  EXPECT_EQ(next.exitCode, 3) << next.err;
+  EXPECT_NE(next.err.find("\"OfflineReward\" not active"), std::string::npos) << next.err;
+  out = next.OutLines();
+  ASSERT_EQ(out.size(), 1u) << next.out;
+  EXPECT_EQ(test::Saved(out[0])["Money"], std::to_string(1000 + reward)) << "paid once";
+}
+
+// Leaving a cleared stage's popup without its money takes the offer away.
+TEST(RewardKillScenario, AStageRewardLeftBehindIsNotOfferedAgain) {
+  test::TempDir dir;
+  test::WriteSave(dir, {{"FirstPlay", 1},
+                        {"Money", std::string("1000")},
+                        {"TopLv", 13},
+                        {"PlayerShip", 14},
+                        {"GameLv", 1},
+                        {"MergeBag", std::string(test::kStartingBag)}});
+  auto run = test::RunGame(dir,
+                           "until MergeUI 4\ntap startRushStage\nuntil claimBtn 240\nseconds 1\ntap backButton\n"
+                           "until MergeUI 5\nprefs\nquit\n");
+  ASSERT_EQ(run.exitCode, 0) << run.err;
+  test::Lines out = run.OutLines();
+  ASSERT_EQ(out.size(), 1u) << run.out;
+  EXPECT_EQ(test::Saved(out[0])["StageReward"], "0");
+  EXPECT_EQ(test::Saved(out[0])["Money"], "1000");
+  auto next = test::RunGame(dir, "until MergeUI 4\nframes 30\nuntil OfflineReward 1\n", "2026-12-20T10:03:00");
+  EXPECT_EQ(next.exitCode, 3) << next.err;
 }
 
 }  // namespace
