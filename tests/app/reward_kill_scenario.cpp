@@ -19,7 +19,8 @@ test::RunResult PlayThenKill(const test::TempDir& dir, const std::string& script
   const std::string data = dir.path().string();
   const std::string path = data + "/kill.script", out = data + "/kill.out", err = data + "/kill.err";
   std::ofstream(path, std::ios::binary | std::ios::trunc) << script;
-  const std::string cmd = "( " + std::string(kEnv) + test::ShellQuote(FF_BINARY) + " --headless --data-dir " +
+  // The output file exists before the game starts, so the wait never reads a missing one.
+  const std::string cmd = "( : >" + test::ShellQuote(out) + "; " + std::string(kEnv) + test::ShellQuote(FF_BINARY) + " --headless --data-dir " +
                           test::ShellQuote(data) + " --script " + test::ShellQuote(path) + " --seed 7 --now " + now +
                           " >" + test::ShellQuote(out) + " 2>" + test::ShellQuote(err) + " & pid=$!; i=0; " +
                           "while [ \"$(wc -l < " + test::ShellQuote(out) + ")\" -lt " + std::to_string(lines) +
