@@ -1,5 +1,10 @@
 #include "core/game_controller.h"
 
+#include <algorithm>
+#include <charconv>
+#include <optional>
+#include <string>
+
 #include "core/game_manager.h"
 #include "core/popup_manager.h"
 #include "core/save_manager.h"
@@ -13,12 +18,44 @@ namespace Script {
 
 namespace {
 constexpr const char* kQuitDate = keys::QuitDate.name;
+constexpr const char* kQuitTime = keys::QuitTime.name;
+
+// The saved "QuitTime", or nullopt (with a log line when a value is there but does not read).
+std::optional<int64_t> SavedQuitTime() {
+  if (!SaveManager::HasKey(kQuitTime)) return std::nullopt;
+  const std::string text = SaveManager::GetString(kQuitTime);
+  int64_t v = 0;
+  const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), v);
+  if (text.empty() || ec != std::errc{} || end != text.data() + text.size() || v < keys::QuitTime.lo ||
+      v > keys::QuitTime.hi) {
+    ff::Log::Info(std::string(kQuitTime) + ": saved value \"" + text + "\" is not a time in range; \"" + kQuitDate +
+                  "\" is read instead");
+    return std::nullopt;
+  }
+  return v;
+}
+
+// The saved "StageReward", 0 when none (a line when the value does not read).
+int64_t SavedStageReward() {
+  const char* key = keys::StageReward.name;
+  if (!SaveManager::HasKey(key)) return 0;
+  const std::string text = SaveManager::GetString(key);
+  int64_t v = 0;
+  const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), v);
+  if (text.empty() || ec != std::errc{} || end != text.data() + text.size() || v < keys::StageReward.lo ||
+      v > keys::StageReward.hi) {
+    ff::Log::Info(std::string(key) + ": saved value \"" + text + "\" is not an amount in range; nothing is offered");
+    return 0;
+  }
+  return v;
+}
 }
 
 void GameController::Awake() {
   BindOperation("InitGame", [this] { InitGame(); });
   content_.TakeInstalled(this, &GameController::ApplyContent);
   GameManager::startTime = ff::Clock::Now();
+  startInstant_ = ff::Clock::NowUtc();
   GameManager* gm = GameManager::Instance();
   if (!gm) {
     ff::Log::Error("GameController: no GameManager in the scene; the merge scene cannot start");
@@ -53,6 +90,12 @@ void GameController::Start() {
   if (ff::GameObject* display = shipRender.Get())
     for (ff::GameObject* model : display->children()) model->SetActive(false);
   GetReturnReward();
+  // An unlock popup the last run left unclaimed is offered again.
+  if (SaveManager::GetInt(keys::NewLockOpen) == 1)
+    if (auto* popups = PopupManager::Instance()) popups->OpenMergeNew();
+  // The money of a stage's result popup the last run left unclaimed.
+  if (const int64_t stage = SavedStageReward(); stage > 0)
+    if (auto* popups = PopupManager::Instance()) popups->OpenUnclaimedRewardPopup(stage, keys::StageReward.name);
   // From here the game is known to be running: a kill measures its time away from now, and
   // the reward just offered is not offered again.
   SaveQuitDate();
@@ -62,18 +105,27 @@ void GameController::Start() {
 void GameController::GetReturnReward() {
   GameManager* gm = GameManager::Instance();
   if (!gm || GameManager::FirstPlay()) return;
-  ff::DateTime quit = ff::Clock::Now();
-  if (SaveManager::HasKey(kQuitDate)) {
-    const std::string text = SaveManager::GetString(kQuitDate);
-    if (auto parsed = ff::Locale::ParseDateTime(text))
-      quit = *parsed;
-    else
-      ff::Log::Info(std::string(kQuitDate) + ": saved value \"" + text + "\" is not a date and time of locale " +
-                    ff::Locale::Name() + "; no time away is counted");
+  double hours = 0;
+  if (const std::optional<int64_t> quitTime = SavedQuitTime()) {
+    // An instant: neither a zone nor a locale changed since moves it. A start before it (the
+    // clock set back) is no time away.
+    hours = static_cast<double>(std::max<int64_t>(0, startInstant_ - *quitTime)) / 3600.0;
+  } else {
+    // A save of an earlier version: its local date and time, as that version read it.
+    ff::DateTime quit = ff::Clock::Now();
+    if (SaveManager::HasKey(kQuitDate)) {
+      const std::string text = SaveManager::GetString(kQuitDate);
+      if (auto parsed = ff::Locale::ParseDateTime(text))
+        quit = *parsed;
+      else
+        ff::Log::Info(std::string(kQuitDate) + ": saved value \"" + text + "\" is not a date and time of locale " +
+                      ff::Locale::Name() + "; no time away is counted");
+    }
+    hours = ff::HoursBetween(quit, GameManager::startTime);
   }
-  const auto hours = static_cast<float>(ff::HoursBetween(quit, GameManager::startTime));
-  if (!(gm->rrHour <= hours)) return;
-  const int64_t reward = gm->GetReturnRward(hours);
+  const auto away = static_cast<float>(hours);
+  if (!(gm->rrHour <= away)) return;
+  const int64_t reward = gm->GetReturnRward(away);
   if (auto* popups = PopupManager::Instance()) popups->OpenReturnRewardPopup(reward);
 }
 
@@ -136,7 +188,14 @@ void GameController::Update() {
   }
 }
 
-void GameController::SaveQuitDate() { SaveManager::Save(ff::Locale::FormatDateTime(ff::Clock::Now()), kQuitDate); }
+void GameController::SaveQuitDate() {
+  // The instant first: a kill between the two saves leaves the new instant, which is read first.
+  // It never moves back, so a clock set back and then forward counts one absence once.
+  int64_t now = ff::Clock::NowUtc();
+  if (const std::optional<int64_t> saved = SavedQuitTime()) now = std::max(now, *saved);
+  SaveManager::Save(std::to_string(now), kQuitTime);
+  SaveManager::Save(ff::Locale::FormatDateTime(ff::Clock::Now()), kQuitDate);
+}
 
 void GameController::SaveAll() {
   SaveQuitDate();

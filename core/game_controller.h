@@ -5,7 +5,8 @@
 // turns the ship display. It owns the display: one model per ship level (child L-1 for level L),
 // the player's one shown with an engine boost on each anchor under its "BoostPoint".
 //
-// Time away runs from the last moment the game was known to be running: "QuitDate" is written
+// Time away runs from the last moment the game was known to be running: "QuitTime" (an instant,
+// UTC) and "QuitDate" (local, for earlier versions) are written
 // at the orderly quit, when the game pauses or loses focus, when it resumes, and right after the
 // return reward has been offered. A game killed by the system thus neither pays the same reward
 // again at its next start nor loses the time it was away. Money, purchase counts and the bag are
@@ -55,7 +56,8 @@ class GameController : public ff::Component, public GameControllerSettings {
   }
   MergeBag* Bag() const { return bagOwner_.Get() ? bag_ : nullptr; }
 
-  // Offers the return reward for the time since "QuitDate" (the first-frame step).
+  // Offers the return reward for the time since "QuitTime", or "QuitDate" in a save without it
+  // (the first-frame step).
   void GetReturnReward();
 
  private:
@@ -68,6 +70,7 @@ class GameController : public ff::Component, public GameControllerSettings {
   ContentIntake<SceneContent> content_;
   ff::Ref<ff::Component> bagOwner_;
   MergeBag* bag_ = nullptr;
+  int64_t startInstant_ = 0;  // the start as seconds since the Unix epoch, UTC (with startTime)
 };
 
 }  // namespace Script

@@ -30,6 +30,12 @@ void PopupManager::OpenReturnRewardPopup(int64_t reward) {
                   " is not shown");
 }
 
+void PopupManager::OpenUnclaimedRewardPopup(int64_t reward, const char* recordKey) {
+  ff::Popup* popup = Open("OfflineReward");
+  if (!popup) return;
+  if (auto* view = ViewOn<ReturnRewardView>(*popup)) view->ShowUnclaimedReward(reward, recordKey);
+}
+
 void PopupManager::OpenMergeNew() { Open("NewLock"); }
 
 void PopupManager::OpenShopPopup() { Open("WeaponShop"); }

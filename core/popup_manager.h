@@ -18,6 +18,8 @@ class PopupManager : public Singleton<PopupManager> {
 
   // "OfflineReward", with the money the return reward pays.
   void OpenReturnRewardPopup(int64_t reward);
+  // "OfflineReward" for a reward a killed run left unclaimed, recorded under recordKey.
+  void OpenUnclaimedRewardPopup(int64_t reward, const char* recordKey);
   // "NewLock"; it fills itself in.
   virtual void OpenMergeNew();
   // "WeaponShop".

@@ -10,6 +10,12 @@ namespace Script {
 class ReturnRewardView {
  public:
   virtual void ShowReturnReward(int64_t reward) = 0;
+  // A reward an earlier run showed and the game lost to a kill: the same claim, and the claim's
+  // save also clears recordKey (the text "0"), so it is paid once.
+  virtual void ShowUnclaimedReward(int64_t reward, const char* recordKey) {
+    (void)recordKey;
+    ShowReturnReward(reward);
+  }
 
  protected:
   ~ReturnRewardView() = default;

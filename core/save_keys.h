@@ -107,6 +107,16 @@ inline constexpr Key QuitDate{.name = "QuitDate",
                               .format = "the last time the game was seen running, a date and time of the locale "
                                         "(ff::Locale::FormatDateTime); missing or unreadable: no time away",
                               .writer = "GameController"};
+// Beside "QuitDate", which stays for older versions of the game; read first. Never moves back: a
+// clock set back leaves the latest instant saved, so no absence is counted twice.
+inline constexpr Key QuitTime{.name = "QuitTime",
+                              .kind = Kind::Text,
+                              .checked = true,
+                              .lo = 0,
+                              .hi = 253'402'300'799,  // 9999-12-31 23:59:59
+                              .format = "the latest time the game was seen running, seconds since 1970-01-01 "
+                                        "00:00:00 UTC in decimal digits; missing or unreadable: \"QuitDate\"",
+                              .writer = "GameController"};
 // An entry at or below lo is an empty cell; above the level table the cell keeps its content.
 inline constexpr Key MergeBag{.name = "MergeBag",
                               .kind = Kind::Text,
@@ -119,6 +129,22 @@ inline constexpr Key Cheap{.name = "Cheap",
                            .intDefault = 1,
                            .format = "the level the shop sells cheap; missing: 1, saved",
                            .writer = "MergeManager"};
+// Written with the top level the unlock popup shows, and cleared in the save that pays its claim:
+// a popup on screen when the game is killed is offered again at the next start, and paid once.
+inline constexpr Key NewLockOpen{.name = "NewLockOpen",
+                                 .checked = true,
+                                 .hi = 1,
+                                 .format = "1 while the unlock popup waits for its claim; missing or 0: none",
+                                 .writer = "NewLockPopup"};
+// Written when a stage's result popup shows its money, cleared ("0") in the save that pays it or
+// when the player leaves without it: a popup killed on screen is offered again at the next start.
+inline constexpr Key StageReward{.name = "StageReward",
+                                 .kind = Kind::Text,
+                                 .checked = true,
+                                 .hi = 1'000'000'000'000'000'000,
+                                 .format = "the money of a stage's result popup not yet taken, in decimal digits; "
+                                           "missing or 0: none",
+                                 .writer = "RushStagePopup"};
 inline constexpr Key TopRow{.name = "TopRow", .format = "the most rows passed in one rush run", .writer = "RushManager"};
 inline constexpr Key DeviceId{.name = "DeviceId",
                               .kind = Kind::Text,
@@ -138,7 +164,7 @@ inline constexpr Key BatterySaver{.name = "BatterySaver",
                                   .writer = "host::Session"};
 
 inline constexpr std::array kAll{FirstPlay, Gem,      Money, TopLv,  BuyCount, PlayerShip, GameLv, RushPlayTime,
-                                 QuitDate,  MergeBag, Cheap, TopRow, DeviceId, Muted,      BatterySaver};
+                                 QuitDate,  QuitTime, MergeBag, Cheap, NewLockOpen, StageReward, TopRow, DeviceId, Muted, BatterySaver};
 
 // Whether the host, not the game, writes the key.
 constexpr bool HostKey(const Key& k) { return std::string_view(k.writer).starts_with("host::"); }

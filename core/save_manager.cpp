@@ -97,6 +97,9 @@ void SaveManager::Save(int i, const std::string& key) {
   ff::Prefs().Save();
 }
 
+void SaveManager::SaveWithNext(int i, const std::string& key) { ff::Prefs().SetInt(key, i); }
+void SaveManager::SaveWithNext(const std::string& str, const std::string& key) { ff::Prefs().SetString(key, str); }
+
 void SaveManager::Save(const std::string& str, const std::string& key) {
   ff::Prefs().SetString(key, str);
   ff::Prefs().Save();

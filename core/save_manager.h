@@ -1,6 +1,6 @@
 #pragma once
 // Facade of the preference store: every write of the game goes through here and is committed
-// before the call returns.
+// before the call returns (SaveWithNext's with the next one).
 #include <string>
 
 #include "core/order.h"
@@ -29,6 +29,10 @@ class SaveManager : public Singleton<SaveManager> {
   static void Save(int i, const std::string& key);
   static void Save(const std::string& str, const std::string& key);
   static void Save(const char* str, const std::string& key) { Save(std::string(str), key); }
+  // Sets the value without writing it: the next Save() commits it together with its own key, so
+  // a record and what it records change in one write.
+  static void SaveWithNext(int i, const std::string& key);
+  static void SaveWithNext(const std::string& str, const std::string& key);
   // Absent key: 0. A text under it is read like GetInt.
   static int Load(const std::string& key);
 

@@ -266,6 +266,26 @@ void Clock::Advance(double seconds) {
 
 double Clock::Elapsed() { return ClockNow().elapsed; }
 
+std::int64_t Clock::NowUtc() {
+  const ClockState& s = ClockNow();
+  return LocalToUtc(s.start) + static_cast<std::int64_t>(std::floor(s.elapsed));
+}
+
+std::int64_t Clock::LocalToUtc(const DateTime& local) {
+  std::tm t{};
+  t.tm_year = local.year - 1900;
+  t.tm_mon = local.month - 1;
+  t.tm_mday = local.day;
+  t.tm_hour = local.hour;
+  t.tm_min = local.minute;
+  t.tm_sec = local.second;
+  t.tm_isdst = -1;  // the zone's own rule for that date
+  const std::time_t utc = std::mktime(&t);
+  // Out of the C library's range: the zone-less count, off by the zone's offset at most.
+  if (utc == static_cast<std::time_t>(-1)) return local.ToSeconds();
+  return static_cast<std::int64_t>(utc);
+}
+
 DateTime Clock::SystemLocalNow() {
   std::time_t now = std::time(nullptr);
   std::tm local{};

@@ -19,6 +19,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   }
   ff::Locale::Set(before);
   if (auto t = ff::DateTime::ParseIso(text)) fuzz::Expect(t->IsValid() && t->ToIso() == text, "ISO round trip");
-  fuzz::RunLoadPath(fuzz::With(fuzz::OrdinarySave(), fuzz::Saved(Script::keys::QuitDate, text)));
+  // A save of an earlier version, which has no "QuitTime": the text is what the start reads.
+  fuzz::RunLoadPath(fuzz::With(fuzz::Without(fuzz::OrdinarySave(), Script::keys::QuitTime.name),
+                               fuzz::Saved(Script::keys::QuitDate, text)));
   return 0;
 }

@@ -72,6 +72,13 @@ class Clock {
   static double Elapsed();
   /// The system's local wall clock now, whatever the start; a leap second reads as 59.
   static DateTime SystemLocalNow();
+  /// Now() as an instant: seconds since 1970-01-01 00:00:00 UTC. The start is taken in the
+  /// system's time zone (TZ) as it stands at this call, the game time elapsed is added as is; the
+  /// same moment reads the same in every zone and locale.
+  static std::int64_t NowUtc();
+  /// local, a wall-clock time of the system's time zone, as seconds since the Unix epoch (UTC).
+  /// A time a daylight-saving change skips or repeats is taken as the zone's C library takes it.
+  static std::int64_t LocalToUtc(const DateTime& local);
 };
 
 /// A small table of locales. The current one is picked from LC_ALL, LC_TIME or LANG (the first set)

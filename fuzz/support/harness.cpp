@@ -277,11 +277,14 @@ std::vector<SavedValue> OrdinarySave() {
       {&keys::BuyCount, "3,2,1,0,0,0,0,0,0,0,0,0,0,0,"},
       {&keys::MergeBag, "1,2,0,3,0,0,0,0,4,0,0,0,"},
       {&keys::QuitDate, "12/20/2026 07:00:00 AM"},
+      {&keys::QuitTime, "1797750000"},  // 2026-12-20 07:00:00 UTC
       {&keys::PlayerShip, "3"},
       {&keys::GameLv, "2"},
       {&keys::RushPlayTime, "5"},
       {&keys::Cheap, "2"},
       {&keys::TopRow, "41"},
+      {&keys::NewLockOpen, "0"},
+      {&keys::StageReward, "0"},
       {&keys::DeviceId, "0b7e3c1a-5d2f-4e8b-9a6c-3f1d2e4b5a69"},
   };
   // A key the game saves gets an ordinary value here, so that every target's save holds it.
@@ -302,6 +305,11 @@ std::vector<SavedValue> With(std::vector<SavedValue> values, SavedValue v) {
       return values;
     }
   values.push_back(std::move(v));
+  return values;
+}
+
+std::vector<SavedValue> Without(std::vector<SavedValue> values, std::string_view key) {
+  std::erase_if(values, [&](const SavedValue& e) { return e.key == key; });
   return values;
 }
 

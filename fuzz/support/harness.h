@@ -40,6 +40,8 @@ SavedValue Saved(const Script::keys::Key& key, std::string_view v);
 std::vector<SavedValue> OrdinarySave();
 // values with the one under key replaced by (or, when absent, joined by) v.
 std::vector<SavedValue> With(std::vector<SavedValue> values, SavedValue v);
+// values without the one under key.
+std::vector<SavedValue> Without(std::vector<SavedValue> values, std::string_view key);
 
 // Plants values in a fresh in-memory store and starts the game on it twice, as two launches
 // of the program would: the merge scene's managers are created (their loads run), the first

@@ -6,6 +6,7 @@
 #include "ads/rv_button.h"
 #include "ads/tracking_proxy.h"
 #include "core/game_manager.h"
+#include "core/save_manager.h"
 #include "core/ui_manager.h"
 #include "core/game_content.h"
 #include "merge/inventory_manager.h"
@@ -73,6 +74,8 @@ void NewLockPopup::Awake() {
     }
   }
   Tracking::TrackingProxy::Track("Merge Unlock", "rank:" + std::to_string(GameManager::TopShipLv()));
+  // Committed with the top level by the merge's own save (or the start's, when offered again).
+  SaveManager::SaveWithNext(1, keys::NewLockOpen.name);
 }
 
 void NewLockPopup::Claim() {
@@ -81,6 +84,8 @@ void NewLockPopup::Claim() {
   Disable(claimBtn);
   Disable(rvClaim);
   GameManager::Gem += gem;
+  // Cleared by the save that pays: a kill leaves either both or neither.
+  SaveManager::SaveWithNext(0, keys::NewLockOpen.name);
   SaveAll();
   RefreshHud();
   ff::Log::Info("RV :" + std::to_string(GameManager::Gem));
@@ -139,11 +144,21 @@ void OfflineRewardPopup::ShowReturnReward(int64_t amount) {
   if (ff::UIText* t = moneyText.Get()) t->text = GameManager::NumFormat(amount);
 }
 
+void OfflineRewardPopup::ShowUnclaimedReward(int64_t amount, const char* recordKey) {
+  ShowReturnReward(amount);
+  record_ = recordKey;
+}
+
 void OfflineRewardPopup::Claim() {
   if (claimed_) return;
   claimed_ = true;
   Disable(claimBtn);
   GameManager::Money += reward;
+  if (record_) {
+    // The record goes in the same write as the money it pays.
+    SaveManager::SaveWithNext(std::string("0"), record_);
+    SaveManager::Save(std::to_string(GameManager::Money), keys::Money.name);
+  }
   SaveAll();
   RefreshHud();
   Script::UI::ClosePopupOf(this);

@@ -68,12 +68,14 @@ class OfflineRewardPopup : public ff::Component, public ReturnRewardView {
   void Awake() override;
   // The popup manager's fill: reward and its text.
   void ShowReturnReward(int64_t amount) override;
+  void ShowUnclaimedReward(int64_t amount, const char* recordKey) override;
   // Adds reward to the money once, saves it, refreshes the HUD and closes.
   void Claim();
   bool claimed() const { return claimed_; }
 
  private:
   bool claimed_ = false;
+  const char* record_ = nullptr;  // the record the claim clears, for an unclaimed reward
 };
 
 class SignPopup : public ff::Component {

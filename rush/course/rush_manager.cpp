@@ -123,6 +123,10 @@ void RushManager::RowOutBound(BlockRow* row) {
     auto* gm = Script::GameManager::Instance();
     if (rowOutCount >= gm->GameLV() * 2 + 55) {
       gm->SetGameLV(gm->GameLV() + 1);
+      // Saved with the level raised, not only at the game over after the popup: a kill while
+      // the popup is up keeps the run's rows. (An endless run's best waits for its popup, which
+      // tells a new best from the old one.)
+      if (TopRowPass() < rowPass) SetTopRowPass(rowPass);
       stageCleared_ = true;
       PlayerWin();
     }

@@ -10,6 +10,7 @@
 #include "ads/rv_button.h"
 #include "ads/tracking_proxy.h"
 #include "core/game_manager.h"
+#include "core/save_manager.h"
 #include "core/ui/feedback.h"
 #include "platform/ui.h"
 #include "rush/course/rush_manager.h"
@@ -18,8 +19,13 @@ namespace Rush::result {
 
 // The money of the run goes onto the balance and is saved before anything else happens, so a
 // game killed during the fade keeps it.
-inline void PayAndSave(int64_t amount) {
+// record: the key of the popup's unclaimed-reward record, cleared in the same write as the money.
+inline void PayAndSave(int64_t amount, const char* record = nullptr) {
   Script::GameManager::Money += amount;
+  if (record) {
+    Script::SaveManager::SaveWithNext(std::string("0"), record);
+    Script::SaveManager::Save(std::to_string(Script::GameManager::Money), Script::keys::Money.name);
+  }
   if (auto* gm = Script::GameManager::Instance()) gm->SaveResources();
 }
 
@@ -70,6 +76,8 @@ class Exits {
     reward_ = reward;
     end_ = std::move(end);
   }
+  // The key of a record of the reward kept until a way out is taken (none: nothing recorded).
+  void Records(const char* key) { record_ = key; }
 
   // The plain reward, then the ending.
   void Claim() { Pay(Reward()); }
@@ -100,6 +108,7 @@ class Exits {
   void Leave() {
     if (closed_) return;
     closed_ = true;
+    if (record_) Script::SaveManager::Save(std::string("0"), record_);
     End();
   }
 
@@ -121,7 +130,7 @@ class Exits {
   void Pay(int64_t amount) {
     if (closed_) return;
     closed_ = true;
-    PayAndSave(amount);
+    PayAndSave(amount, record_);
     End();
   }
   void End() {
@@ -131,6 +140,7 @@ class Exits {
   ff::Ref<ff::Component> owner_;
   const int64_t* reward_ = nullptr;
   std::function<void()> end_;
+  const char* record_ = nullptr;
   bool closed_ = false;     // a way out was taken
   bool rvPending_ = false;  // a video was asked for and has not answered
   ff::Ref<ff::Button> rvButton_;  // the button of the video asked for

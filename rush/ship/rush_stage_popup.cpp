@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "core/save_manager.h"
 #include "rush/ship/result_popup.h"
 
 namespace Rush {
@@ -27,6 +28,7 @@ int32_t StageLevel() {
 
 void RushStagePopup::Awake() {
   exits_.Bind(this, &reward, [this] { End(); });
+  exits_.Records(Script::keys::StageReward.name);
   result::OnClick(claimBtn, this, &RushStagePopup::Claim);
   result::OnClick(rvClaim, this, &RushStagePopup::RVClaim);
   result::OnClick(backButton, this, &RushStagePopup::Back);
@@ -56,6 +58,9 @@ void RushStagePopup::Fail() {
 
 void RushStagePopup::ShowRunResult(int32_t, int64_t amount, bool isClear) {
   reward = amount;
+  // Kept until a way out is taken: a kill from here offers it again at the next start.
+  if (amount > 0 && !exits_.Closed())
+    Script::SaveManager::Save(std::to_string(amount), Script::keys::StageReward.name);
   SetText(moneyText.Get(), Script::GameManager::NumFormat(amount));
   if (isClear)
     Success();

@@ -3,7 +3,11 @@
 // The bag is the ground's view of it (core/merge_bag.h), as a mode hands it over.
 #include <gtest/gtest.h>
 
+#include <string>
+
+#include "platform/clock.h"
 #include "platform/log.h"
+#include "platform/prefs.h"
 #include "tests/core/scene_ground_fixture.h"
 #include "tests/support/alloc_count.h"
 
@@ -193,6 +197,8 @@ TEST_P(UnreadableQuitDate, IsNoTimeAwayWithALineAndIsOverwritten) {
     text = ff::Locale::FormatDateTime(kT0);
     ASSERT_TRUE(ff::Locale::Set("de-DE"));
   }
+  // A save of an earlier version: the local text alone.
+  ff::Prefs().DeleteKey("QuitTime");
   SaveManager::Save(text, "QuitDate");
   RestartAt(At(10 * kHour));
   BuildGround();
@@ -213,6 +219,32 @@ INSTANTIATE_TEST_SUITE_P(Dates, UnreadableQuitDate,
                                            BadDateCase{"Empty", nullptr, ""},
                                            BadDateCase{"DayOutOfRange", nullptr, "32.12.2026 10:00:00"}),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// An unreadable "QuitTime" is no instant: a line naming it, the local "QuitDate" beside it is
+// read as in a save without it, and the start's instant replaces it.
+class UnreadableQuitTime : public SceneGroundTest, public ::testing::WithParamInterface<const char*> {};
+
+TEST_P(UnreadableQuitTime, FallsBackToTheQuitDateWithALineAndIsOverwritten) {
+  const std::string text = GetParam();
+  BuildGround();
+  FirstFrame();
+  Quit();
+  SaveManager::Save(text, "QuitTime");
+  RestartAt(At(10 * kHour));
+  BuildGround();
+  ff::Log::StartCapture();
+  FirstFrame();
+  const auto lines = ff::Log::StopCapture();
+  bool named = false;
+  for (const auto& l : lines) named = named || (l.rfind("QuitTime: ", 0) == 0 && l.find('"' + text + '"') != std::string::npos);
+  EXPECT_TRUE(named) << "a line naming the key and the value";
+  EXPECT_EQ(OfferedReward(), 144000) << "ten hours since the QuitDate";
+  EXPECT_EQ(SaveManager::GetString("QuitTime"), std::to_string(ff::Clock::LocalToUtc(At(10 * kHour))));
+}
+
+INSTANTIATE_TEST_SUITE_P(Texts, UnreadableQuitTime,
+                         ::testing::Values("yesterday", "", "-5", "1797760800x", "99999999999999999999",
+                                           "253402300800"));
 
 // ---- saves at a pause and at the quit ----
 

@@ -6,6 +6,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
+#include <string>
 #include <limits>
 
 #include "platform/log.h"
@@ -98,6 +100,38 @@ TEST_F(ClockTest, NowIsTheStartPlusGameTime) {
   Clock::StartFromSystem();
   EXPECT_TRUE(Clock::Now().IsValid());
   EXPECT_EQ(Clock::Elapsed(), 0.0);
+}
+
+// The same instant read off the clocks of several zones is one UTC count; POSIX zone texts
+// need no zone files. Daylight saving follows the zone's rule for the date.
+TEST_F(ClockTest, LocalTimesOfOneInstantInEveryZoneAreOneUtcCount) {
+  struct Case {
+    const char* tz;
+    DateTime local;
+    std::int64_t utc;
+  } cases[] = {
+      {"UTC0", At(2026, 12, 20, 10, 0, 0), 1797760800},
+      {"JST-9", At(2026, 12, 20, 19, 0, 0), 1797760800},
+      {"EST5", At(2026, 12, 20, 5, 0, 0), 1797760800},
+      {"CET-1CEST,M3.5.0,M10.5.0/3", At(2026, 12, 20, 11, 0, 0), 1797760800},  // winter
+      {"CET-1CEST,M3.5.0,M10.5.0/3", At(2026, 7, 1, 12, 0, 0), 1782900000},    // summer: +2
+      {"UTC0", At(1970, 1, 1, 0, 0, 0), 0},
+  };
+  const char* before = std::getenv("TZ");
+  const std::string saved = before ? before : "";
+  for (const Case& c : cases) {
+    setenv("TZ", c.tz, 1);
+    tzset();
+    EXPECT_EQ(Clock::LocalToUtc(c.local), c.utc) << c.tz << " " << c.local.ToIso();
+    Clock::SetStart(c.local);
+    Clock::Advance(90.5);
+    EXPECT_EQ(Clock::NowUtc(), c.utc + 90) << c.tz << ": the start's instant plus whole seconds of game time";
+  }
+  if (before)
+    setenv("TZ", saved.c_str(), 1);
+  else
+    unsetenv("TZ");
+  tzset();
 }
 
 struct TextCase {
