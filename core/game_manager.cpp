@@ -155,9 +155,10 @@ void GameManager::LoadData() {
   if (SaveManager::HoldsInt(keys::Money.name)) {
     // Saved as a number rather than its text: the number is the balance.
     const int32_t v = SaveManager::GetInt(keys::Money.name);
+    const int64_t used = Bounded<int64_t>(keys::Money, v);
     ff::Log::Info("Money: saved as the number " + std::to_string(v) + " rather than its text; read as " +
-                  std::to_string(v) + " and saved as a text");
-    Money = v;
+                  std::to_string(used) + " and saved as a text");
+    Money = used;
     SaveManager::Save(std::to_string(Money), keys::Money.name);
   } else if (SaveManager::HasKey(keys::Money.name)) {
     const std::string text = SaveManager::GetString(keys::Money.name);

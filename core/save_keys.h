@@ -49,19 +49,20 @@ struct Key {
 inline constexpr Key FirstPlay{.name = "FirstPlay",
                                .format = "1 once the game has started; only its presence counts",
                                .writer = "GameManager"};
-// Below, anything goes: spending checks the balance first, so nothing subtracts from a low one.
-// Above, room for every reward a long play adds.
+// Never below 0: spending checks the balance first, so no play leaves one negative. Above, room
+// for every reward a long play adds.
 inline constexpr Key Gem{.name = "Gem",
                          .checked = true,
-                         .lo = std::numeric_limits<int32_t>::min(),
+                         .lo = 0,
                          .hi = 1'000'000'000,
                          .format = "the gem balance",
                          .writer = "GameManager"};
-// A text: the balance outgrows 32 bits. A number saved under it is read as the balance.
+// A text: the balance outgrows 32 bits. A number saved under it is read as the balance. Never
+// below 0, as the gems.
 inline constexpr Key Money{.name = "Money",
                            .kind = Kind::Text,
                            .checked = true,
-                           .lo = std::numeric_limits<int64_t>::min(),
+                           .lo = 0,
                            .hi = 1'000'000'000'000'000'000,
                            .format = "the balance in decimal digits; missing: the balance stays as it is",
                            .writer = "GameManager"};

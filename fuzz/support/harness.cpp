@@ -217,6 +217,9 @@ void Launch(const GameContent& content) {
          "Money " + std::to_string(GameManager::Money) + " overflows with income");
   Expect(GameManager::Gem <= INT32_MAX - 1'000'000,
          "Gem " + std::to_string(GameManager::Gem) + " overflows with a claim");
+  // No load leaves a balance the game never writes.
+  Expect(GameManager::Money >= keys::Money.lo, "Money " + std::to_string(GameManager::Money) + " below 0 after the load");
+  Expect(GameManager::Gem >= keys::Gem.lo, "Gem " + std::to_string(GameManager::Gem) + " below 0 after the load");
   (void)GameManager::NumFormat(GameManager::Money);
   (void)GameManager::NumFormat(GameManager::Gem);
   (void)PopupManager::RushReward(rush->TopRowPass());

@@ -113,15 +113,15 @@ std::vector<Row> Rows() {
   // the quit.
   add(Save("GemAsText", "Gem", "'35'", "Gem: saved as the text \"35\"; read as 35", "35"));
   add(Save("GemAsWord", "Gem", "'lots'", "Gem: saved value \"lots\" is a text, not a whole number; using 0", "0"));
-  add(Save("GemNegative", "Gem", "-5", "", "-5"));  // spending checks the balance: nothing overflows
-  add(Save("GemHuge", "Gem", "2147483647", "Gem: saved value 2147483647 is outside -2147483648..1000000000", "1000000000"));
+  add(Save("GemNegative", "Gem", "-5", "Gem: saved value -5 is outside 0..1000000000; using 0", "0"));
+  add(Save("GemHuge", "Gem", "2147483647", "Gem: saved value 2147483647 is outside 0..1000000000", "1000000000"));
   add(Save("GemBeyond32Bits", "Gem", "99999999999", "key \"Gem\" holds 99999999999, beyond 32 bits", "0"));
   add(Save("GemBinary", "Gem", "X'00FF10'", "key \"Gem\" holds neither an integer nor a text", "0"));
   add(Save("GemFraction", "Gem", "3.5", "key \"Gem\" holds neither an integer nor a text", "0"));
   add(Save("MoneyAsInteger", "Money", "500", "Money: saved as the number 500 rather than its text", "'500'"));
   add(Save("MoneyWord", "Money", "'lots'", "Money: saved value \"lots\" is not a number", "'0'"));
   add(Save("MoneyEmpty", "Money", "''", "Money: saved value \"\" is not a number", "'0'"));
-  add(Save("MoneyNegative", "Money", "'-5'", "", "'-5'"));
+  add(Save("MoneyNegative", "Money", "'-5'", "Money: saved value -5 is outside 0..", "'0'"));
   add(Save("MoneyHuge", "Money", "'9223372036854775807'", "Money: saved value 9223372036854775807 is outside",
            "'1000000000000000000'"));
   add(Save("MoneyBeyond64Bits", "Money", "'99999999999999999999'", "Money: saved value \"99999999999999999999\"",

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <string>
 #include <utility>
 #include <vector>
@@ -137,8 +138,9 @@ TEST_F(GameManagerTest, BuyCountRoundTrip) {
   for (int i = 0; i < 4; ++i) EXPECT_EQ(gm->allCellType->itemList[static_cast<size_t>(i)].buyCount, counts[i]);
 }
 
-TEST_F(GameManagerTest, ResourcesRoundTripIncludingLargeAndNegativeMoney) {
-  for (int64_t money : {int64_t{0}, int64_t{9'000'000'000'000}, int64_t{-42}}) {
+// A negative balance is not one the game writes: SavedNegativeBalance below.
+TEST_F(GameManagerTest, ResourcesRoundTripIncludingLargeMoney) {
+  for (int64_t money : {int64_t{0}, int64_t{9'000'000'000'000}, int64_t{1'000'000'000'000'000'000}}) {
     GameManager* gm = MakeGameManager();
     GameManager::Gem = 35;
     GameManager::Money = money;
@@ -217,6 +219,60 @@ INSTANTIATE_TEST_SUITE_P(
         BadValueCase{"buycount_no_final_comma", "BuyCount", true, "3,1,2,5", nullptr, 5000, {3, 1, 2, 5}, 3},
         BadValueCase{"playership_above", "PlayerShip", false, "9", "outside the level table", 5000, {3, 1, 2, 0}, 1},
         BadValueCase{"playership_zero", "PlayerShip", false, "0", "outside the level table", 5000, {3, 1, 2, 0}, 1}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// A balance below zero is a bad value like any other out of its range: a line naming the key,
+// read as 0; the other balance loads as saved. Whether saved as a number or as its text.
+struct BalanceCase {
+  const char* name;
+  const char* key;
+  bool text;
+  const char* value;
+  int64_t money;
+  int32_t gem;
+  bool logged;
+};
+
+void PrintTo(const BalanceCase& c, std::ostream* os) { *os << c.name; }
+
+class SavedBalance : public GameWorldTest, public ::testing::WithParamInterface<BalanceCase> {};
+
+TEST_P(SavedBalance, BelowZeroIsReadAsZeroWithALineNamingTheKey) {
+  const BalanceCase& c = GetParam();
+  SaveManager::Save(12, "Gem");
+  SaveManager::Save(std::string("5000"), "Money");
+  if (c.text)
+    SaveManager::Save(std::string(c.value), c.key);
+  else
+    SaveManager::Save(static_cast<int>(std::strtol(c.value, nullptr, 10)), c.key);
+  Restart();
+  ff::Log::StartCapture();
+  GameManager* gm = MakeGameManager();
+  gm->LoadData();
+  const auto lines = ff::Log::StopCapture();
+  EXPECT_EQ(GameManager::Money, c.money);
+  EXPECT_EQ(GameManager::Gem, c.gem);
+  bool found = false;
+  for (const auto& l : lines)
+    found = found || (l.rfind(std::string(c.key) + ": saved value ", 0) == 0 && l.find("outside 0..") != std::string::npos);
+  EXPECT_EQ(found, c.logged) << "a line starting with " << c.key << " and saying it is outside its range";
+  // The next save writes the balance read.
+  gm->SaveResources();
+  EXPECT_EQ(SaveManager::GetString("Money"), std::to_string(c.money));
+  EXPECT_EQ(SaveManager::GetInt("Gem"), c.gem);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Balances, SavedBalance,
+    ::testing::Values(BalanceCase{"money_zero", "Money", true, "0", 0, 12, false},
+                      BalanceCase{"money_minus_one", "Money", true, "-1", 0, 12, true},
+                      BalanceCase{"money_negative", "Money", true, "-42", 0, 12, true},
+                      BalanceCase{"money_lowest", "Money", true, "-9223372036854775808", 0, 12, true},
+                      BalanceCase{"money_negative_number", "Money", false, "-42", 0, 12, true},
+                      BalanceCase{"gem_zero", "Gem", false, "0", 5000, 0, false},
+                      BalanceCase{"gem_minus_one", "Gem", false, "-1", 5000, 0, true},
+                      BalanceCase{"gem_lowest", "Gem", false, "-2147483648", 5000, 0, true},
+                      BalanceCase{"gem_negative_text", "Gem", true, "-5", 5000, 0, true}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // A saved purchase count feeds the price: counts past the most the price rule can follow are
