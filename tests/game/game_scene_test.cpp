@@ -25,34 +25,17 @@
 #include "platform/input.h"
 #include "platform/ui.h"
 #include "rush/course/rush_manager.h"
+#include "tests/game/shipped_scene_fixture.h"
 #include "tests/merge/economy_fixture.h"
 #include "tests/support/alloc_count.h"
 
 namespace fftest {
 namespace {
 
-inline const ff::DateTime kStart = *ff::DateTime::Make(2026, 12, 20, 10, 0, 0);
+inline const ff::DateTime kStart = kShippedStart;
 
-class GameSceneTest : public EconomyTest {
+class GameSceneTest : public ShippedSceneTest {
  protected:
-  void SetUp() override {
-    EconomyTest::SetUp();
-    auto shipped = std::make_shared<GameContent>();
-    std::string error;
-    ASSERT_TRUE(LoadContent(std::string(FF_SOURCE_DIR) + "/content", shipped.get(), &error)) << error;
-    content_ = shipped;
-    InstallContent(content_);
-    auto scene = std::make_shared<SceneContent>();
-    ASSERT_TRUE(LoadSceneContent(std::string(FF_SOURCE_DIR) + "/content", scene.get(), &error)) << error;
-    InstallSceneContent(scene);
-    ff::Clock::SetStart(kStart);
-    ff::Input::Reset();
-  }
-  void TearDown() override {
-    EconomyTest::TearDown();
-    ff::Clock::StartFromSystem();
-    ff::Input::Reset();
-  }
   // What the loading scene leaves behind (the save store, the game state, the ad facade), then
   // the game scene.
   void Build() {

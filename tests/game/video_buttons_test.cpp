@@ -22,35 +22,18 @@
 #include "platform/ui.h"
 #include "platform/view.h"
 #include "tests/ads/held_videos.h"
+#include "tests/game/shipped_scene_fixture.h"
 #include "tests/merge/economy_fixture.h"
 
 namespace fftest {
 namespace {
 
-inline const ff::DateTime kStart = *ff::DateTime::Make(2026, 12, 20, 10, 0, 0);
+inline const ff::DateTime kStart = kShippedStart;
 
 enum class Videos { NoService, NotReady, Ready };
 
-class VideoButtonsTest : public EconomyTest {
+class VideoButtonsTest : public ShippedSceneTest {
  protected:
-  void SetUp() override {
-    EconomyTest::SetUp();
-    auto shipped = std::make_shared<GameContent>();
-    std::string error;
-    ASSERT_TRUE(LoadContent(std::string(FF_SOURCE_DIR) + "/content", shipped.get(), &error)) << error;
-    content_ = shipped;
-    InstallContent(content_);
-    auto scene = std::make_shared<SceneContent>();
-    ASSERT_TRUE(LoadSceneContent(std::string(FF_SOURCE_DIR) + "/content", scene.get(), &error)) << error;
-    InstallSceneContent(scene);
-    ff::Clock::SetStart(kStart);
-    ff::Input::Reset();
-  }
-  void TearDown() override {
-    EconomyTest::TearDown();
-    ff::Clock::StartFromSystem();
-    ff::Input::Reset();
-  }
   // The game scene after the loading scene's game state and ad facade, on a player with level 5
   // reached (the shop sells level 4 for a video).
   void Build(Videos v) {
