@@ -35,15 +35,15 @@ std::optional<int64_t> SavedQuitTime() {
   return v;
 }
 
-// The saved "StageReward", 0 when none (a line when the value does not read).
-int64_t SavedStageReward() {
-  const char* key = keys::StageReward.name;
+// The saved "RunReward", 0 when none (a line when the value does not read).
+int64_t SavedRunReward() {
+  const char* key = keys::RunReward.name;
   if (!SaveManager::HasKey(key)) return 0;
   const std::string text = SaveManager::GetString(key);
   int64_t v = 0;
   const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), v);
-  if (text.empty() || ec != std::errc{} || end != text.data() + text.size() || v < keys::StageReward.lo ||
-      v > keys::StageReward.hi) {
+  if (text.empty() || ec != std::errc{} || end != text.data() + text.size() || v < keys::RunReward.lo ||
+      v > keys::RunReward.hi) {
     ff::Log::Info(std::string(key) + ": saved value \"" + text + "\" is not an amount in range; nothing is offered");
     return 0;
   }
@@ -93,9 +93,9 @@ void GameController::Start() {
   // An unlock popup the last run left unclaimed is offered again.
   if (SaveManager::GetInt(keys::NewLockOpen) == 1)
     if (auto* popups = PopupManager::Instance()) popups->OpenMergeNew();
-  // The money of a stage's result popup the last run left unclaimed.
-  if (const int64_t stage = SavedStageReward(); stage > 0)
-    if (auto* popups = PopupManager::Instance()) popups->OpenUnclaimedRewardPopup(stage, keys::StageReward.name);
+  // The money of a run's result popup the last run left unclaimed.
+  if (const int64_t run = SavedRunReward(); run > 0)
+    if (auto* popups = PopupManager::Instance()) popups->OpenUnclaimedRewardPopup(run, keys::RunReward.name);
   // From here the game is known to be running: a kill measures its time away from now, and
   // the reward just offered is not offered again.
   SaveQuitDate();

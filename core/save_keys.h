@@ -137,15 +137,16 @@ inline constexpr Key NewLockOpen{.name = "NewLockOpen",
                                  .hi = 1,
                                  .format = "1 while the unlock popup waits for its claim; missing or 0: none",
                                  .writer = "NewLockPopup"};
-// Written when a stage's result popup shows its money, cleared ("0") in the save that pays it or
-// when the player leaves without it: a popup killed on screen is offered again at the next start.
-inline constexpr Key StageReward{.name = "StageReward",
+// Written when a run's result popup (a stage's or an endless run's) shows its money, cleared ("0")
+// in the save that pays it or when the player leaves without it: a popup killed on screen is
+// offered again at the next start.
+inline constexpr Key RunReward{.name = "RunReward",
                                  .kind = Kind::Text,
                                  .checked = true,
                                  .hi = 1'000'000'000'000'000'000,
-                                 .format = "the money of a stage's result popup not yet taken, in decimal digits; "
-                                           "missing or 0: none",
-                                 .writer = "RushStagePopup"};
+                               .format = "the money of a run's result popup not yet taken, in decimal digits; "
+                                         "missing or 0: none",
+                               .writer = "RushStagePopup, RushFinishPopup"};
 inline constexpr Key TopRow{.name = "TopRow", .format = "the most rows passed in one rush run", .writer = "RushManager"};
 inline constexpr Key DeviceId{.name = "DeviceId",
                               .kind = Kind::Text,
@@ -165,7 +166,7 @@ inline constexpr Key BatterySaver{.name = "BatterySaver",
                                   .writer = "host::Session"};
 
 inline constexpr std::array kAll{FirstPlay, Gem,      Money, TopLv,  BuyCount, PlayerShip, GameLv, RushPlayTime,
-                                 QuitDate,  QuitTime, MergeBag, Cheap, NewLockOpen, StageReward, TopRow, DeviceId, Muted, BatterySaver};
+                                 QuitDate,  QuitTime, MergeBag, Cheap, NewLockOpen, RunReward, TopRow, DeviceId, Muted, BatterySaver};
 
 // Whether the host, not the game, writes the key.
 constexpr bool HostKey(const Key& k) { return std::string_view(k.writer).starts_with("host::"); }

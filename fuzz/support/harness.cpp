@@ -287,7 +287,7 @@ std::vector<SavedValue> OrdinarySave() {
       {&keys::Cheap, "2"},
       {&keys::TopRow, "41"},
       {&keys::NewLockOpen, "0"},
-      {&keys::StageReward, "0"},
+      {&keys::RunReward, "0"},
       {&keys::DeviceId, "0b7e3c1a-5d2f-4e8b-9a6c-3f1d2e4b5a69"},
   };
   // A key the game saves gets an ordinary value here, so that every target's save holds it.

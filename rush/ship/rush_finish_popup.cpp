@@ -1,5 +1,7 @@
 #include "rush/ship/rush_finish_popup.h"
 
+#include "core/save_keys.h"
+#include "core/save_manager.h"
 #include "rush/ship/result_popup.h"
 
 namespace Rush {
@@ -8,6 +10,7 @@ using Script::UI::SetText;
 
 void RushFinishPopup::Awake() {
   exits_.Bind(this, &reward, [this] { End(); });
+  exits_.Records(Script::keys::RunReward.name);
   result::OnClick(calimBtn, this, &RushFinishPopup::Claim);
   result::OnClick(rvBtn, this, &RushFinishPopup::ClaimRV);
   BindOperation("Claim", [this] { Claim(); });
@@ -23,6 +26,9 @@ void RushFinishPopup::ShowRunResult(int32_t rows, int64_t amount, bool) {
   passRow = rows;
   SetText(newScoreText.Get(), std::to_string(rows));
   reward = amount;
+  // Kept until a way out is taken: a kill from here offers it again at the next start.
+  if (amount > 0 && !exits_.Closed())
+    Script::SaveManager::Save(std::to_string(amount), Script::keys::RunReward.name);
   SetText(moneyText.Get(), Script::GameManager::NumFormat(amount));
   if (ff::UIImage* mark = nrIcon.Get()) mark->gameObject()->SetActive(rows > topPassRow);
 }

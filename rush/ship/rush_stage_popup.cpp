@@ -28,7 +28,7 @@ int32_t StageLevel() {
 
 void RushStagePopup::Awake() {
   exits_.Bind(this, &reward, [this] { End(); });
-  exits_.Records(Script::keys::StageReward.name);
+  exits_.Records(Script::keys::RunReward.name);
   result::OnClick(claimBtn, this, &RushStagePopup::Claim);
   result::OnClick(rvClaim, this, &RushStagePopup::RVClaim);
   result::OnClick(backButton, this, &RushStagePopup::Back);
@@ -60,7 +60,7 @@ void RushStagePopup::ShowRunResult(int32_t, int64_t amount, bool isClear) {
   reward = amount;
   // Kept until a way out is taken: a kill from here offers it again at the next start.
   if (amount > 0 && !exits_.Closed())
-    Script::SaveManager::Save(std::to_string(amount), Script::keys::StageReward.name);
+    Script::SaveManager::Save(std::to_string(amount), Script::keys::RunReward.name);
   SetText(moneyText.Get(), Script::GameManager::NumFormat(amount));
   if (isClear)
     Success();

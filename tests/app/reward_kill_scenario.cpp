@@ -1,6 +1,7 @@
 // A reward on screen when the game is killed outright is offered again at the next start until
 // it is claimed, and paid once: the unlock popup ("NewLock") a merge opened, and the money of a
-// cleared stage's result popup ("StageOver"), whose stage level and best rows are saved already.
+// run's result popup ("StageOver" after a cleared stage, whose stage level and best rows are saved
+// already, or "RushFinish" after an endless run).
 #include <gtest/gtest.h>
 
 #include <fstream>
@@ -101,8 +102,8 @@ TEST(RewardKillScenario, AClearedStagesRewardKilledOnScreenIsOfferedAgainUntilCl
   EXPECT_EQ(saved["GameLv"], 2);
   EXPECT_EQ(saved["TopRow"], 57) << "the stage's rows are saved when it is won";
   EXPECT_EQ(saved["Money"], "1000") << "not paid yet";
-  ASSERT_TRUE(saved["StageReward"].is_string()) << out[2];
-  const int64_t reward = std::stoll(saved["StageReward"].get<std::string>());
+  ASSERT_TRUE(saved["RunReward"].is_string()) << out[2];
+  const int64_t reward = std::stoll(saved["RunReward"].get<std::string>());
   EXPECT_GT(reward, 0);
 
   // Started again, killed again without a claim: offered again, still unpaid.
@@ -120,7 +121,7 @@ TEST(RewardKillScenario, AClearedStagesRewardKilledOnScreenIsOfferedAgainUntilCl
   ASSERT_EQ(out.size(), 2u) << run.out << run.err;
   saved = test::Saved(out[1]);
   EXPECT_EQ(saved["Money"], std::to_string(1000 + reward)) << "paid";
-  EXPECT_EQ(saved["StageReward"], "0");
+  EXPECT_EQ(saved["RunReward"], "0");
   EXPECT_EQ(saved["GameLv"], 2);
   EXPECT_EQ(saved["TopRow"], 57);
 
@@ -148,10 +149,45 @@ TEST(RewardKillScenario, AStageRewardLeftBehindIsNotOfferedAgain) {
   ASSERT_EQ(run.exitCode, 0) << run.err;
   test::Lines out = run.OutLines();
   ASSERT_EQ(out.size(), 1u) << run.out;
-  EXPECT_EQ(test::Saved(out[0])["StageReward"], "0");
+  EXPECT_EQ(test::Saved(out[0])["RunReward"], "0");
   EXPECT_EQ(test::Saved(out[0])["Money"], "1000");
   auto next = test::RunGame(dir, "until MergeUI 4\nframes 30\nuntil OfflineReward 1\n", "2026-12-20T10:03:00");
   EXPECT_EQ(next.exitCode, 3) << next.err;
+}
+
+TEST(RewardKillScenario, AnEndlessRunsRewardKilledOnScreenIsOfferedAgainUntilClaimedAndPaysOnce) {
+  test::TempDir dir;
+  // The first ship in an endless run, left alone: its shield goes within seconds.
+  test::WriteSave(dir, {{"FirstPlay", 1},
+                        {"Money", std::string("1000")},
+                        {"PlayerShip", 1},
+                        {"MergeBag", std::string(test::kStartingBag)}});
+  auto run = PlayThenKill(dir, std::string("until MergeUI 4\ntap startRushBtn\nuntil calimBtn 240\nprefs\n") + kWait, 1,
+                          "2026-12-20T10:00:00");
+  test::Lines out = run.OutLines();
+  ASSERT_EQ(out.size(), 2u) << run.out << run.err;
+  EXPECT_EQ(out[0], "exit 137") << "killed";
+  auto saved = test::Saved(out[1]);
+  EXPECT_EQ(saved["Money"], "1000") << "not paid yet";
+  ASSERT_TRUE(saved["RunReward"].is_string()) << out[1];
+  const int64_t reward = std::stoll(saved["RunReward"].get<std::string>());
+  EXPECT_GT(reward, 0);
+
+  // Started again: offered; claimed, killed right after the claim's save.
+  run = PlayThenKill(dir, std::string("until OfflineReward 4\nframes 15\ntap claimBtn\nseconds 0.5\nprefs\n") + kWait, 1,
+                     "2026-12-20T10:01:00");
+  out = run.OutLines();
+  ASSERT_EQ(out.size(), 2u) << run.out << run.err;
+  saved = test::Saved(out[1]);
+  EXPECT_EQ(saved["Money"], std::to_string(1000 + reward)) << "paid";
+  EXPECT_EQ(saved["RunReward"], "0");
+
+  // Not offered again, not paid again.
+  auto next = test::RunGame(dir, "until MergeUI 4\nframes 30\nprefs\nuntil OfflineReward 1\n", "2026-12-20T10:03:00");
+  EXPECT_EQ(next.exitCode, 3) << next.err;
+  out = next.OutLines();
+  ASSERT_EQ(out.size(), 1u) << next.out;
+  EXPECT_EQ(test::Saved(out[0])["Money"], std::to_string(1000 + reward)) << "paid once";
 }
 
 }  // namespace
