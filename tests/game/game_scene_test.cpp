@@ -32,8 +32,6 @@
 namespace fftest {
 namespace {
 
-inline const ff::DateTime kStart = kShippedStart;
-
 class GameSceneTest : public ShippedSceneTest {
  protected:
   // What the loading scene leaves behind (the save store, the game state, the ad facade), then
@@ -294,7 +292,7 @@ TEST_F(GameSceneTest, TheFirstFrameShowsThePlayersShipWithOneBoostPerEngine) {
 TEST_F(GameSceneTest, TheReturnRewardOpensTheMergeScreensPopupFilledIn) {
   SaveManager::Save(1, "FirstPlay");
   SaveManager::Save("1,1,0,0,0,0,0,0,0,0,0,0,", "MergeBag");
-  SaveManager::Save(ff::Locale::FormatDateTime(kStart - 10 * 3600), "QuitDate");
+  SaveManager::Save(ff::Locale::FormatDateTime(kShippedStart - 10 * 3600), "QuitDate");
   Build();
   Frame();
   ff::Popup* popup = nullptr;

@@ -28,7 +28,6 @@
 namespace fftest {
 namespace {
 
-inline const ff::DateTime kStart = kShippedStart;
 
 enum class Videos { NoService, NotReady, Ready };
 
