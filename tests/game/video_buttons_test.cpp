@@ -28,7 +28,6 @@
 namespace fftest {
 namespace {
 
-
 enum class Videos { NoService, NotReady, Ready };
 
 class VideoButtonsTest : public ShippedSceneTest {
