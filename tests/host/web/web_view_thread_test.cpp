@@ -444,7 +444,9 @@ TEST_F(WebViewThreadTest, APictureDeclaringAHugeSizeIsRefusedBeforeItIsDecoded) 
   ASSERT_TRUE(w.FramesUntil([&] { return ff::Log::Captured("image " + Url("/img/huge.png") + " not shown"); }));
   ff::Log::StopCapture();
   EXPECT_TRUE(ff::Log::Captured("the png declares 30000x30000 px, over the bound"));
-  EXPECT_LT(PeakMb() - before, 64) << "MB over the peak before the load";
+  // Decoded, the picture alone would be 3,433 MB; the bound leaves room for the thread checker's
+  // shadow memory of the web view's own allocations.
+  EXPECT_LT(PeakMb() - before, 512) << "MB over the peak before the load";
   EXPECT_EQ(ff::FindTexture("web:" + Url("/img/huge.png")), ff::kNoTexture);
   w.view->Show(0);
   w.Frame();
