@@ -4,7 +4,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <chrono>
 #include <string>
 
 #include "host/text.h"
@@ -87,19 +86,8 @@ TEST(WebMarkupBounds, PagesAreMeasuredAsTheParserBuildsThem) {
   }
 }
 
-// The shortest of three loads (ms): the machine is shared, so the shortest says what the page costs.
-double LoadMs(Fonts& fonts, const std::string& html, bool& loaded) {
-  double best = 1e9;
-  for (int i = 0; i < 3; ++i) {
-    Page page(fonts, {});
-    const auto t0 = std::chrono::steady_clock::now();
-    loaded = page.Load(html, "http://ads.test/get_ads", {1000, 330});
-    best = std::min(best, std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count());
-  }
-  return best;
-}
-
-TEST(WebMarkupBounds, ARefusedPageIsNotBuiltAndTheLargestAcceptedOneLoadsWithinAFrame) {
+// What each costs to load is measured in bench/host/web_page_bench.cpp.
+TEST(WebMarkupBounds, ARefusedPageIsNotBuiltAndTheLargestAcceptedOnesLoad) {
   Fonts fonts;
   ASSERT_TRUE(fonts.Open());
   struct Case {
@@ -118,13 +106,11 @@ TEST(WebMarkupBounds, ARefusedPageIsNotBuiltAndTheLargestAcceptedOneLoadsWithinA
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     Log::StartCapture();
-    bool loaded = false;
-    const double ms = LoadMs(fonts, c.html, loaded);
+    Page page(fonts, {});
+    const bool loaded = page.Load(c.html, "http://ads.test/get_ads", {1000, 330});
     Log::StopCapture();
     EXPECT_EQ(loaded, c.loads);
     EXPECT_EQ(Log::Captured("web view: page refused"), !c.loads);
-    // A few ms on a quiet machine; the margin is for a shared one.
-    EXPECT_LT(ms, 25.0);
   }
 }
 
