@@ -193,7 +193,9 @@ KillStats PlayAndKill(int kills, uint32_t seed, int maxDelayMs) {
   for (auto& e : env) envp.push_back(e.data());
   envp.push_back(nullptr);
 
-  for (int run = 0; run < kills; ++run) {
+  // A run that ends by itself before its kill (a busy machine oversleeps the delay) is checked
+  // like the others but does not count: the runs go on until `kills` were really cut short.
+  for (int run = 0; stats.kills < kills && run < 2 * kills; ++run) {
     fs::remove(saveLog);
     posix_spawn_file_actions_t io;
     posix_spawn_file_actions_init(&io);
@@ -290,8 +292,9 @@ KillStats PlayAndKill(int kills, uint32_t seed, int maxDelayMs) {
 void Check(const KillStats& s, int kills) {
   for (const auto& m : s.messages) ADD_FAILURE() << m;
   EXPECT_EQ(s.failures, 0);
-  // Most runs are really cut short; a handful may end first (the kill came after the script).
-  EXPECT_GE(s.kills, kills * 9 / 10) << "exited early: " << s.exitedEarly;
+  // Every counted run was really cut short; a few more may have ended first (the kill came after
+  // the script) and were checked all the same.
+  EXPECT_GE(s.kills, kills) << "exited early: " << s.exitedEarly;
   EXPECT_GE(s.acknowledged, kills / 2) << "the runs saved too little to say anything";
   std::printf("kills %d, exited first %d, failures %d, acknowledged saves %lld, in flight at the kill: %d present, %d absent\n",
               s.kills, s.exitedEarly, s.failures, s.acknowledged, s.inFlightPresent, s.inFlightAbsent);
