@@ -49,6 +49,11 @@ constexpr const char* kCycle =
     "tap buyButton\ndrag Slot1 Slot3\n"
     "tap startRushStage\nuntil claimBtn 300\nseconds 1\ntap claimBtn\n";
 
+// A run killed on a stage's result popup left its money to claim: the next start offers it in
+// "OfflineReward" over the merge screen. Its Collect button is tapped where it stands (the panel's
+// centre, 1230 px down); with no popup the tap lands on the bag's third row, which only picks a ship.
+constexpr const char* kStart = "until MergeUI 5\nseconds 0.6\ndown 540 1230\nup 540 1230\nseconds 0.3\n";
+
 State ReadStore(const std::string& dbPath, std::string* integrity) {
   State out;
   sqlite3* db = nullptr;
@@ -156,6 +161,7 @@ KillStats PlayAndKill(int kills, uint32_t seed, int maxDelayMs) {
   const std::string saveLog = dir.File("saves.jsonl"), script = dir.File("play.script");
   {
     std::ofstream f(script);
+    f << kStart;
     for (int i = 0; i < 400; ++i) f << kCycle;
   }
   {
