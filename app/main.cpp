@@ -16,6 +16,7 @@
 #include "props/props_content.h"
 #include "rush/course/rush_content.h"
 #include "rush/ship/hud_content.h"
+#include "sim/simulate.h"
 
 namespace {
 
@@ -77,5 +78,6 @@ int main(int argc, char** argv) {
     return ads ? ads->testAds : std::string();
   };
   setup.firstScene = Script::kLoadingScene;
+  setup.simulate = Sim::Main;
   return ff::host::Main(argc, argv, setup);
 }

@@ -4,10 +4,53 @@
 
 namespace ff {
 
+namespace {
+
+struct WorldPlacement {
+  Vector3 position;
+  Quaternion rotation;
+  Vector3 scale;
+};
+
+// The world placement from the root down, in one pass: each level applies its parent's
+// placement exactly as the recursive definition does (the same operations in the same order,
+// so the same bits), in O(depth) instead of O(depth^2).
+WorldPlacement PlacementOf(const Transform& t, const GameObject* owner) {
+  constexpr int kMaxDepth = 64;
+  const Transform* chain[kMaxDepth];
+  int n = 0;
+  chain[n++] = &t;
+  for (const GameObject* g = owner ? owner->parent() : nullptr; g; g = g->parent()) {
+    if (n == kMaxDepth) {
+      // Deeper than any scene we build: the rest of the way up through the public reads.
+      WorldPlacement w{g->transform.Position(), g->transform.Rotation(), g->transform.LossyScale()};
+      for (int i = n - 1; i >= 0; --i) {
+        const Transform* c = chain[i];
+        w.position = w.position + w.rotation * Vector3::Scale(w.scale, c->localPosition);
+        w.rotation = w.rotation * c->localRotation;
+        w.scale = Vector3::Scale(w.scale, c->localScale);
+      }
+      return w;
+    }
+    chain[n++] = &g->transform;
+  }
+  const Transform* root = chain[n - 1];
+  WorldPlacement w{root->localPosition, root->localRotation, root->localScale};
+  for (int i = n - 2; i >= 0; --i) {
+    const Transform* c = chain[i];
+    w.position = w.position + w.rotation * Vector3::Scale(w.scale, c->localPosition);
+    w.rotation = w.rotation * c->localRotation;
+    w.scale = Vector3::Scale(w.scale, c->localScale);
+  }
+  return w;
+}
+
+}  // namespace
+
 Vector3 Transform::Position() const {
   const GameObject* p = owner_ ? owner_->parent() : nullptr;
   if (!p) return localPosition;
-  return p->transform.TransformPoint(localPosition);
+  return PlacementOf(*this, owner_).position;
 }
 
 void Transform::SetPosition(Vector3 world) {
@@ -17,7 +60,17 @@ void Transform::SetPosition(Vector3 world) {
 
 Quaternion Transform::Rotation() const {
   const GameObject* p = owner_ ? owner_->parent() : nullptr;
-  return p ? p->transform.Rotation() * localRotation : localRotation;
+  if (!p) return localRotation;
+  // A left fold from the root: ((r0 * r1) * r2) ..., as the recursion multiplies.
+  constexpr int kMaxDepth = 64;
+  const Quaternion* chain[kMaxDepth];
+  int n = 0;
+  chain[n++] = &localRotation;
+  const GameObject* g = p;
+  for (; g && n < kMaxDepth; g = g->parent()) chain[n++] = &g->transform.localRotation;
+  Quaternion r = g ? g->transform.Rotation() * *chain[n - 1] : *chain[n - 1];
+  for (int i = n - 2; i >= 0; --i) r = r * *chain[i];
+  return r;
 }
 
 void Transform::SetRotation(Quaternion world) {
@@ -53,7 +106,8 @@ Vector3 Transform::LossyScale() const {
 }
 
 Vector3 Transform::TransformPoint(Vector3 local) const {
-  return Position() + Rotation() * Vector3::Scale(LossyScale(), local);
+  const WorldPlacement w = PlacementOf(*this, owner_);
+  return w.position + w.rotation * Vector3::Scale(w.scale, local);
 }
 
 Vector3 Transform::InverseTransformPoint(Vector3 world) const {

@@ -41,6 +41,15 @@ int Main(int argc, char** argv, const GameSetup& setup) {
     return ok ? 0 : 5;
   }
 
+  if (o.simulateHours) {
+    if (!setup.simulate) {
+      Log::Error("fleetforge: --simulate: this build has no play-testing bots");
+      return 2;
+    }
+    CatchStopSignals();
+    return setup.simulate(o, setup);
+  }
+
   // Before the session: a signal during the start is answered at the first frame.
   CatchStopSignals();
   if (o.headless) {

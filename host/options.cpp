@@ -160,12 +160,52 @@ bool ParseOptions(const std::vector<std::string_view>& args, Options& o, std::st
         return false;
       }
       o.ads = std::string(v);
+    } else if (a == "--simulate") {
+      if (!value(v)) return false;
+      double h = 0;
+      auto [p, ec] = std::from_chars(v.data(), v.data() + v.size(), h);
+      if (ec != std::errc() || p != v.data() + v.size() || !std::isfinite(h) || h <= 0 || h > 10000) {
+        error = "--simulate wants simulated hours in (0, 10000], got \"" + std::string(v) + "\"";
+        return false;
+      }
+      o.simulateHours = h;
+    } else if (a == "--bot" || a == "--out" || a == "--compare") {
+      if (!value(v)) return false;
+      if (v.empty()) {
+        error = std::string(a) + (a == "--bot" ? " wants a bot's name" : " wants a folder");
+        return false;
+      }
+      (a == "--bot" ? o.bot : a == "--out" ? o.out : o.compare) = v;
+    } else if (a == "--jobs") {
+      if (!value(v)) return false;
+      int n = 0;
+      auto [p, ec] = std::from_chars(v.data(), v.data() + v.size(), n);
+      if (v.empty() || ec != std::errc() || p != v.data() + v.size() || n < 1 || n > 64) {
+        error = "--jobs wants 1 to 64 processes, got \"" + std::string(v) + "\"";
+        return false;
+      }
+      o.jobs = n;
     } else {
       error = "unknown option \"" + std::string(args[i]) + "\" (see --help)";
       return false;
     }
   }
   if (o.script && !o.headless) o.headless = true;  // scripted play is headless play
+  const bool simulating = o.simulateHours.has_value();
+  for (const auto& [set, name] : {std::pair{!o.bot.empty(), "--bot"}, {!o.out.empty(), "--out"},
+                                  {!o.compare.empty(), "--compare"}, {o.jobs != 1, "--jobs"}})
+    if (set && !simulating) {
+      error = std::string(name) + " belongs to --simulate";
+      return false;
+    }
+  if (simulating && (o.script || !o.screenshot.empty() || o.frames >= 0)) {
+    error = "--simulate plays by itself: no --script, --screenshot or --frames with it";
+    return false;
+  }
+  if (!o.compare.empty() && o.jobs != 1) {
+    error = "--compare runs one seed on each content folder; give --jobs without it";
+    return false;
+  }
   return true;
 }
 
@@ -193,7 +233,14 @@ const char* Usage() {
          "  --ads MODE            test ads: ready, slow, fail or off (default: content's, else off)\n"
          "  --renderer R          window renderer: auto (default), gl or software\n"
          "  --battery-saver on|off  30 fps at most for this run (default: the saved choice, B)\n"
-         "  --tap NAME            the window taps this object once it is active\n";
+         "  --tap NAME            the window taps this object once it is active\n"
+         "  --simulate HOURS      a bot plays this many simulated hours headless, then writes its\n"
+         "                        reports (timeline.csv, runs.csv, summary.md, plots) to --out\n"
+         "  --bot NAME            idle, casual (default) or expert\n"
+         "  --out DIR             where the reports go (default: simulation)\n"
+         "  --compare DIR         also play on this content folder; plots draw both tunings\n"
+         "  --jobs N              N seeds at once from --seed on, one process each; seeds.md\n"
+         "                        gives the medians and spreads\n";
 }
 
 }  // namespace ff::host

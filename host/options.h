@@ -35,6 +35,13 @@ struct Options {
   std::optional<bool> batterySaver;
   // The window taps this object once it is active (to reach a screen for measurements).
   std::string tap;
+  // Play-testing: simulated hours a bot plays headless; its name, report folder, a second
+  // content folder to compare with, and how many seeds run at once.
+  std::optional<double> simulateHours;
+  std::string bot;
+  std::string out;
+  std::string compare;
+  int jobs = 1;
 };
 
 // Fills out from argv[1..]; on a bad argument returns false with a one-line reason.

@@ -28,6 +28,9 @@ struct GameSetup {
   // The test-ad mode the content asks for when --ads is not given (after loadContent); unset
   // or empty: off.
   std::function<std::string()> testAdsDefault;
+  // --simulate: the play-testing machines take over the whole run; the exit code. Unset: the
+  // option is refused.
+  std::function<int(const Options&, const GameSetup&)> simulate;
 };
 
 // The per-user folder for the save and the log when --data-dir is not given.
