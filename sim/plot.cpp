@@ -314,7 +314,7 @@ struct Layout {
   int legendRows = 0;
 };
 
-constexpr float kTitleRow = 50, kLegendRow = 38, kYLabelRow = 36, kXTickRow = 34, kXLabelRow = 36;
+constexpr float kTitleRow = 52, kLegendRow = 40, kYLabelRow = 48, kXTickRow = 34, kXLabelRow = 36;
 
 Layout Arrange(const Plot& plot, ff::Rect area) {
   Layout l;
@@ -463,7 +463,8 @@ void BuildPlot(const Plot& plot, ff::Rect area, ff::DrawList& out, std::deque<st
     paint.Text(l.yTicks.labels[i], kTickPx, kInk, {area.x + kPad, y - 16, f.x - 12 - (area.x + kPad), 32},
                ff::HAlign::Right, ff::VAlign::Middle);
   }
-  paint.Text(plot.yLabel, kLabelPx, kSoftInk, {area.x + kPad, l.yLabelY, area.w - 2 * kPad, kYLabelRow - 4},
+  // Above the axis, clear of the top tick's label.
+  paint.Text(plot.yLabel, kLabelPx, kSoftInk, {area.x + kPad, l.yLabelY, area.w - 2 * kPad, kYLabelRow - 16},
              ff::HAlign::Left, ff::VAlign::Middle, kMinPx);
   paint.Text(plot.xLabel, kLabelPx, kSoftInk, {f.x, fb + kXTickRow, f.w, kXLabelRow}, ff::HAlign::Centre,
              ff::VAlign::Middle, kMinPx);
