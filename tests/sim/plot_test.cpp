@@ -201,8 +201,26 @@ Plot Fixed(double x0, double x1, double y0, double y1, bool logY = false) {
 TEST(Plot, TheFrameFillsMostOfTheArea) {
   Plot p = Fixed(0, 10, 0, 100);
   p.series.push_back({"fast tuning", PlotColor(0), {{0, 1}, {10, 90}}});
-  for (ff::Rect area : {kArea, ff::Rect{40, 1000, 1000, 600}}) {
+  const PlotLayout home = LayOutPlot(p, kArea);
+  for (ff::Rect area : {kArea, ff::Rect{40, 1000, 1080, 720}, ff::Rect{0, 0, 1000, 600}}) {
     const PlotLayout l = LayOutPlot(p, area);
+    if (area.w == kArea.w && area.h == kArea.h) {
+      // Moving the area moves the chart with it.
+      EXPECT_FLOAT_EQ(l.frame.x, home.frame.x + area.x);
+      EXPECT_FLOAT_EQ(l.frame.y, home.frame.y + area.y);
+      EXPECT_FLOAT_EQ(l.frame.w, home.frame.w);
+      EXPECT_FLOAT_EQ(l.frame.h, home.frame.h);
+    }
+    // The chart paints its own paper first: it does not depend on the list's clear colour.
+    Built b(p, area);
+    ASSERT_FALSE(b.list.quads().empty());
+    const ff::QuadCommand& paper = b.list.quads().front();
+    EXPECT_EQ(b.list.items().front().kind, ff::DrawKind::Quad);
+    EXPECT_FLOAT_EQ(paper.centre.x, area.x + area.w / 2);
+    EXPECT_FLOAT_EQ(paper.centre.y, area.y + area.h / 2);
+    EXPECT_FLOAT_EQ(paper.size.x, area.w);
+    EXPECT_FLOAT_EQ(paper.size.y, area.h);
+    EXPECT_GT(std::min({paper.color.r, paper.color.g, paper.color.b}), 0.9f);
     EXPECT_GE(l.frame.x, area.x);
     EXPECT_GE(l.frame.y, area.y);
     EXPECT_LE(l.frame.x + l.frame.w, area.x + area.w);
@@ -367,11 +385,12 @@ TEST(Plot, TextsStayValidAfterThePlotIsGone) {
 
 TEST(Plot, FittedRangesHoldTheDataWithAMargin) {
   Plot p;
-  p.series.push_back({"a", PlotColor(0), {{0, 100}, {24, 5000}}});
+  p.series.push_back({"a", PlotColor(0), {{0, 150}, {24, 5000}}});
   PlotLayout l = LayOutPlot(p, kArea);
   EXPECT_EQ(l.xMin, 0);  // hours start at 0, not below
   EXPECT_GT(l.xMax, 24);
-  EXPECT_LE(l.yMin, 100);
+  EXPECT_LT(l.xMax, 27);
+  EXPECT_LT(l.yMin, 150);
   EXPECT_GE(l.yMin, 0);
   EXPECT_GT(l.yMax, 5000);
   EXPECT_LT(l.yMax, 6000);
