@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <limits>
 
 #include "core/game_manager.h"
@@ -108,7 +109,8 @@ int32_t SlotLevel(const Script::Merge::InventoryItem& cell) { return cell.item ?
 
 Bot::Bot(BotProfile profile, uint64_t seed) : profile_(std::move(profile)), rng_(seed) {}
 
-void Bot::BeginSession(bool adsOn) {
+void Bot::BeginSession(bool adsOn, double t) {
+  idleSince_ = t;
   adsOn_ = adsOn;
   overlay_.Reset();
   plan_.clear();
@@ -137,7 +139,7 @@ Touch Bot::Tap(Vector2 at, int settleFrames) {
   return NextPlanned();
 }
 
-Touch Bot::Drag(Vector2 from, Vector2 to, int settleFrames) {
+Touch Bot::Drag(Vector2 from, Vector2 to, int settleFrames, int holdFrames) {
   // A finger's drag: down, eight steps on the way, up, as the script's drag does.
   constexpr int kMoves = 8;
   plan_.clear();
@@ -146,6 +148,8 @@ Touch Bot::Drag(Vector2 from, Vector2 to, int settleFrames) {
     const float k = static_cast<float>(i) / kMoves;
     plan_.push_back({Touch::Move, from + (to - from) * k});
   }
+  // Held still before the release: a list scrolled this way stops where the finger left it.
+  for (int i = 0; i < holdFrames; ++i) plan_.push_back({Touch::None, to});
   plan_.push_back({Touch::Up, to});
   planAt_ = 0;
   waitFrames_ = settleFrames;
@@ -197,7 +201,13 @@ Touch Bot::Frame(ff::World& world, double t, float dt) {
     return {Touch::Up, finger_};
   }
   if (!ui || ui->currentType != Script::UIType::merge || !Active(world, "MergeUI")) {
-    if (t - idleSince_ > 120 && stuck_.empty()) stuck_ = "the merge screen did not come back";
+    if (t - idleSince_ > 120 && stuck_.empty()) {
+      char at[160];
+      std::snprintf(at, sizeof at, "the merge screen did not come back (at %.2f h, mode %d, merge view %s, %d popups)",
+                    t / 3600, ui ? static_cast<int>(ui->currentType) : -1, Active(world, "MergeUI") ? "shown" : "hidden",
+                    ff::ViewSystem::current() ? ff::ViewSystem::current()->ShownPopupCount() : -1);
+      stuck_ = at;
+    }
     return {};
   }
   if (inRun_ && runResultSeen_) FinishRun(t);
@@ -253,7 +263,9 @@ Touch Bot::PopupFrame(ff::World& world, double t, bool* handled) {
 
 // Inside the shop: the row picked before opening it, scrolled into view and bought once.
 bool Bot::ShopFrame(ff::World& world, Touch* out) {
-  if (shopTarget_ <= 0 || shopTries_ > 6) {
+  if (shopTarget_ <= 0 || shopTries_ > 8) {
+    // Not bought: the shop waits a while, so a row out of reach does not hold the bot for ever.
+    if (shopTarget_ > 0) shopAfter_ = shopVisitAt_ + 120;
     shopTarget_ = 0;
     return false;
   }
@@ -277,8 +289,8 @@ bool Bot::ShopFrame(ff::World& world, Touch* out) {
       // Out of sight: a slow drag of the list towards it, as a thumb would.
       const Vector2 from = view.Centre();
       const float want = view.Centre().y - at->y;
-      const float step = std::clamp(want, -view.h * 0.4f, view.h * 0.4f);
-      *out = Drag(from, {from.x, from.y + step}, 40);
+      const float step = std::clamp(want, -view.h * 0.35f, view.h * 0.35f);
+      *out = Drag(from, {from.x, from.y + step}, 20, 30);
       return true;
     }
     shopTarget_ = 0;  // one purchase per visit
@@ -354,7 +366,7 @@ Touch Bot::MergeFrame(ff::World& world, double t) {
   const auto* table = gm->allCellType.get();
   const int32_t buyLv = mc && mc->normalCell ? mc->normalCell->itemLv : 0;
   const int64_t buyPrice = table && buyLv >= 1 ? table->ItemNeedMoney(buyLv - 1) : std::numeric_limits<int64_t>::max();
-  if (free > 0 && profile_.shop && table) {
+  if (free > 0 && profile_.shop && table && t >= shopAfter_) {
     // Money rows stop three below the top level; the two above them ask for gems.
     for (int32_t lv = top - 1; lv > buyLv && lv >= 1; --lv) {
       bool affordable;
@@ -364,6 +376,7 @@ Touch Bot::MergeFrame(ff::World& world, double t) {
       if (auto at = Find(world, "shopButton")) {
         shopTarget_ = lv;
         shopTries_ = 0;
+        shopVisitAt_ = t;
         return Tap(*at, 40);
       }
       break;

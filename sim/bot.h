@@ -60,7 +60,7 @@ class Bot {
   Bot(BotProfile profile, uint64_t seed);
 
   // A new session: the scene objects it knew are gone. adsOn: test ads may cover the screen.
-  void BeginSession(bool adsOn);
+  void BeginSession(bool adsOn, double simSeconds);
   // Wants to leave: no new run or purchase; true once it may quit (the merge screen, nothing
   // open, no finger down).
   bool WindDown(ff::World& world);
@@ -81,7 +81,7 @@ class Bot {
   Touch RushFrame(ff::World& world, double t, float dt);
   Touch PopupFrame(ff::World& world, double t, bool* handled);
   Touch Tap(ff::Vector2 at, int settleFrames);
-  Touch Drag(ff::Vector2 from, ff::Vector2 to, int settleFrames);
+  Touch Drag(ff::Vector2 from, ff::Vector2 to, int settleFrames, int holdFrames = 0);
   Touch NextPlanned();
   bool ShopFrame(ff::World& world, Touch* out);
   void FinishRun(double t);
@@ -113,6 +113,8 @@ class Bot {
   // The shop visit.
   int32_t shopTarget_ = 0;
   int shopTries_ = 0;
+  double shopVisitAt_ = 0;
+  double shopAfter_ = 0;
   uint64_t steerFrames_ = 0;
   bool adsOn_ = false;
   ff::Ref<ff::GameObject> overlay_;

@@ -99,7 +99,7 @@ bool Simulate(const SimConfig& config, const ff::host::GameSetup& setup, SimResu
     if (!s.Start(o, setup, *error)) return false;
     ff::host::HeadlessHost host(s, quiet);
     ++result->sessions;
-    bot.BeginSession(o.ads.has_value() && *o.ads != "off");
+    bot.BeginSession(o.ads.has_value() && *o.ads != "off", now());
     const double sessionEnd =
         config.bot.sessionMinutes > 0 ? std::min(total, now() + config.bot.sessionMinutes * 60.0) : total;
     // A run or a popup in flight is finished before leaving, for at most ten minutes.
