@@ -185,6 +185,13 @@ Touch Bot::Frame(ff::World& world, double t, float dt) {
       fingerDown_ = false;
       return {Touch::Up, finger_};
     }
+    // A video pays only when watched to the end: its countdown says so; an interstitial's close
+    // button shows when it may be closed.
+    if (GameObject* countdown = ff::host::FindForScript(world, "AdOverlay/countdown");
+        countdown && countdown->ActiveInHierarchy()) {
+      auto text = ff::host::ShownText(*countdown);
+      if (!text || *text != "Reward earned!") return {};
+    }
     if (auto at = Find(world, "AdOverlay/closeBtn")) return Tap(*at, 20);
     return {};
   }
@@ -232,7 +239,15 @@ Touch Bot::PopupFrame(ff::World& world, double t, bool* handled) {
   *handled = true;
   if (animating) return {};
   const std::string& name = top->gameObject()->name;
+  // A video that does not come (none loaded yet, the button locked) is given up after a few
+  // presses for the plain way out, as a player would.
+  if (top != videoPopup_.Get()) {
+    videoPopup_ = ff::Ref<ff::Popup>(top);
+    videoPresses_ = 0;
+  }
+  const bool video = profile_.videos && videoPresses_ < 3;
   auto tap = [&](std::string_view button) -> Touch {
+    if (button == "rvBtn" || button == "rvClaim") ++videoPresses_;
     if (auto at = Find(world, name + "/panel/" + std::string(button))) return Tap(*at, 30);
     return {};
   };
@@ -245,12 +260,12 @@ Touch Bot::PopupFrame(ff::World& world, double t, bool* handled) {
       runResultSeen_ = true;
       moneyAtResult_ = GameManager::Money;
     }
-    if (name == "RushFinish") return tap(profile_.videos ? "rvBtn" : "calimBtn");
-    return tap(profile_.videos ? "rvClaim" : "claimBtn");
+    if (name == "RushFinish") return tap(video ? "rvBtn" : "calimBtn");
+    return tap(video ? "rvClaim" : "claimBtn");
   }
-  if (name == "NewLock") return tap(profile_.videos ? "rvClaim" : "claimBtn");
+  if (name == "NewLock") return tap(video ? "rvClaim" : "claimBtn");
   if (name == "OfflineReward") return tap("claimBtn");
-  if (name == "SignPopup") return tap(profile_.videos ? "rvClaim" : "claimBtn");
+  if (name == "SignPopup") return tap(video ? "rvClaim" : "claimBtn");
   if (name == "WeaponShop") {
     Touch out;
     if (ShopFrame(world, &out)) return out;

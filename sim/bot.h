@@ -11,6 +11,7 @@
 
 #include "platform/math.h"
 #include "platform/scene.h"
+#include "platform/view.h"
 
 namespace Sim {
 
@@ -117,6 +118,8 @@ class Bot {
   double shopAfter_ = 0;
   uint64_t steerFrames_ = 0;
   bool adsOn_ = false;
+  ff::Ref<ff::Popup> videoPopup_;
+  int videoPresses_ = 0;
   ff::Ref<ff::GameObject> overlay_;
   uint32_t overlayLook_ = 0;
   double idleSince_ = 0;
