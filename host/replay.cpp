@@ -181,6 +181,7 @@ void InputRecorder::Add(const RecordedEvent& e) {
   if (len < 0) return;
   Line(buf, len);
   lastFrame_ = e.frame;
+  frames_ = std::max(frames_, e.frame);  // Record and Close go on from here
   finished_ = IsLast(e.kind);
 }
 

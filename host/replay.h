@@ -76,7 +76,8 @@ class InputRecorder {
   // Creates (or empties) path and writes the header; false with the reason when it cannot.
   bool Open(const std::string& path, const RecordHeader& header, std::string& error);
   bool IsOpen() const { return file_ != nullptr; }
-  // Writes one event line. Its frame is taken as given (Record below stamps the current one).
+  // Writes one event line. Its frame is taken as given (Record below stamps the current one) and
+  // becomes the current one when it is later.
   // Nothing is written once a quit or an end was, or when the event breaks the rules above.
   void Add(const RecordedEvent& event);
   // The event stamped with the frame about to run: frames().
