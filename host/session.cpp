@@ -147,7 +147,8 @@ void Session::Quit() {
   if (Recording() && !restarting_) recorder_->Record(RecordKind::Quit);
   quitDone_ = true;
   world_->Quit();
-  Log::Info("fleetforge quit after " + std::to_string(frames_) + " frames");
+  // The clock too: the session after a restart starts from it (RestartSession).
+  Log::Info("fleetforge quit after " + std::to_string(frames_) + " frames, clock " + Clock::Now().ToIso());
   if (prefsOpen_) {
     Prefs().Checkpoint();
     Prefs().Close();
@@ -202,6 +203,7 @@ std::unique_ptr<Session> RestartSession(std::unique_ptr<Session> session, const 
   const Options next = session->OptionsAfterRestart(awaySeconds);
   InputRecorder* recorder = session->recorder();
   session->QuitForRestart(awaySeconds);
+  Log::Info("restart: away " + std::to_string(awaySeconds) + " s, the clock starts at " + next.now->ToIso());
   session.reset();  // its store closed and its data folder let go before the next one takes them
   auto fresh = std::make_unique<Session>();
   fresh->SetRecorder(recorder);
