@@ -419,6 +419,7 @@ int WindowHost::Run(Session& session, ReplayPlayer* replay) {
     WaitUntil(pacer.Next(now));
   }
   if (!o.screenshot.empty() && !screenshotDone && !SaveShot(session, o.screenshot)) code = 4;
+  if (replay) Log::Info("replay: " + std::to_string(replay->frames()) + " frames in 1 session");
   if (!ended) session.Quit();
   return code;
 }
