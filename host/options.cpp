@@ -56,6 +56,7 @@ bool ParseOptions(const std::vector<std::string_view>& args, Options& o, std::st
         return false;
       }
       o.frameTime = s;
+      o.frameTimeGiven = true;
     } else if (a == "--data-dir") {
       if (!value(v)) return false;
       if (v.empty()) {
@@ -152,6 +153,13 @@ bool ParseOptions(const std::vector<std::string_view>& args, Options& o, std::st
         return false;
       }
       o.screenshot = v;
+    } else if (a == "--record" || a == "--replay") {
+      if (!value(v)) return false;
+      if (v.empty()) {
+        error = std::string(a) + " wants a file";
+        return false;
+      }
+      (a == "--record" ? o.record : o.replay) = v;
     } else if (a == "--ads") {
       if (!value(v)) return false;
       TestAdsMode mode;
@@ -198,13 +206,22 @@ bool ParseOptions(const std::vector<std::string_view>& args, Options& o, std::st
       error = std::string(name) + " belongs to --simulate";
       return false;
     }
-  if (simulating && (o.script || !o.screenshot.empty() || o.frames >= 0)) {
-    error = "--simulate plays by itself: no --script, --screenshot or --frames with it";
+  if (simulating && (o.script || !o.screenshot.empty() || o.frames >= 0 || !o.replay.empty())) {
+    error = "--simulate plays by itself: no --script, --screenshot, --frames or --replay with it";
     return false;
   }
   if (!o.compare.empty() && o.jobs != 1) {
     error = "--compare runs one seed on each content folder; give --jobs without it";
     return false;
+  }
+  if (!o.replay.empty()) {
+    // A replay is fed by its file alone, for as many frames as it holds.
+    const char* clash = !o.record.empty() ? "--record" : o.script ? "--script" : o.frames >= 0 ? "--frames"
+                        : !o.tap.empty() ? "--tap" : o.checkContent ? "--check-content" : nullptr;
+    if (clash) {
+      error = std::string("--replay and ") + clash + " do not go together";
+      return false;
+    }
   }
   return true;
 }
@@ -219,7 +236,8 @@ const char* Usage() {
   return "usage: fleetforge [options]\n"
          "  --headless            run with no window, fixed frame time, as fast as possible\n"
          "  --script FILE|-       scripted play (implies --headless)\n"
-         "  --frame-time S        headless frame time in seconds (default 1/60)\n"
+         "  --frame-time S        frame time in seconds, headless and while recording or replaying\n"
+         "                        (default 1/60)\n"
          "  --data-dir DIR        where the save and the log live\n"
          "  --seed N              seed of the random generator\n"
          "  --now DATE            start of the game's local clock, e.g. 2026-12-20T10:00:00\n"
@@ -240,7 +258,16 @@ const char* Usage() {
          "  --out DIR             where the reports go (default: simulation)\n"
          "  --compare DIR         also play on this content folder; plots draw both tunings\n"
          "  --jobs N              N seeds at once from --seed on, one process each; seeds.md\n"
-         "                        gives the medians and spreads\n";
+         "                        gives the medians and spreads\n"
+         "  --record FILE         write the seed, the clock, the content's hash and every input of\n"
+         "                        the run to FILE; the window then steps the game by --frame-time\n"
+         "                        rather than the time measured, still paced by the display\n"
+         "  --replay FILE         play a recording back, headless (as fast as it goes) or in the\n"
+         "                        window (one frame per display frame, its input ignored); the\n"
+         "                        file sets --seed, --now, --frame-time, --ads and --debug\n"
+         "exit codes: 0 fine, 1 no display or cannot start, 2 bad command line, unreadable script\n"
+         "  or recording, 3 a script line failed, 4 a screenshot could not be saved, 5 content check\n"
+         "  failed, 6 the replay's content differs from the recording's\n";
 }
 
 }  // namespace ff::host

@@ -15,7 +15,8 @@ struct Options {
   bool debug = false;
   bool checkContent = false;
   bool help = false;
-  double frameTime = 1.0 / 60.0;     // headless frame time in seconds
+  double frameTime = 1.0 / 60.0;     // headless (and recorded, replayed) frame time in seconds
+  bool frameTimeGiven = false;       // --frame-time was on the command line
   std::string dataDir;               // empty: the per-user preference folder
   std::string contentDir;            // empty: the default content folder
   std::string scene;                 // empty: the game's first scene; else a registered one
@@ -42,6 +43,9 @@ struct Options {
   std::string out;
   std::string compare;
   int jobs = 1;
+  // Writes every input of the run to this file (host/replay.h); replays such a file.
+  std::string record;
+  std::string replay;
 };
 
 // Fills out from argv[1..]; on a bad argument returns false with a one-line reason.

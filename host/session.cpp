@@ -8,12 +8,14 @@
 #include <system_error>
 
 #include "host/device_facts.h"
+#include "host/replay.h"
 #include "host/save_log.h"
 #include "host/test_ads.h"
 #include "platform/ad_sdk.h"
 #include "platform/app.h"
 #include "platform/audio.h"
 #include "platform/clock.h"
+#include "platform/input.h"
 #include "platform/log.h"
 #include "platform/prefs.h"
 #include "platform/random.h"
@@ -43,6 +45,7 @@ Session::Session() = default;
 
 Session::~Session() {
   // Without an orderly quit (a script that just ends) no quit hooks run; what was saved stays.
+  if (Recording()) recorder_->Record(RecordKind::End);
   if (prefsOpen_) Prefs().Close();
   world_.reset();
   if (ads_) AdSdks::Install(nullptr);
@@ -51,6 +54,7 @@ Session::~Session() {
 
 bool Session::Start(const Options& o, const GameSetup& setup, std::string& error) {
   options_ = o;
+  started_ = true;
   App::SetHeadless(o.headless);
   App::SetDebug(o.debug);
   if (!o.contentDir.empty()) App::SetContentDir(o.contentDir);
@@ -104,8 +108,9 @@ bool Session::Start(const Options& o, const GameSetup& setup, std::string& error
   world_ = std::make_unique<World>();
   // The local clock runs on game time, in the window and headless alike.
   world_->AddFrameHook([](float dt) { Clock::Advance(dt); });
-  // A headless frame is exactly --frame-time of game time, even above the usual clamp.
-  if (o.headless) {
+  // A headless frame is exactly --frame-time of game time, even above the usual clamp; so is a
+  // recorded or replayed one in the window, which steps by --frame-time too.
+  if (o.headless || !o.record.empty() || !o.replay.empty()) {
     float& maxDt = world_->time().maximumDeltaTime;
     maxDt = std::max(maxDt, static_cast<float>(o.frameTime));
   }
@@ -117,6 +122,7 @@ bool Session::Start(const Options& o, const GameSetup& setup, std::string& error
     error = "test ads: \"" + adsMode + "\" is not a mode: ready, slow, fail or off";
     return false;
   }
+  adsMode_ = mode == TestAdsMode::Off ? "off" : adsMode;
   if (mode != TestAdsMode::Off) {
     ads_ = std::make_unique<TestAdSdk>(*world_, mode);
     AdSdks::Install(ads_.get());
@@ -131,15 +137,18 @@ void Session::Frame(float dt) {
   if (quitDone_) return;
   world_->Frame(dt);
   ++frames_;
+  if (Recording()) recorder_->FrameDone();
   // The game asked to quit (a quit button, a back key): run the quit hooks now.
   if (world_->quitRequested()) Quit();
 }
 
 void Session::Quit() {
   if (quitDone_ || !world_) return;
+  if (Recording() && !restarting_) recorder_->Record(RecordKind::Quit);
   quitDone_ = true;
   world_->Quit();
-  Log::Info("fleetforge quit after " + std::to_string(frames_) + " frames");
+  // The clock too: the session after a restart starts from it (RestartSession).
+  Log::Info("fleetforge quit after " + std::to_string(frames_) + " frames, clock " + Clock::Now().ToIso());
   if (prefsOpen_) {
     Prefs().Checkpoint();
     Prefs().Close();
@@ -149,17 +158,74 @@ void Session::Quit() {
 
 bool Session::QuitRequested() const { return quitDone_ || (world_ && world_->quitRequested()); }
 
+bool Session::Recording() const { return recorder_ && started_ && world_ && !quitDone_; }
+
+void Session::FeedPointerDown(Vector2 at) {
+  Input::FeedPointerDown(at);
+  if (Recording()) recorder_->Record(RecordKind::Down, at);
+}
+
+void Session::FeedPointerMove(Vector2 at) {
+  Input::FeedPointerMove(at);
+  if (Recording()) recorder_->Record(RecordKind::Move, at);
+}
+
+void Session::FeedPointerUp(Vector2 at) {
+  Input::FeedPointerUp(at);
+  if (Recording()) recorder_->Record(RecordKind::Up, at);
+}
+
+void Session::FeedKeyDown(std::string_view key) {
+  Input::FeedKeyDown(key);
+  if (Recording()) recorder_->Record(RecordKind::KeyDown, {}, key);
+}
+
+void Session::FeedKeyUp(std::string_view key) {
+  Input::FeedKeyUp(key);
+  if (Recording()) recorder_->Record(RecordKind::KeyUp, {}, key);
+}
+
+void Session::QuitForRestart(int64_t awaySeconds) {
+  if (Recording()) recorder_->Record(RecordKind::Restart, {}, {}, awaySeconds);
+  restarting_ = true;
+  Quit();
+}
+
+Options Session::OptionsAfterRestart(int64_t awaySeconds) const {
+  Options next = options_;
+  next.now = Clock::Now().AddSeconds(awaySeconds);
+  if (next.seed) next.seed = *next.seed + 1;
+  return next;
+}
+
+std::unique_ptr<Session> RestartSession(std::unique_ptr<Session> session, const GameSetup& setup, int64_t awaySeconds,
+                                        std::string& error) {
+  const Options next = session->OptionsAfterRestart(awaySeconds);
+  InputRecorder* recorder = session->recorder();
+  session->QuitForRestart(awaySeconds);
+  Log::Info("restart: away " + std::to_string(awaySeconds) + " s, the clock starts at " + next.now->ToIso());
+  session.reset();  // its store closed and its data folder let go before the next one takes them
+  auto fresh = std::make_unique<Session>();
+  fresh->SetRecorder(recorder);
+  if (!fresh->Start(next, setup, error)) return nullptr;
+  return fresh;
+}
+
 void Session::FocusLost() {
   // The player may never come back: the game saves, and what is saved is made durable now.
+  if (Recording()) recorder_->Record(RecordKind::Pause);
   if (world_ && !quitDone_) world_->ApplicationPause(true);
   if (prefsOpen_) Prefs().Checkpoint();
 }
 
 void Session::FocusGained() {
+  if (Recording()) recorder_->Record(RecordKind::Resume);
   if (world_ && !quitDone_) world_->ApplicationPause(false);
 }
 
 bool Session::HostKey(std::string_view key) {
+  // The host's keys change the save (Muted, BatterySaver): a replay presses them again.
+  if ((key == "M" || key == "B") && Recording()) recorder_->Record(RecordKind::KeyDown, {}, key);
   if (key == "M") {
     ToggleMute();
     return true;

@@ -9,11 +9,13 @@
 
 #include "host/data_lock.h"
 #include "host/options.h"
+#include "platform/math.h"
 #include "platform/scene.h"
 
 namespace ff::host {
 
 class TestAdSdk;
+class InputRecorder;
 
 // What the game hands the host.
 struct GameSetup {
@@ -49,10 +51,32 @@ class Session {
   // Start refused because another process holds the data folder; nothing in it was touched.
   bool FolderInUse() const { return folderInUse_; }
 
-  // One frame of the world. The host has already fed this frame's input (platform/input.h).
+  // One frame of the world. The host has already fed this frame's input, through the feeds below.
   void Frame(float rawDeltaSeconds);
   // Orderly quit, once: the quit hooks run, the save store is synced and closed.
   void Quit();
+
+  // The input of a frame, after Input::BeginFrame and before Frame: every host feeds through
+  // these, so that a recorder, when set, writes down all the game was fed (platform/input.h).
+  void FeedPointerDown(Vector2 at);
+  void FeedPointerMove(Vector2 at);
+  void FeedPointerUp(Vector2 at);
+  void FeedKeyDown(std::string_view canonicalKey);
+  void FeedKeyUp(std::string_view canonicalKey);
+
+  // Writes down this session's input, focus changes, frames and its end (a quit, or "end" when
+  // the session goes without one) until set to nullptr. The recorder is the caller's and may go
+  // on into the session after a restart (RestartSession).
+  void SetRecorder(InputRecorder* recorder) { recorder_ = recorder; }
+  InputRecorder* recorder() const { return recorder_; }
+  // A restart: an orderly quit written down as "F restart awaySeconds" rather than "F quit".
+  void QuitForRestart(int64_t awaySeconds);
+  // The options of the session after a restart: these, the clock starting at this session's
+  // Clock::Now() + awaySeconds, and the seed (when there is one) the next one up, so that each
+  // session's draws are its own and still repeatable.
+  Options OptionsAfterRestart(int64_t awaySeconds) const;
+  // The test-ad mode in effect after Start ("off" when none).
+  const std::string& adsMode() const { return adsMode_; }
   // The game asked to quit, or Quit ran.
   bool QuitRequested() const;
   bool QuitDone() const { return quitDone_; }
@@ -77,16 +101,30 @@ class Session {
   std::string PrefsJson() const;
 
  private:
+  bool Recording() const;
+
   // First, so that it is released last, after the store is closed.
   DataFolderLock folderLock_;
   Options options_;
   std::unique_ptr<World> world_;
   std::unique_ptr<TestAdSdk> ads_;  // the desktop's test-ad SDK, when one is chosen
+  InputRecorder* recorder_ = nullptr;
+  std::string adsMode_ = "off";
   uint64_t frames_ = 0;
+  bool started_ = false;
+  bool restarting_ = false;
   bool quitDone_ = false;
   bool prefsOpen_ = false;
   bool batterySaver_ = false;
   bool folderInUse_ = false;
 };
+
+// A restart as a player makes one: `session` quits orderly (written down as a restart when it
+// records), goes, and a new session starts on the same data folder and content with the same
+// recorder, its clock awaySeconds after the old one's Now() (OptionsAfterRestart). Nothing may
+// still hold the old session (a HeadlessHost on it goes first). Null, with the reason, when the
+// new session cannot start.
+std::unique_ptr<Session> RestartSession(std::unique_ptr<Session> session, const GameSetup& setup, int64_t awaySeconds,
+                                        std::string& error);
 
 }  // namespace ff::host

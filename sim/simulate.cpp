@@ -19,6 +19,7 @@
 #include "core/game_manager.h"
 #include "core/ui_manager.h"
 #include "host/headless/headless_host.h"
+#include "host/replay.h"
 #include "host/script.h"
 #include "platform/app.h"
 #include "platform/clock.h"
@@ -86,34 +87,44 @@ bool Simulate(const SimConfig& config, const ff::host::GameSetup& setup, SimResu
   int32_t lastRows = 0;
   auto lastProgress = Clock::now();
 
-  for (int session = 0; now() < total; ++session) {
-    ff::host::Options o = config.base;
-    o.headless = true;
-    o.script.reset();
-    o.dataDir = config.dataDir;
-    if (!config.contentDir.empty()) o.contentDir = config.contentDir;
-    o.now = start.AddSeconds(static_cast<int64_t>(std::floor(now())));
-    o.seed = config.seed * 1000 + static_cast<uint64_t>(session);
-    if (!config.bot.ads.empty() && !config.base.ads) o.ads = config.bot.ads;
-    ff::host::Session s;
-    if (!s.Start(o, setup, *error)) return false;
-    ff::host::HeadlessHost host(s, quiet);
+  ff::host::Options o = config.base;
+  o.headless = true;
+  o.script.reset();
+  o.dataDir = config.dataDir;
+  if (!config.contentDir.empty()) o.contentDir = config.contentDir;
+  o.now = start;
+  o.seed = config.seed;
+  if (!config.bot.ads.empty() && !config.base.ads) o.ads = config.bot.ads;
+  auto session = std::make_unique<ff::host::Session>();
+  if (!session->Start(o, setup, *error)) return false;
+  result->contentHash = ff::host::ContentHash(ff::App::ContentDir());
+  // The recording holds what a replay needs: the first session's start, every input, and each
+  // time away as a restart, made the way a replay makes it (RestartSession).
+  ff::host::InputRecorder recorder;
+  if (!config.recordPath.empty()) {
+    if (!recorder.Open(config.recordPath, ff::host::HeaderFor(o, result->contentHash, session->adsMode()), *error))
+      return false;
+    session->SetRecorder(&recorder);
+  }
+  for (;;) {
+    auto host = std::make_unique<ff::host::HeadlessHost>(*session, quiet);
     ++result->sessions;
-    bot.BeginSession(o.ads.has_value() && *o.ads != "off", now());
+    bot.BeginSession(session->adsMode() != "off", now());
     const double sessionEnd =
         config.bot.sessionMinutes > 0 ? std::min(total, now() + config.bot.sessionMinutes * 60.0) : total;
     // A run or a popup in flight is finished before leaving, for at most ten minutes.
     const double hardEnd = sessionEnd + 600;
     int64_t lastMoney = Script::GameManager::Money;
-    while (!s.QuitRequested()) {
+    ff::World& world = session->world();
+    while (!session->QuitRequested()) {
       const double t = now();
-      if (t >= hardEnd || (t >= sessionEnd && bot.WindDown(s.world()))) break;
+      if (t >= hardEnd || (t >= sessionEnd && bot.WindDown(world))) break;
       const auto* ui = Script::UIManager::Instance();
       const bool rush = ui && ui->currentType == Script::UIType::rush;
       const auto before = Clock::now();
-      Touch touch = bot.Frame(s.world(), t, static_cast<float>(frameTime));
+      Touch touch = bot.Frame(world, t, static_cast<float>(frameTime));
       if (touch.kind == Touch::None) {
-        host.RunFrame();
+        host->RunFrame();
       } else {
         ff::host::ScriptCommand c;
         c.op = touch.kind == Touch::Down ? ff::host::ScriptOp::Down
@@ -122,7 +133,7 @@ bool Simulate(const SimConfig& config, const ff::host::GameSetup& setup, SimResu
         c.x = touch.at.x;
         c.y = touch.at.y;
         std::string why;
-        host.Execute(c, why);
+        host->Execute(c, why);
       }
       const double real = std::chrono::duration<double>(Clock::now() - before).count();
       (rush ? result->speed.rushSeconds : result->speed.mergeSeconds) += frameTime;
@@ -146,21 +157,23 @@ bool Simulate(const SimConfig& config, const ff::host::GameSetup& setup, SimResu
         config.progress(now() / 3600, result->speed);
       }
     }
-    s.Quit();
-    const double awayFor = config.bot.awayMinutes * 60.0;
-    if (now() < total && awayFor > 0) {
-      // Time away: the clock moves on with the game closed; the samples say so.
-      const double back = std::min(total, now() + awayFor);
-      while (nextSample < back) {
-        Sample last = result->timeline.empty() ? Sample{} : result->timeline.back();
-        last.hours = nextSample / 3600;
-        last.incomePerSecond = 0;
-        result->timeline.push_back(last);
-        nextSample += 60;
-      }
-      away += back - now();
+    host.reset();
+    const int64_t awayFor = static_cast<int64_t>(config.bot.awayMinutes * 60.0);
+    if (now() >= total || awayFor <= 0 || session->QuitRequested()) break;
+    // Time away: the clock moves on with the game closed; the samples keep the last state.
+    const double back = std::min(total, now() + static_cast<double>(awayFor));
+    while (nextSample < back) {
+      Sample last = result->timeline.empty() ? Sample{} : result->timeline.back();
+      last.hours = nextSample / 3600;
+      result->timeline.push_back(last);
+      nextSample += 60;
     }
+    away += back - now();
+    if (back >= total) break;
+    session = ff::host::RestartSession(std::move(session), setup, awayFor, *error);
+    if (!session) return false;
   }
+  session->Quit();
   result->stuck = bot.stuckReason();
   if (config.progress) config.progress(now() / 3600, result->speed);
   return true;
@@ -384,6 +397,7 @@ int Main(const ff::host::Options& o, const ff::host::GameSetup& setup) {
   config.contentDir = o.contentDir;
   config.dataDir = (outDir / "save").string();
   config.base = o;
+  config.recordPath = o.record;
   const bool terminal = isatty(2);
   double lastTenth = -1;
   const auto began = Clock::now();

@@ -6,6 +6,7 @@
 
 #include "host/keys.h"
 #include "host/probe.h"
+#include "host/replay.h"
 #include "host/stop_signal.h"
 #include "platform/app.h"
 #include "platform/audio.h"
@@ -63,11 +64,11 @@ void HeadlessHost::RunFrame() {
   Input::BeginFrame(frameTime_);
   for (const Pending& p : pending_) {
     switch (p.kind) {
-      case Feed::Down: Input::FeedPointerDown(p.at); break;
-      case Feed::Move: Input::FeedPointerMove(p.at); break;
-      case Feed::Up: Input::FeedPointerUp(p.at); break;
-      case Feed::KeyDown: Input::FeedKeyDown(p.key); break;
-      case Feed::KeyUp: Input::FeedKeyUp(p.key); break;
+      case Feed::Down: session_.FeedPointerDown(p.at); break;
+      case Feed::Move: session_.FeedPointerMove(p.at); break;
+      case Feed::Up: session_.FeedPointerUp(p.at); break;
+      case Feed::KeyDown: session_.FeedKeyDown(p.key); break;
+      case Feed::KeyUp: session_.FeedKeyUp(p.key); break;
     }
   }
   pending_.clear();
@@ -276,6 +277,58 @@ int RunHeadless(Session& session) {
   // A stop signal while the script waits for its next line (stdin) quits here.
   if (!o.script || StopSignalled()) session.Quit();
   return code;
+}
+
+int RunHeadlessReplay(std::unique_ptr<Session>& session, const GameSetup& setup, ReplayPlayer& replay) {
+  const std::string shot = session->options().screenshot;
+  int sessions = 1;
+  for (bool playing = true; playing;) {
+    if (StopSignalled()) {
+      session->Quit();
+      break;
+    }
+    switch (replay.Feed(*session)) {
+      case ReplayPlayer::Step::Frame:
+        if (session->QuitDone()) {
+          Log::Error("replay: the game quit by itself after frame " + std::to_string(replay.frames()) +
+                     ", before the recording did; the replay went its own way");
+          playing = false;
+          break;
+        }
+        session->Frame(replay.frameTime());
+        replay.FrameDone();
+        break;
+      case ReplayPlayer::Step::Restart: {
+        std::string error;
+        session = RestartSession(std::move(session), setup, replay.awaySeconds(), error);
+        if (!session) {
+          Log::Error("replay: the session after the restart at frame " + std::to_string(replay.frames()) +
+                     " cannot start: " + error);
+          return 1;
+        }
+        ++sessions;
+        break;
+      }
+      case ReplayPlayer::Step::Quit:
+        session->Quit();
+        playing = false;
+        break;
+      case ReplayPlayer::Step::End:
+        playing = false;  // as the recorded run ended: no quit hooks
+        break;
+    }
+  }
+  Log::Info("replay: " + std::to_string(replay.frames()) + " frames in " + std::to_string(sessions) +
+            (sessions == 1 ? " session" : " sessions"));
+  if (!shot.empty()) {
+    HeadlessHost host(*session, std::cout);
+    std::string error;
+    if (!host.Screenshot(shot, error)) {
+      Log::Error("screenshot: " + error);
+      return 4;
+    }
+  }
+  return 0;
 }
 
 }  // namespace ff::host

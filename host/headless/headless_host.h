@@ -52,4 +52,9 @@ class HeadlessHost : public ScriptTarget {
 // Runs the headless game per the options; returns the process exit code.
 int RunHeadless(Session& session);
 
+class ReplayPlayer;
+// Plays a recording back into session, and into the sessions its restarts make (the pointer
+// holds the last one at the end), as fast as it goes; then --screenshot. The exit code.
+int RunHeadlessReplay(std::unique_ptr<Session>& session, const GameSetup& setup, ReplayPlayer& replay);
+
 }  // namespace ff::host

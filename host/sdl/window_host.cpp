@@ -7,6 +7,7 @@
 
 #include "host/keys.h"
 #include "host/probe.h"
+#include "host/replay.h"
 #include "host/stop_signal.h"
 #include "platform/app.h"
 #include "platform/input.h"
@@ -186,11 +187,11 @@ void WindowHost::FeedTap(Session& session) {
     auto at = ScreenCentre(*go);
     if (!at) return;
     tapAt_ = *at;
-    Input::FeedPointerDown(tapAt_);
+    session.FeedPointerDown(tapAt_);
     tapStage_ = 1;
     Log::Info("--tap: pressed " + name);
   } else {
-    Input::FeedPointerUp(tapAt_);
+    session.FeedPointerUp(tapAt_);
     tapStage_ = 2;
   }
 }
@@ -238,11 +239,23 @@ void WindowHost::HandleKey(const SDL_KeyboardEvent& k, bool down, Session& sessi
     return;
   }
   if (paused_ || (!App::Debug() && !IsPlayerKey(name))) return;
-  if (down) Input::FeedKeyDown(name);
-  else Input::FeedKeyUp(name);
+  if (down) session.FeedKeyDown(name);
+  else session.FeedKeyUp(name);
 }
 
 void WindowHost::HandleEvent(const SDL_Event& e, Session& session) {
+  if (replaying_) {
+    // The recording is the only input: the window is only closed, resized or moved.
+    if (e.type == SDL_QUIT) session.Quit();
+    if (e.type != SDL_WINDOWEVENT) return;
+    switch (e.window.event) {
+      case SDL_WINDOWEVENT_CLOSE: session.Quit(); break;
+      case SDL_WINDOWEVENT_SIZE_CHANGED: renderer_->UpdateOutputSize(); break;
+      case SDL_WINDOWEVENT_DISPLAY_CHANGED: ReadDisplayRate(); break;
+      default: break;
+    }
+    return;
+  }
   switch (e.type) {
     case SDL_QUIT:
       session.Quit();
@@ -270,16 +283,16 @@ void WindowHost::HandleEvent(const SDL_Event& e, Session& session) {
     case SDL_MOUSEBUTTONDOWN:
       if (paused_ || e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT || fingerHeld_) break;
       mouseHeld_ = true;
-      Input::FeedPointerDown(WindowToLogical(static_cast<float>(e.button.x), static_cast<float>(e.button.y)));
+      session.FeedPointerDown(WindowToLogical(static_cast<float>(e.button.x), static_cast<float>(e.button.y)));
       break;
     case SDL_MOUSEMOTION:
       if (paused_ || e.motion.which == SDL_TOUCH_MOUSEID || fingerHeld_) break;
-      Input::FeedPointerMove(WindowToLogical(static_cast<float>(e.motion.x), static_cast<float>(e.motion.y)));
+      session.FeedPointerMove(WindowToLogical(static_cast<float>(e.motion.x), static_cast<float>(e.motion.y)));
       break;
     case SDL_MOUSEBUTTONUP:
       if (paused_ || e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT || !mouseHeld_) break;
       mouseHeld_ = false;
-      Input::FeedPointerUp(WindowToLogical(static_cast<float>(e.button.x), static_cast<float>(e.button.y)));
+      session.FeedPointerUp(WindowToLogical(static_cast<float>(e.button.x), static_cast<float>(e.button.y)));
       break;
     case SDL_FINGERDOWN:
     case SDL_FINGERMOTION:
@@ -293,13 +306,13 @@ void WindowHost::HandleEvent(const SDL_Event& e, Session& session) {
         if (fingerHeld_) break;
         fingerHeld_ = true;
         finger_ = e.tfinger.fingerId;
-        Input::FeedPointerDown(at);
+        session.FeedPointerDown(at);
       } else if (fingerHeld_ && e.tfinger.fingerId == finger_) {
         if (e.type == SDL_FINGERMOTION) {
-          Input::FeedPointerMove(at);
+          session.FeedPointerMove(at);
         } else {
           fingerHeld_ = false;
-          Input::FeedPointerUp(at);
+          session.FeedPointerUp(at);
         }
       }
       break;
@@ -318,8 +331,13 @@ bool WindowHost::SaveShot(Session& session, const std::string& path) {
   return ok;
 }
 
-int WindowHost::Run(Session& session) {
+int WindowHost::Run(Session& session, ReplayPlayer* replay) {
   const Options& o = session.options();
+  replaying_ = replay != nullptr;
+  // A recorded or replayed run steps by the fixed frame time, so that it plays back the same.
+  const bool fixedStep = replaying_ || !o.record.empty();
+  const float fixedDt = static_cast<float>(o.frameTime);
+  bool ended = false;  // the replay ended as its recording did, without a quit
   // Logged here rather than in Open, so that these lines reach the log file too.
   SDL_RendererInfo info;
   if (SDL_GetRendererInfo(sdl_, &info) == 0)
@@ -344,10 +362,10 @@ int WindowHost::Run(Session& session) {
 
   while (!session.QuitRequested()) {
     const uint64_t start = SDL_GetPerformanceCounter();
-    float dt = static_cast<float>(static_cast<double>(start - last) / freq);
+    float dt = fixedStep ? fixedDt : static_cast<float>(static_cast<double>(start - last) / freq);
     last = start;
 
-    if (!paused_) Input::BeginFrame(dt);
+    if (!paused_ && !replaying_) Input::BeginFrame(dt);
     if (paused_) {
       // Nothing moves while paused: wait for events instead of spinning.
       SDL_Event e;
@@ -362,10 +380,21 @@ int WindowHost::Run(Session& session) {
     if (!paused_) {
       if (releaseOnResume_) {
         releaseOnResume_ = false;
-        if (Input::GetPointer()) Input::FeedPointerUp(Input::PointerPosition());
+        if (Input::GetPointer()) session.FeedPointerUp(Input::PointerPosition());
+      }
+      if (replay) {
+        const ReplayPlayer::Step step = replay->Feed(session);
+        if (step == ReplayPlayer::Step::Quit) session.Quit();
+        if (step == ReplayPlayer::Step::End) {
+          ended = true;
+          break;
+        }
+        // Restarts are refused before a window replay starts.
+        if (step != ReplayPlayer::Step::Frame) break;
       }
       FeedTap(session);
       session.Frame(dt);
+      if (replay) replay->FrameDone();
       if (session.QuitRequested()) break;
       BuildDrawList(session.world(), list_);
     } else {
@@ -390,7 +419,8 @@ int WindowHost::Run(Session& session) {
     WaitUntil(pacer.Next(now));
   }
   if (!o.screenshot.empty() && !screenshotDone && !SaveShot(session, o.screenshot)) code = 4;
-  session.Quit();
+  if (replay) Log::Info("replay: " + std::to_string(replay->frames()) + " frames in 1 session");
+  if (!ended) session.Quit();
   return code;
 }
 

@@ -19,6 +19,8 @@
 
 namespace ff::host {
 
+class ReplayPlayer;
+
 class WindowHost {
  public:
   WindowHost() = default;
@@ -29,8 +31,11 @@ class WindowHost {
   // Opens video, the window (width x height points, or fitted to the desktop when 0) and its
   // renderer (see ChooseRenderer). False, with the reason, when there is no display.
   bool Open(std::string& error, int width = 0, int height = 0, RendererMode mode = RendererMode::Auto);
-  // The frame loop until the game quits or the window closes; returns the exit code.
-  int Run(Session& session);
+  // The frame loop until the game quits or the window closes; returns the exit code. With a
+  // replay, its events are the only input (the window's own mouse and keys are ignored, its
+  // focus too; closing it quits) and each frame steps the game by the recorded frame time,
+  // paced by the display as ever. Recording (--record) steps by --frame-time as well.
+  int Run(Session& session, ReplayPlayer* replay = nullptr);
 
   // The last part of a frame's wait is spent yielding rather than sleeping: the kernel wakes a
   // sleeper up to a few tenths of a millisecond late.
@@ -70,6 +75,7 @@ class WindowHost {
   bool fingerHeld_ = false;
   RendererChoice choice_;
   int displayHz_ = 0;
+  bool replaying_ = false;
   int tapStage_ = 0;  // --tap: 0 waiting for the object, 1 pressed, 2 done
   Vector2 tapAt_{};
 };
