@@ -193,11 +193,13 @@ bool WriteFile(const fs::path& path, const std::string& text, std::string* error
 }
 
 bool WriteReports(const SimResult& r, const fs::path& out, std::string* error) {
-  std::ostringstream timeline, runs, summary;
+  std::ostringstream timeline, runs, summary, pace;
   WriteTimelineCsv(r, timeline);
   WriteRunsCsv(r, runs);
   WriteSummary(r, summary, true);
+  WritePaceTable(r, pace);
   return WriteFile(out / "timeline.csv", timeline.str(), error) && WriteFile(out / "runs.csv", runs.str(), error) &&
+         WriteFile(out / "pace.md", pace.str(), error) &&
          WriteFile(out / "summary.md", summary.str(), error) && DrawCharts({&r}, {}, out, error);
 }
 

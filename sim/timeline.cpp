@@ -10,7 +10,6 @@
 #include <ostream>
 #include <sstream>
 
-#include "core/game_manager.h"
 
 namespace Sim {
 
@@ -56,7 +55,16 @@ constexpr const char* kRunsHeader = "run,start_hours,kind,stage,ship_level,force
 std::string Money(double v) {
   if (!std::isfinite(v)) return "-";
   if (v < 0) return "-" + Money(-v);
-  return Script::GameManager::NumFormat(static_cast<int64_t>(std::min(v, 9.2e18)));
+  // As the game writes money (K, M, B), one decimal, printed from the exact amount so a report
+  // never shows the single-precision tail the HUD may.
+  static constexpr std::pair<double, char> kUnits[] = {{1e12, 'T'}, {1e9, 'B'}, {1e6, 'M'}, {1e3, 'K'}};
+  for (const auto& [size, unit] : kUnits)
+    if (v >= size) {
+      std::string s = Fixed(std::floor(v / size * 10) / 10, 1);
+      if (s.size() > 2 && s.compare(s.size() - 2, 2, ".0") == 0) s.resize(s.size() - 2);
+      return s + unit;
+    }
+  return Fixed(std::floor(v), 0);
 }
 
 std::string Hours(double h) {
@@ -157,6 +165,28 @@ Pace PaceOf(const std::vector<Sample>& timeline, const std::vector<RunRecord>& r
   }
   for (const auto& [lv, sc] : rows) p.rowsByShipLevel.push_back({lv, static_cast<double>(sc.first) / sc.second});
   return p;
+}
+
+void WritePaceTable(const SimResult& r, std::ostream& out) {
+  const Pace p = PaceOf(r.timeline, r.runs);
+  // The first stage run flown with each ship level, and what it paid.
+  std::map<int32_t, const RunRecord*> firstRun;
+  for (const RunRecord& run : r.runs)
+    if (run.stage && !firstRun.count(run.shipLevel)) firstRun[run.shipLevel] = &run;
+  out << "| ship level | reached | first stage run with it | rows | reward |\n|---|---|---|---|---|\n";
+  for (size_t i = 0; i < p.hoursToLevel.size(); ++i) {
+    const int32_t lv = static_cast<int32_t>(i) + 1;
+    out << "| " << lv << " | " << Hours(p.hoursToLevel[i]) << " | ";
+    if (auto it = firstRun.find(lv); it != firstRun.end())
+      out << "stage " << it->second->stageLevel << (it->second->won ? ", won" : ", lost") << " | " << it->second->rows << " | "
+          << Money(static_cast<double>(it->second->reward)) << " |\n";
+    else
+      out << "- | - | - |\n";
+  }
+  out << "\n| stage | reached |\n|---|---|\n";
+  for (size_t i = 1; i < p.hoursToStage.size(); ++i) out << "| " << i + 1 << " | " << Hours(p.hoursToStage[i]) << " |\n";
+  out << "\nFirst stage won after " << Hours(p.firstStageWon) << "; money earned " << Money(p.moneyPerHour)
+      << " an hour on average.\n";
 }
 
 void WriteSummary(const SimResult& r, std::ostream& out, bool timing) {

@@ -67,6 +67,10 @@ struct Pace {
 };
 Pace PaceOf(const std::vector<Sample>& timeline, const std::vector<RunRecord>& runs);
 
+// The pace table content/README.md carries: time to each ship level and stage, the first
+// stage won, and the money a stage run paid at each ship level. Deterministic.
+void WritePaceTable(const SimResult& r, std::ostream& out);
+
 // Money as the game shows it (1.5K, 2.3M).
 std::string Money(double v);
 std::string Hours(double h);  // "1 h 05 min", "12 min", "-" for never

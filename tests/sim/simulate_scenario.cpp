@@ -1,0 +1,161 @@
+// The simulator as a designer runs it: the same seed gives the same files, a recorded
+// simulation replays to the same save, several seeds and two tunings give their tables, and
+// content/README.md's pace table is what the shipped content plays like.
+#include <gtest/gtest.h>
+#include <sqlite3.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "tests/support/run_fleetforge.h"
+#include "tests/support/temp_dir.h"
+
+namespace ff::test {
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string Slurp(const fs::path& p) {
+  std::ifstream in(p, std::ios::binary);
+  std::stringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+RunResult Simulate(const std::string& out, const std::vector<std::string>& args) {
+  std::string cmd = ShellQuote(FF_BINARY) + " --out " + ShellQuote(out);
+  for (const auto& a : args) cmd += " " + ShellQuote(a);
+  return RunShell(cmd, out.substr(0, out.rfind('/')));
+}
+
+// Every saved key but the installation's random id, one per line.
+std::string SavedKeys(const fs::path& dataDir) {
+  std::string out;
+  sqlite3* db = nullptr;
+  if (sqlite3_open_v2((dataDir / "prefs.db").c_str(), &db, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK) {
+    sqlite3_close(db);
+    return "(no save in " + dataDir.string() + ")";
+  }
+  sqlite3_stmt* stmt = nullptr;
+  sqlite3_prepare_v2(db, "SELECT key, quote(value) FROM prefs WHERE key != 'DeviceId' ORDER BY key", -1, &stmt, nullptr);
+  while (stmt && sqlite3_step(stmt) == SQLITE_ROW)
+    out += std::string(reinterpret_cast<const char*>(sqlite3_column_text(stmt, 0))) + "=" +
+           reinterpret_cast<const char*>(sqlite3_column_text(stmt, 1)) + "\n";
+  sqlite3_finalize(stmt);
+  sqlite3_close(db);
+  return out;
+}
+
+TEST(SimulateScenario, TheSameSeedGivesTheSameFilesByteForByte) {
+  TempDir tmp;
+  const std::string dir = tmp.path().string();
+  const std::vector<std::string> args = {"--simulate", "0.6", "--bot", "casual", "--seed", "7"};
+  RunResult a = Simulate(dir + "/a", args);
+  RunResult b = Simulate(dir + "/b", args);
+  ASSERT_EQ(a.exitCode, 0) << a.err;
+  ASSERT_EQ(b.exitCode, 0) << b.err;
+  for (const char* file : {"timeline.csv", "runs.csv", "pace.md"}) {
+    const std::string x = Slurp(dir + "/a/" + file);
+    EXPECT_GT(x.size(), 40u) << file;
+    EXPECT_EQ(x, Slurp(dir + "/b/" + file)) << file;
+  }
+  // The bot played both modes: runs were flown and ships merged.
+  EXPECT_NE(Slurp(dir + "/a/runs.csv").find(",stage,"), std::string::npos);
+  for (const char* png : {"money.png", "progress.png", "rows.png"}) EXPECT_TRUE(fs::exists(dir + "/a/" + png)) << png;
+  // Another seed plays otherwise.
+  RunResult c = Simulate(dir + "/c", {"--simulate", "0.6", "--bot", "casual", "--seed", "8"});
+  ASSERT_EQ(c.exitCode, 0) << c.err;
+  EXPECT_NE(Slurp(dir + "/a/timeline.csv"), Slurp(dir + "/c/timeline.csv"));
+}
+
+TEST(SimulateScenario, ARecordedSimulationReplaysToTheSameSave) {
+  TempDir tmp;
+  const std::string dir = tmp.path().string();
+  const std::string rec = dir + "/play.rec";
+  // Two sessions with time away between them, merge and rush in each.
+  RunResult sim = Simulate(dir + "/sim", {"--simulate", "1.2", "--bot", "casual", "--record", rec});
+  ASSERT_EQ(sim.exitCode, 0) << sim.err;
+  const std::string recording = Slurp(rec);
+  EXPECT_NE(recording.find(" restart "), std::string::npos);
+  EXPECT_NE(recording.find(" quit"), std::string::npos);
+  RunResult replay = RunShell(ShellQuote(FF_BINARY) + " --replay " + ShellQuote(rec) + " --headless --data-dir " +
+                                  ShellQuote(dir + "/replayed"),
+                              dir);
+  ASSERT_EQ(replay.exitCode, 0) << replay.err;
+  const std::string simulated = SavedKeys(dir + "/sim/save");
+  EXPECT_NE(simulated.find("TopLv="), std::string::npos) << simulated;
+  EXPECT_EQ(simulated, SavedKeys(dir + "/replayed"));
+}
+
+TEST(SimulateScenario, SeveralSeedsAndTwoTuningsGiveTheirTables) {
+  TempDir tmp;
+  const std::string dir = tmp.path().string();
+  RunResult seeds = Simulate(dir + "/seeds", {"--simulate", "0.3", "--bot", "idle", "--jobs", "2", "--seed", "3"});
+  ASSERT_EQ(seeds.exitCode, 0) << seeds.err;
+  const std::string table = Slurp(dir + "/seeds/seeds.md");
+  EXPECT_NE(table.find("2 seeds of the `idle` bot"), std::string::npos) << table;
+  EXPECT_NE(table.find("| money per hour |"), std::string::npos) << table;
+  EXPECT_TRUE(fs::exists(dir + "/seeds/seed-3/timeline.csv"));
+  EXPECT_TRUE(fs::exists(dir + "/seeds/seed-4/timeline.csv"));
+
+  // A retune: every price halved would be a different game; here the interval between payouts
+  // is doubled, so the compared tuning earns less.
+  const fs::path content = fs::path(dir) / "slower";
+  fs::copy(fs::path(FF_SOURCE_DIR) / "content", content, fs::copy_options::recursive);
+  std::string economy = Slurp(content / "economy.json");
+  const size_t at = economy.find("\"interval\"");
+  ASSERT_NE(at, std::string::npos);
+  const size_t colon = economy.find(':', at), end = economy.find_first_of(",}", colon);
+  economy.replace(colon + 1, end - colon - 1, " 10");
+  std::ofstream(content / "economy.json", std::ios::trunc) << economy;
+  RunResult cmp = Simulate(dir + "/cmp", {"--simulate", "0.3", "--bot", "idle", "--compare", content.string()});
+  ASSERT_EQ(cmp.exitCode, 0) << cmp.err;
+  const std::string md = Slurp(dir + "/cmp/compare.md");
+  EXPECT_NE(md.find("| money per hour |"), std::string::npos) << md;
+  for (const char* png : {"compare_money.png", "compare_progress.png", "compare_rows.png"})
+    EXPECT_TRUE(fs::exists(dir + "/cmp/" + png)) << png;
+  EXPECT_NE(Slurp(dir + "/cmp/this/timeline.csv"), Slurp(dir + "/cmp/compared/timeline.csv"));
+}
+
+TEST(SimulateScenario, ABadCommandLineIsRefusedWithItsReason) {
+  TempDir tmp;
+  const std::string dir = tmp.path().string();
+  struct Case {
+    std::vector<std::string> args;
+    const char* says;
+  } cases[] = {
+      {{"--simulate", "1", "--bot", "speedy"}, "--bot wants one of idle, casual, expert"},
+      {{"--simulate", "0"}, "--simulate wants simulated hours"},
+      {{"--bot", "idle"}, "--bot belongs to --simulate"},
+      {{"--simulate", "1", "--jobs", "0"}, "--jobs wants 1 to 64"},
+      {{"--simulate", "1", "--script", "x"}, "--simulate plays by itself"},
+  };
+  for (const Case& c : cases) {
+    RunResult r = Simulate(dir + "/out", c.args);
+    EXPECT_NE(r.exitCode, 0) << c.says;
+    EXPECT_NE(r.err.find(c.says), std::string::npos) << r.err;
+  }
+}
+
+// content/README.md carries the pace of the shipped content between two marks; the simulator
+// makes it, so a retune that changes the pace changes the table (regenerate it with the
+// command the README gives).
+TEST(SimulateScenario, TheContentReadmesPaceTableIsWhatTheShippedContentPlays) {
+  TempDir tmp;
+  const std::string dir = tmp.path().string();
+  RunResult r = Simulate(dir + "/pace", {"--simulate", "6", "--bot", "casual", "--seed", "1"});
+  ASSERT_EQ(r.exitCode, 0) << r.err;
+  const std::string made = Slurp(dir + "/pace/pace.md");
+  const std::string readme = Slurp(fs::path(FF_SOURCE_DIR) / "content" / "README.md");
+  const std::string begin = "<!-- pace: begin -->\n", end = "<!-- pace: end -->";
+  const size_t b = readme.find(begin), e = readme.find(end);
+  ASSERT_NE(b, std::string::npos) << "content/README.md has no pace table";
+  ASSERT_NE(e, std::string::npos);
+  EXPECT_EQ(readme.substr(b + begin.size(), e - b - begin.size()), made)
+      << "the pace changed: regenerate the table in content/README.md with\n"
+         "  fleetforge --simulate 6 --bot casual --seed 1 --out /tmp/pace && cat /tmp/pace/pace.md";
+}
+
+}  // namespace
+}  // namespace ff::test
