@@ -199,7 +199,8 @@ TEST(ReplayScenario, ARecordingWithARestartPlaysBothSessionsLikeAGameStartedAgai
   test::TempDir work;
   const fs::path played = work.path() / "played";
   // The first session merges and quits; the player comes back two hours later (the next seed
-  // up, as a restart gives it) to the same folder, buys and merges again, and quits.
+  // up, as a restart gives it) to the same folder, claims what the ships earned meanwhile,
+  // buys, merges, plays a rush and quits.
   const std::string recA = work.File("a.rec"), recB = work.File("b.rec");
   const Recorded a = Record(played,
                             "until MergeUI 4\ndrag Slot0 Slot1\nuntil NewLock 1\nframes 15\ntap claimBtn\n"
@@ -211,8 +212,12 @@ TEST(ReplayScenario, ARecordingWithARestartPlaysBothSessionsLikeAGameStartedAgai
   constexpr int64_t kAway = 7200;
   std::vector<std::string> args = {"--seed", "4", "--now", quitAt->AddSeconds(kAway).ToIso(), "--record", recB};
   const test::RunResult b = test::RunScript(played.string(),
-                                            "until MergeUI 4\nseconds 1\ntap buyButton\ntap buyButton\n"
-                                            "drag Slot0 Slot1\nseconds 1\nquit\n",
+                                            "until OfflineReward 4\nframes 15\ntap claimBtn\nseconds 0.5\n"
+                                            "tap buyButton\ndrag Slot0 Slot2\n"
+                                            // A rush, whose course comes from the seed, to its end.
+                                            "tap startRushBtn\nuntil RushUI 2\nseconds 0.7\ndown 540 1500\n"
+                                            "move 400 1500\nframes 60\nup 400 1500\nuntil calimBtn 120\n"
+                                            "seconds 1\ntap calimBtn\nuntil MergeUI 5\nquit\n",
                                             args);
   ASSERT_EQ(b.exitCode, 0) << b.err;
   const std::vector<std::string> linesB = FileLines(recB);
@@ -243,6 +248,7 @@ TEST(ReplayScenario, ARecordingWithARestartPlaysBothSessionsLikeAGameStartedAgai
   EXPECT_EQ(got, want) << "played:   " << want.dump() << "\nreplayed: " << got.dump();
   // The second session's quit is the one saved: two hours and a few seconds on.
   EXPECT_EQ(want.value("QuitDate", "").substr(0, 13), "12/20/2026 12") << want.dump();
+  EXPECT_GT(want.value("TopRow", 0), 0) << "the second session's rush passed rows\n" << want.dump();
 
   // The window replays one session only, and says so before it opens.
   const test::RunResult window = Replay(work, rec, work.path() / "window", {}, false);

@@ -69,7 +69,8 @@ TEST(ReplayWindowScreenshot, AHeadlessRecordingReplaysInTheWindowToTheSameSave) 
                            "tap claimBtn\nseconds 0.5\ntap startRushBtn\nuntil RushUI 2\nseconds 0.7\n"
                            "down 540 1500\nmove 480 1500\nmove 400 1500\nframes 60\nmove 600 1500\n"
                            "move 680 1500\nframes 60\nup 680 1500\nseconds 2\nquit\n",
-                           {"--seed", "5", "--now", test::kNow, "--record", rec});
+                           // Steps of 50 ms: the window, paced at the display's rate, still steps by them.
+                           {"--seed", "5", "--now", test::kNow, "--frame-time", "0.05", "--record", rec});
   ASSERT_EQ(r.exitCode, 0) << r.err;
 
   auto w = RunWindow(work, "--replay " + test::ShellQuote(rec) + " --data-dir " + test::ShellQuote(window.string()));
