@@ -520,8 +520,10 @@ void BuildPlot(const Plot& plot, ff::Rect area, ff::DrawList& out, std::deque<st
 
 bool SavePlotPng(const Plot& plot, const std::string& path, std::string& error, int width, int height) {
   error.clear();
-  if (width < 64 || height < 64 || width > 8192 || height > 8192) {
-    error = "plot size " + std::to_string(width) + "x" + std::to_string(height) + " is outside 64..8192";
+  // The offscreen surface holds the whole portrait screen at the plot's scale: 4096 wide is
+  // already some 120 MB of it.
+  if (width < 64 || height < 64 || width > 4096 || height > 4096) {
+    error = "plot size " + std::to_string(width) + "x" + std::to_string(height) + " is outside 64..4096";
     return false;
   }
   // The renderer fits the portrait screen into its output: an output exactly as wide as the

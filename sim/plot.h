@@ -70,7 +70,7 @@ void BuildPlot(const Plot& plot, ff::Rect area, ff::DrawList& out, std::deque<st
 
 // BuildPlot painted by the host's renderer into a width x height PNG (default 1080x720). The
 // chart is laid out 1080 logical px wide and scaled to width; no taller than the portrait
-// screen (height <= width * 16 / 9). False with a reason in error on a bad size, no font or a
+// screen (height <= width * 16 / 9), 64 to 4096 px a side. False with a reason in error on a bad size, no font or a
 // file that cannot be written.
 bool SavePlotPng(const Plot& plot, const std::string& path, std::string& error, int width = 1080, int height = 720);
 

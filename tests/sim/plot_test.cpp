@@ -551,6 +551,7 @@ TEST(Plot, ABadPathOrSizeGivesFalseAndAReason) {
       {dir.File("negative.png"), 1080, -5, "1080x-5"},
       {dir.File("tall.png"), 1080, 5000, "1080x5000"},
       {dir.File("huge.png"), 100000, 720, "100000x720"},
+      {dir.File("wide.png"), 5000, 720, "5000x720"},
   };
   for (const Bad& c : cases) {
     std::string error;
