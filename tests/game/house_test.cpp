@@ -135,11 +135,28 @@ TEST(House, OnlyTheAssemblyNamesBothModes) {
 TEST(House, NoGameSourceReachesTheDeviceTheEngineSdlOrSqlite) {
   for (const auto& file : GameSources())
     for (const auto& inc : IncludesOf(kRoot / file)) {
-      const bool device = !inc.angled && (Under(inc.text, "engine") || Under(inc.text, "host"));
+      const bool device = !inc.angled && (Under(inc.text, "engine") || Under(inc.text, "host") || Under(inc.text, "sim"));
       const bool library = inc.text.rfind("SDL", 0) == 0 || inc.text.find("sqlite") != std::string::npos;
       EXPECT_FALSE(device || library) << file << ":" << inc.line << " includes " << (inc.angled ? "<" : "\"")
                                       << inc.text << (inc.angled ? ">" : "\"");
     }
+}
+
+// The play-testing machines sit on top, beside the program: they drive the device and read the
+// game, and nothing below them knows they exist.
+TEST(House, NothingBelowThePlayTestingMachinesIncludesThem) {
+  std::vector<std::string> files = GameSources();
+  for (const char* dir : {"host", "engine", "platform"}) {
+    auto more = FilesUnder(dir);
+    files.insert(files.end(), more.begin(), more.end());
+  }
+  ASSERT_TRUE(std::count(files.begin(), files.end(), "host/session.h"));
+  for (const auto& file : files)
+    for (const auto& inc : IncludesOf(kRoot / file))
+      EXPECT_FALSE(!inc.angled && Under(inc.text, "sim")) << file << ":" << inc.line << " includes \"" << inc.text << "\"";
+  for (const auto& file : FilesUnder("sim"))
+    for (const auto& inc : IncludesOf(kRoot / file))
+      EXPECT_FALSE(!inc.angled && Under(inc.text, "engine")) << file << ":" << inc.line << " includes \"" << inc.text << "\"";
 }
 
 // ---- the tests mirror the ladder ----
