@@ -1,5 +1,7 @@
 #include "game/fade_ui.h"
 
+#include "platform/view.h"
+
 #include "core/game_manager.h"
 #include "core/ui_manager.h"
 #include "platform/log.h"
@@ -9,6 +11,17 @@ namespace Script {
 
 void FadeUI::Awake() {
   BindOperation("StartGame", [this] { StartGame(); });
+  // A fade asked for while the last one still lifts off the screen shows again without being
+  // enabled again: it takes the pending message then too, or the run it was asked for never
+  // starts and the game stays in the fade for good.
+  if (ff::ViewSystem* views = ff::ViewSystem::current()) {
+    const ff::Ref<FadeUI> self(this);
+    views->AddListener("Fade", [self](std::string_view) {
+      FadeUI* fade = self.Get();
+      const GameManager* gm = GameManager::Instance();
+      if (fade && gm && fade->IsActiveAndEnabled()) fade->msg = gm->gameMsg;
+    });
+  }
 }
 
 void FadeUI::OnEnable() {

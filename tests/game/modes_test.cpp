@@ -150,6 +150,29 @@ TEST_F(ModeTest, AFadeShownTwiceSwitchesOnce) {
   EXPECT_FALSE(fadeView->IsShown()) << "a stray fade uncovers the screen again";
 }
 
+// Back in merge the fade is still lifting off the screen and the start buttons already answer:
+// a run started then must still start, not leave the game in the fade for good.
+TEST_F(ModeTest, ARunStartedWhileTheFadeStillLiftsStarts) {
+  BuildGame();
+  FirstFrame();
+  modeHud_->StartRushInf();
+  Seconds(1);
+  ASSERT_EQ(ui_->currentType, UIType::rush);
+  rush_->GameOver();
+  ff::View* fadeView = views_->GetView(kFadeView);
+  ASSERT_TRUE(fadeView);
+  for (int i = 0; i < 120 && ui_->currentType != UIType::merge; ++i) Frames(1);
+  ASSERT_EQ(ui_->currentType, UIType::merge);
+  ASSERT_TRUE(fadeView->IsAnimating()) << "the merge screen is back while the fade still lifts";
+
+  modeHud_->StartRushInf();
+  Seconds(2);
+  EXPECT_EQ(ui_->currentType, UIType::rush);
+  EXPECT_EQ(rushClones, 2);
+  EXPECT_TRUE(rush_->rushGame);
+  EXPECT_FALSE(fadeView->IsShown());
+}
+
 TEST_F(ModeTest, FadeWithoutARushGameStillReachesTheRushView) {
   BuildGame();
   gm_->rushGame = ff::Template();
