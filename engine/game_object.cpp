@@ -8,16 +8,30 @@ namespace ff {
 
 GameObject::~GameObject() = default;
 
+namespace {
+// Bumped by every change that can turn an object's ActiveInHierarchy (scene objects are main
+// thread only); the frame loop asks it of every component several times a frame, and the
+// answer rarely changes between two changes of the tree.
+uint64_t g_hierarchyEpoch = 1;
+}  // namespace
+
+void GameObject::HierarchyChanged() { ++g_hierarchyEpoch; }
+
 bool GameObject::ActiveInHierarchy() const {
-  for (const GameObject* g = this; g; g = g->parent_)
-    if (!g->active_) return false;
-  return !destroyed_;
+  if (activeEpoch_ == g_hierarchyEpoch) return activeCached_;
+  bool on = !destroyed_;
+  for (const GameObject* g = this; on && g; g = g->parent_)
+    if (!g->active_) on = false;
+  activeCached_ = on;
+  activeEpoch_ = g_hierarchyEpoch;
+  return on;
 }
 
 void GameObject::SetActive(bool on) {
   if (active_ == on || destroyed_) return;
   bool parentActive = !parent_ || parent_->ActiveInHierarchy();
   active_ = on;
+  HierarchyChanged();
   if (parentActive) world_->OnActivationChanged(this, on);
 }
 
@@ -38,6 +52,7 @@ void GameObject::SetParent(GameObject* p, bool worldPositionStays) {
   auto& from = parent_ ? parent_->children_ : world_->roots_;
   from.erase(std::remove(from.begin(), from.end(), this), from.end());
   parent_ = p;
+  HierarchyChanged();
   (p ? p->children_ : world_->roots_).push_back(this);
   if (worldPositionStays) {
     transform.SetPosition(wp);

@@ -46,18 +46,6 @@ Vector3 Quaternion::EulerAngles() const {
   return {Wrap360(ex), Wrap360(ey), Wrap360(ez)};
 }
 
-Quaternion Quaternion::operator*(const Quaternion& o) const {
-  return {w * o.x + x * o.w + y * o.z - z * o.y, w * o.y - x * o.z + y * o.w + z * o.x,
-          w * o.z + x * o.y - y * o.x + z * o.w, w * o.w - x * o.x - y * o.y - z * o.z};
-}
-
-Vector3 Quaternion::operator*(Vector3 v) const {
-  // v' = v + 2w(u x v) + 2 u x (u x v)
-  Vector3 u{x, y, z};
-  Vector3 t = Vector3::Cross(u, v) * 2.f;
-  return v + t * w + Vector3::Cross(u, t);
-}
-
 Quaternion Quaternion::Normalized() const {
   float len = std::sqrt(x * x + y * y + z * z + w * w);
   if (!(len > 0)) return {};

@@ -108,6 +108,8 @@ class GameObject : public Object {
   friend class World;
   friend class Transform;
   void Attach(std::unique_ptr<Component> c);
+  // Any change of an object's own switch, parent or end: every cached ActiveInHierarchy is stale.
+  static void HierarchyChanged();
   World* world_ = nullptr;
   GameObject* parent_ = nullptr;
   std::vector<GameObject*> children_;
@@ -117,6 +119,9 @@ class GameObject : public Object {
   bool persistent_ = false;
   bool destroyPending_ = false;
   bool destroyed_ = false;
+  // ActiveInHierarchy as last worked out, valid while no hierarchy changed since (activeEpoch_).
+  mutable bool activeCached_ = false;
+  mutable uint64_t activeEpoch_ = 0;
 };
 
 }  // namespace ff

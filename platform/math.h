@@ -59,10 +59,19 @@ struct Quaternion {
   /// [0, 90]) with y and z turned by 180 past it, and is held at 90 within a quarter degree of it
   /// (z then reads 0 and y carries the whole turn).
   Vector3 EulerAngles() const;
-  /// o first, then this. Not renormalised: see Normalized.
-  Quaternion operator*(const Quaternion& o) const;
-  /// Rotates v; exact only for a unit quaternion.
-  Vector3 operator*(Vector3 v) const;
+  /// o first, then this. Not renormalised: see Normalized. Inline: placements multiply them
+  /// at every level of every query (the build never contracts or reorders float operations,
+  /// so inlined or not, the bits are the same).
+  Quaternion operator*(const Quaternion& o) const {
+    return {w * o.x + x * o.w + y * o.z - z * o.y, w * o.y - x * o.z + y * o.w + z * o.x,
+            w * o.z + x * o.y - y * o.x + z * o.w, w * o.w - x * o.x - y * o.y - z * o.z};
+  }
+  /// Rotates v; exact only for a unit quaternion: v' = v + 2w(u x v) + 2 u x (u x v).
+  Vector3 operator*(Vector3 v) const {
+    const Vector3 u{x, y, z};
+    const Vector3 t = Vector3::Cross(u, v) * 2.f;
+    return v + t * w + Vector3::Cross(u, t);
+  }
   /// The conjugate: the inverse of a unit quaternion (of others, not).
   Quaternion Inverse() const { return {-x, -y, -z, w}; }
   /// Back to length 1 (float drift after many products); a zero quaternion gives the identity.

@@ -18,7 +18,8 @@ void PropPool::Fill(const ff::Template& t, int count) {
     // Its components wake with the batch but stay off until the copy is handed out.
     copy->SetActive(false);
     copy->SetWakeWhileInactive(true);
-    if (auto* life = copy->GetComponent<EnemyDestroyByTime>()) {
+    auto* life = copy->GetComponent<EnemyDestroyByTime>();
+    if (life) {
       life->pool = this;
       life->pooled = true;
     } else if (!warned_) {
@@ -27,6 +28,7 @@ void PropPool::Fill(const ff::Template& t, int count) {
                      "\" has no EnemyDestroyByTime, so its copies never come back");
     }
     all_.emplace_back(copy);
+    lives_.emplace_back(life);
   }
   world.EndBatch();
   free_.reserve(all_.size());
@@ -63,10 +65,10 @@ void PropPool::Release(ff::GameObject* copy) {
 }
 
 void PropPool::ReleaseDue() {
-  for (const auto& r : all_) {
-    ff::GameObject* copy = r.Get();
+  for (size_t i = 0; i < all_.size(); ++i) {
+    ff::GameObject* copy = all_[i].Get();
     if (!copy || !copy->activeSelf()) continue;
-    if (auto* life = copy->GetComponent<EnemyDestroyByTime>(); life && life->Due()) Release(copy);
+    if (EnemyDestroyByTime* life = lives_[i].Get(); life && life->Due()) Release(copy);
   }
 }
 

@@ -8,6 +8,8 @@
 #include "platform/scene.h"
 #include "platform/template.h"
 
+class EnemyDestroyByTime;
+
 namespace Props {
 
 class PropPool : public ff::Component {
@@ -37,6 +39,9 @@ class PropPool : public ff::Component {
  private:
   void ReleaseDue();
   std::vector<ff::Ref<ff::GameObject>> all_;
+  // Each copy's EnemyDestroyByTime (empty when it has none), looked up once: the due check runs
+  // every step and frame over every copy.
+  std::vector<ff::Ref<EnemyDestroyByTime>> lives_;
   std::vector<ff::Ref<ff::GameObject>> free_;  // a stack; reserved to all_'s size
   long handed_ = 0;
   long refused_ = 0;
