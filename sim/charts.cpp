@@ -86,7 +86,7 @@ bool DrawCharts(const std::vector<const SimResult*>& a, const std::vector<const 
         if (run.stage) need[run.shipLevel] = std::max(need[run.shipLevel], run.stageLevel * 2 + 55);
       if (set == 0 && !need.empty()) {
         Series n;
-        n.name = "rows a stage asks";
+        n.name = "rows of its longest stage";
         n.color = PlotColor(2);
         n.dashed = true;
         n.markers = true;
