@@ -636,4 +636,33 @@ TEST(MainThreadQueue, CallbacksFromOtherThreadsRunInTheFrameAfterUpdate) {
   EXPECT_EQ(g_log, (std::vector<std::string>{"c.Update", "posted", "from update", "c.Late"}));
 }
 
+// The answer is kept between changes of the tree; every kind of change still shows at once,
+// on the object changed and on everything below it, asked before and after.
+TEST_F(LifecycleTest, ActiveInHierarchyFollowsEveryChangeOfTheTree) {
+  GameObject* root = world.CreateObject("root");
+  GameObject* mid = world.CreateObject("mid", root);
+  GameObject* leaf = world.CreateObject("leaf", mid);
+  GameObject* other = world.CreateObject("other");
+  ASSERT_TRUE(leaf->ActiveInHierarchy());
+
+  root->SetActive(false);
+  EXPECT_FALSE(leaf->ActiveInHierarchy()) << "a grandparent switched off";
+  EXPECT_FALSE(mid->ActiveInHierarchy());
+  EXPECT_TRUE(other->ActiveInHierarchy());
+  mid->SetParent(other, false);
+  EXPECT_TRUE(leaf->ActiveInHierarchy()) << "moved out from under it";
+  other->SetActive(false);
+  EXPECT_FALSE(leaf->ActiveInHierarchy()) << "its new parent switched off";
+  leaf->SetParent(nullptr, false);
+  EXPECT_TRUE(leaf->ActiveInHierarchy()) << "a root of its own";
+  root->SetActive(true);
+  other->SetActive(true);
+  EXPECT_TRUE(mid->ActiveInHierarchy());
+  GameObject* gone = world.CreateObject("gone", other);
+  ASSERT_TRUE(gone->ActiveInHierarchy());
+  // Destroyed now, as a scene's teardown does: no longer active, though nothing else changed.
+  world.DestroyImmediate(gone);
+  EXPECT_TRUE(leaf->ActiveInHierarchy());
+}
+
 }  // namespace
