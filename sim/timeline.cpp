@@ -93,55 +93,58 @@ void WriteRunsCsv(const SimResult& r, std::ostream& out) {
         << ',' << (run.won ? 1 : 0) << ',' << run.reward << ',' << Fixed(run.seconds, 2) << '\n';
 }
 
-bool ReadTimelineCsv(std::istream& in, std::vector<Sample>* out, std::string* error) {
+namespace {
+
+// A CSV the writers above made: its header, then one row a line; false with the line that is not.
+template <typename Row, typename Parse>
+bool ReadRows(std::istream& in, const char* header, const char* what, const char* expected, std::vector<Row>* out,
+              std::string* error, Parse parse) {
   std::string line;
   int n = 1;
-  if (!std::getline(in, line) || line != kTimelineHeader) {
-    *error = "line 1: not a timeline (expected the header \"" + std::string(kTimelineHeader) + "\")";
+  if (!std::getline(in, line) || line != header) {
+    *error = "line 1: not " + std::string(what) + " (expected the header \"" + header + "\")";
     return false;
   }
   out->clear();
   while (std::getline(in, line)) {
     ++n;
     if (line.empty()) continue;
-    auto f = SplitCsv(line);
-    Sample s;
-    if (f.size() != 10 || !Num(f[0], &s.hours) || !Num(f[1], &s.playedHours) || !Num(f[2], &s.money) ||
-        !Num(f[3], &s.gems) || !Num(f[4], &s.topLevel) || !Num(f[5], &s.incomePerSecond) || !Num(f[6], &s.stage) ||
-        !Num(f[7], &s.runs) || !Num(f[8], &s.rowsPerRun) || !Num(f[9], &s.earned)) {
-      *error = "line " + std::to_string(n) + ": expected 10 numbers";
+    Row row;
+    if (!parse(SplitCsv(line), &row)) {
+      *error = "line " + std::to_string(n) + ": expected " + expected;
       return false;
     }
-    out->push_back(s);
+    out->push_back(row);
   }
   return true;
 }
 
+}  // namespace
+
+bool ReadTimelineCsv(std::istream& in, std::vector<Sample>* out, std::string* error) {
+  return ReadRows(in, kTimelineHeader, "a timeline", "10 numbers", out, error,
+                  [](const std::vector<std::string_view>& f, Sample* s) {
+                    return f.size() == 10 && Num(f[0], &s->hours) && Num(f[1], &s->playedHours) &&
+                           Num(f[2], &s->money) && Num(f[3], &s->gems) && Num(f[4], &s->topLevel) &&
+                           Num(f[5], &s->incomePerSecond) && Num(f[6], &s->stage) && Num(f[7], &s->runs) &&
+                           Num(f[8], &s->rowsPerRun) && Num(f[9], &s->earned);
+                  });
+}
+
 bool ReadRunsCsv(std::istream& in, std::vector<RunRecord>* out, std::string* error) {
-  std::string line;
-  int n = 1;
-  if (!std::getline(in, line) || line != kRunsHeader) {
-    *error = "line 1: not a runs file (expected the header \"" + std::string(kRunsHeader) + "\")";
-    return false;
-  }
-  out->clear();
-  while (std::getline(in, line)) {
-    ++n;
-    if (line.empty()) continue;
-    auto f = SplitCsv(line);
-    RunRecord r;
-    int index = 0, won = 0;
-    if (f.size() != 11 || !Num(f[0], &index) || !Num(f[1], &r.startHours) || (f[2] != "stage" && f[2] != "endless") ||
-        !Num(f[3], &r.stageLevel) || !Num(f[4], &r.shipLevel) || !Num(f[5], &r.force) || !Num(f[6], &r.shield) ||
-        !Num(f[7], &r.rows) || !Num(f[8], &won) || !Num(f[9], &r.reward) || !Num(f[10], &r.seconds)) {
-      *error = "line " + std::to_string(n) + ": expected a run (" + std::string(kRunsHeader) + ")";
-      return false;
-    }
-    r.stage = f[2] == "stage";
-    r.won = won != 0;
-    out->push_back(r);
-  }
-  return true;
+  const std::string expected = std::string("a run (") + kRunsHeader + ")";
+  return ReadRows(in, kRunsHeader, "a runs file", expected.c_str(), out, error,
+                  [](const std::vector<std::string_view>& f, RunRecord* r) {
+                    int index = 0, won = 0;
+                    if (f.size() != 11 || !Num(f[0], &index) || !Num(f[1], &r->startHours) ||
+                        (f[2] != "stage" && f[2] != "endless") || !Num(f[3], &r->stageLevel) ||
+                        !Num(f[4], &r->shipLevel) || !Num(f[5], &r->force) || !Num(f[6], &r->shield) ||
+                        !Num(f[7], &r->rows) || !Num(f[8], &won) || !Num(f[9], &r->reward) || !Num(f[10], &r->seconds))
+                      return false;
+                    r->stage = f[2] == "stage";
+                    r->won = won != 0;
+                    return true;
+                  });
 }
 
 Pace PaceOf(const std::vector<Sample>& timeline, const std::vector<RunRecord>& runs) {

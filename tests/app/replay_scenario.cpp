@@ -13,9 +13,9 @@
 #include <vector>
 
 #include "platform/clock.h"
-#include "platform/prefs.h"
 #include "tests/app/game_run.h"
 #include "tests/support/run_fleetforge.h"
+#include "tests/support/saved_keys.h"
 #include "tests/support/temp_dir.h"
 
 namespace ff {
@@ -37,16 +37,7 @@ std::vector<std::string> FileLines(const fs::path& path) {
   return lines;
 }
 
-// Every saved key but the device's own id, which each fresh data folder draws anew.
-nlohmann::json SavedKeys(const fs::path& dataDir) {
-  PrefStore store;
-  if (!store.Open(dataDir.string())) return nlohmann::json::object();
-  auto j = nlohmann::json::parse(store.ToJsonText(), nullptr, false);
-  store.Close();
-  if (!j.is_object()) return nlohmann::json::object();
-  j.erase("DeviceId");
-  return j;
-}
+using test::SavedKeys;
 
 // fleetforge --headless --replay FILE --data-dir DIR [args], no display; output files in work.
 test::RunResult Replay(const test::TempDir& work, const std::string& recording, const fs::path& dataDir,

@@ -10,9 +10,9 @@
 #include <sstream>
 #include <string>
 
-#include "platform/prefs.h"
 #include "tests/app/game_run.h"
 #include "tests/support/run_fleetforge.h"
+#include "tests/support/saved_keys.h"
 #include "tests/support/temp_dir.h"
 
 namespace ff {
@@ -29,16 +29,7 @@ std::string ReadFile(const fs::path& path) {
   return s.str();
 }
 
-// Every saved key but the device's own id, which each fresh data folder draws anew.
-nlohmann::json SavedKeys(const fs::path& dataDir) {
-  PrefStore store;
-  if (!store.Open(dataDir.string())) return nlohmann::json::object();
-  auto j = nlohmann::json::parse(store.ToJsonText(), nullptr, false);
-  store.Close();
-  if (!j.is_object()) return nlohmann::json::object();
-  j.erase("DeviceId");
-  return j;
-}
+using test::SavedKeys;
 
 // fleetforge in a small window under xvfb-run with these arguments.
 test::RunResult RunWindow(const test::TempDir& work, const std::string& args) {

@@ -2,13 +2,13 @@
 // simulation replays to the same save, several seeds and two tunings give their tables, and
 // content/README.md's pace table is what the shipped content plays like.
 #include <gtest/gtest.h>
-#include <sqlite3.h>
 
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 
 #include "tests/support/run_fleetforge.h"
+#include "tests/support/saved_keys.h"
 #include "tests/support/temp_dir.h"
 
 namespace ff::test {
@@ -27,24 +27,6 @@ RunResult Simulate(const std::string& out, const std::vector<std::string>& args)
   std::string cmd = ShellQuote(FF_BINARY) + " --out " + ShellQuote(out);
   for (const auto& a : args) cmd += " " + ShellQuote(a);
   return RunShell(cmd, out.substr(0, out.rfind('/')));
-}
-
-// Every saved key but the installation's random id, one per line.
-std::string SavedKeys(const fs::path& dataDir) {
-  std::string out;
-  sqlite3* db = nullptr;
-  if (sqlite3_open_v2((dataDir / "prefs.db").c_str(), &db, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK) {
-    sqlite3_close(db);
-    return "(no save in " + dataDir.string() + ")";
-  }
-  sqlite3_stmt* stmt = nullptr;
-  sqlite3_prepare_v2(db, "SELECT key, quote(value) FROM prefs WHERE key != 'DeviceId' ORDER BY key", -1, &stmt, nullptr);
-  while (stmt && sqlite3_step(stmt) == SQLITE_ROW)
-    out += std::string(reinterpret_cast<const char*>(sqlite3_column_text(stmt, 0))) + "=" +
-           reinterpret_cast<const char*>(sqlite3_column_text(stmt, 1)) + "\n";
-  sqlite3_finalize(stmt);
-  sqlite3_close(db);
-  return out;
 }
 
 TEST(SimulateScenario, TheSameSeedGivesTheSameFilesByteForByte) {
@@ -83,8 +65,8 @@ TEST(SimulateScenario, ARecordedSimulationReplaysToTheSameSave) {
                                   ShellQuote(dir + "/replayed"),
                               dir);
   ASSERT_EQ(replay.exitCode, 0) << replay.err;
-  const std::string simulated = SavedKeys(dir + "/sim/save");
-  EXPECT_NE(simulated.find("TopLv="), std::string::npos) << simulated;
+  const nlohmann::json simulated = SavedKeys(dir + "/sim/save");
+  EXPECT_TRUE(simulated.contains("TopLv")) << simulated.dump();
   EXPECT_EQ(simulated, SavedKeys(dir + "/replayed"));
 }
 
