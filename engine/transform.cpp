@@ -12,6 +12,13 @@ struct WorldPlacement {
   Vector3 scale;
 };
 
+// One level down: the child's placement from its parent's, as the recursive reads compute it.
+void Descend(WorldPlacement& w, const Transform& c) {
+  w.position = w.position + w.rotation * Vector3::Scale(w.scale, c.localPosition);
+  w.rotation = w.rotation * c.localRotation;
+  w.scale = Vector3::Scale(w.scale, c.localScale);
+}
+
 // The world placement from the root down, in one pass: each level applies its parent's
 // placement exactly as the recursive definition does (the same operations in the same order,
 // so the same bits), in O(depth) instead of O(depth^2).
@@ -20,28 +27,12 @@ WorldPlacement PlacementOf(const Transform& t, const GameObject* owner) {
   const Transform* chain[kMaxDepth];
   int n = 0;
   chain[n++] = &t;
-  for (const GameObject* g = owner ? owner->parent() : nullptr; g; g = g->parent()) {
-    if (n == kMaxDepth) {
-      // Deeper than any scene we build: the rest of the way up through the public reads.
-      WorldPlacement w{g->transform.Position(), g->transform.Rotation(), g->transform.LossyScale()};
-      for (int i = n - 1; i >= 0; --i) {
-        const Transform* c = chain[i];
-        w.position = w.position + w.rotation * Vector3::Scale(w.scale, c->localPosition);
-        w.rotation = w.rotation * c->localRotation;
-        w.scale = Vector3::Scale(w.scale, c->localScale);
-      }
-      return w;
-    }
-    chain[n++] = &g->transform;
-  }
-  const Transform* root = chain[n - 1];
-  WorldPlacement w{root->localPosition, root->localRotation, root->localScale};
-  for (int i = n - 2; i >= 0; --i) {
-    const Transform* c = chain[i];
-    w.position = w.position + w.rotation * Vector3::Scale(w.scale, c->localPosition);
-    w.rotation = w.rotation * c->localRotation;
-    w.scale = Vector3::Scale(w.scale, c->localScale);
-  }
+  const GameObject* g = owner ? owner->parent() : nullptr;
+  for (; g && n < kMaxDepth; g = g->parent()) chain[n++] = &g->transform;
+  // Deeper than any scene we build: the rest of the way up through the public reads.
+  WorldPlacement w = g ? WorldPlacement{g->transform.Position(), g->transform.Rotation(), g->transform.LossyScale()}
+                       : WorldPlacement{chain[n - 1]->localPosition, chain[n - 1]->localRotation, chain[n - 1]->localScale};
+  for (int i = g ? n - 1 : n - 2; i >= 0; --i) Descend(w, *chain[i]);
   return w;
 }
 

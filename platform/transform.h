@@ -12,8 +12,8 @@ class GameObject;
 enum class Space : uint8_t { Self, World };
 
 /// Position, rotation and scale of a scene object, local to its parent. Held inside its GameObject
-/// (never allocated on its own). World-space reads walk the parents: Rotation and LossyScale
-/// are O(depth); Position, SetPosition and the point conversions O(depth^2). Main thread only.
+/// (never allocated on its own). World-space reads walk the parents once: O(depth). Main thread
+/// only.
 class Transform {
  public:
   Vector3 localPosition{};

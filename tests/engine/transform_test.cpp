@@ -144,4 +144,47 @@ TEST(QuaternionAngle, MeasuresTheTurnBetweenTwoRotations) {
   EXPECT_EQ((Quaternion{0, 0, 0, 0}.Normalized() == Quaternion::Identity()), true);
 }
 
+// World placements are read in one pass from the root; they must give the bits the plain
+// recursive definition gives (the money rules downstream are exact), at every depth, the very
+// deep chains past the pass's own stack included.
+TEST(TransformPlacement, EveryDepthGivesTheBitsOfTheRecursiveDefinition) {
+  struct Placement {
+    Vector3 position;
+    Quaternion rotation;
+    Vector3 scale;
+  };
+  for (int depth : {1, 2, 63, 64, 65, 130}) {
+    World world;
+    std::vector<GameObject*> chain;
+    GameObject* parent = nullptr;
+    for (int i = 0; i < depth; ++i) {
+      GameObject* go = world.CreateObject("level", parent);
+      go->transform.localPosition = {0.37f * static_cast<float>(i % 7) - 1.1f, 0.13f * static_cast<float>(i % 5), 0.7f};
+      go->transform.localRotation = Quaternion::Euler(3.1f * static_cast<float>(i % 11), 7.3f, 1.9f * static_cast<float>(i % 3));
+      go->transform.localScale = {1.01f, i % 2 ? 0.99f : 1.02f, 1.f};
+      chain.push_back(go);
+      parent = go;
+    }
+    // The definition: a child's world position is its parent's point transform of its own.
+    Placement w{chain[0]->transform.localPosition, chain[0]->transform.localRotation, chain[0]->transform.localScale};
+    for (int i = 1; i < depth; ++i) {
+      const Transform& c = chain[i]->transform;
+      w = {w.position + w.rotation * Vector3::Scale(w.scale, c.localPosition), w.rotation * c.localRotation,
+           Vector3::Scale(w.scale, c.localScale)};
+    }
+    const Transform& leaf = chain.back()->transform;
+    const Vector3 p = leaf.Position();
+    const Quaternion r = leaf.Rotation();
+    EXPECT_EQ(p.x, w.position.x) << depth;
+    EXPECT_EQ(p.y, w.position.y) << depth;
+    EXPECT_EQ(p.z, w.position.z) << depth;
+    EXPECT_EQ(r.x, w.rotation.x) << depth;
+    EXPECT_EQ(r.w, w.rotation.w) << depth;
+    const Vector3 point = leaf.TransformPoint({1, 2, 3});
+    const Vector3 want = w.position + w.rotation * Vector3::Scale(w.scale, {1, 2, 3});
+    EXPECT_EQ(point.x, want.x) << depth;
+    EXPECT_EQ(point.y, want.y) << depth;
+  }
+}
+
 }  // namespace
