@@ -61,7 +61,7 @@ int Main(int argc, char** argv, const GameSetup& setup) {
     return ok ? 0 : 5;
   }
 
-  if (o.simulateHours) {
+  if (o.simulateHours || o.stageTable) {
     if (!setup.simulate) {
       Log::Error("fleetforge: --simulate: this build has no play-testing bots");
       return 2;

@@ -168,6 +168,9 @@ bool ParseOptions(const std::vector<std::string_view>& args, Options& o, std::st
         return false;
       }
       o.ads = std::string(v);
+    } else if (a == "--stage-table") {
+      if (!noValue()) return false;
+      o.stageTable = true;
     } else if (a == "--simulate") {
       if (!value(v)) return false;
       double h = 0;
@@ -199,7 +202,7 @@ bool ParseOptions(const std::vector<std::string_view>& args, Options& o, std::st
     }
   }
   if (o.script && !o.headless) o.headless = true;  // scripted play is headless play
-  const bool simulating = o.simulateHours.has_value();
+  const bool simulating = o.simulateHours.has_value() || o.stageTable;
   for (const auto& [set, name] : {std::pair{!o.bot.empty(), "--bot"}, {!o.out.empty(), "--out"},
                                   {!o.compare.empty(), "--compare"}, {o.jobs != 1, "--jobs"}})
     if (set && !simulating) {
@@ -259,6 +262,8 @@ const char* Usage() {
          "  --compare DIR         also play on this content folder; plots draw both tunings\n"
          "  --jobs N              N seeds at once from --seed on, one process each; seeds.md\n"
          "                        gives the medians and spreads\n"
+         "  --stage-table         every stage flown by the expert, casual and idle bots with the\n"
+         "                        ship a player has for it, three tries each: --out/stages.md\n"
          "  --record FILE         write the seed, the clock, the content's hash and every input of\n"
          "                        the run to FILE; the window then steps the game by --frame-time\n"
          "                        rather than the time measured, still paced by the display\n"

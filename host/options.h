@@ -43,6 +43,8 @@ struct Options {
   std::string out;
   std::string compare;
   int jobs = 1;
+  // Play-testing: every stage's tries by the three bots, written as a table (--out).
+  bool stageTable = false;
   // Writes every input of the run to this file (host/replay.h); replays such a file.
   std::string record;
   std::string replay;

@@ -18,6 +18,7 @@
 #include "platform/view.h"
 #include "rush/course/block_cell.h"
 #include "rush/course/block_row.h"
+#include "rush/course/block_spawner.h"
 #include "rush/course/rush_controller.h"
 #include "rush/course/rush_manager.h"
 #include "rush/ship/player_controller.h"
@@ -356,13 +357,13 @@ Touch Bot::MergeFrame(ff::World& world, double t) {
     if (flown != best) {
       if (auto at = slotAt(bestAt)) return Tap(*at, 10);
     }
-    if (auto at = Find(world, "startRushStage")) {
+    if (auto at = Find(world, profile_.endless ? "startRushBtn" : "startRushStage")) {
       inRun_ = true;
       runResultSeen_ = false;
       runStart_ = t;
       run_ = RunRecord{};
       run_.startHours = t / 3600.0;
-      run_.stage = true;
+      run_.stage = !profile_.endless;
       run_.stageLevel = gm->GameLV();
       run_.shipLevel = flown;
       if (gm->playerData) {
@@ -432,13 +433,21 @@ Touch Bot::RushFrame(ff::World& /*world*/, double t, float dt) {
   const float shipX = ship->gameObject()->transform.Position().x;
   const float shipY = ship->gameObject()->transform.Position().y;
 
-  // The next row the ship meets: the lowest one ahead of it.
+  // The next row the ship meets: the lowest one wholly ahead of it. While a row is alongside the
+  // ship, a sideways move would only run into that row's boxes from the side: the finger waits.
+  constexpr float kAlongside = 16;  // lane units: about a box's depth and the ship's half length
   Rush::BlockRow* next = nullptr;
+  bool alongside = false;
   const auto& rows = lane->Rows();
   for (size_t i = 0; i < rows.size(); ++i) {
     Rush::BlockRow* row = rows[i].Get();
-    if (!row || row->isPass || !row->gameObject()->ActiveInHierarchy()) continue;
-    if (row->gameObject()->transform.Position().y + 6 < shipY) continue;
+    if (!row || !row->gameObject()->ActiveInHierarchy()) continue;
+    const float y = row->gameObject()->transform.Position().y;
+    if (y < shipY - kAlongside) continue;
+    if (y <= shipY + kAlongside) {
+      alongside = true;
+      continue;
+    }
     next = row;
     break;
   }
@@ -448,29 +457,51 @@ Touch Bot::RushFrame(ff::World& /*world*/, double t, float dt) {
     aimSet_ = false;
   }
   if (next && !aimSet_ && t - rowSeenAt_ >= profile_.reactSeconds) {
-    // The weakest box, an energy cell better still; a dead box is an open door.
-    std::vector<std::pair<float, float>> columns;  // score, x
+    // Every column of the lane: an energy cell is best, then an open column (no box, or a box
+    // already broken), then the weakest box; among equals the nearest, so the ship moves no
+    // more than it must.
+    struct Column {
+      float score, x;
+    };
+    Column columns[8];
+    int count = 0;
+    if (Rush::BlockSpawner* spawner = rm->spawner.Get()) {
+      for (const auto& pos : spawner->spawnerPos) {
+        if (count == 8) break;
+        if (GameObject* p = pos.Get()) columns[count++] = {0, p->transform.Position().x};
+      }
+    }
     for (const auto& cellRef : next->cells) {
       Rush::BlockCell* cell = cellRef.Get();
-      if (!cell || !cell->gameObject()->ActiveInHierarchy()) continue;
+      if (!cell || !cell->gameObject()->ActiveInHierarchy() || !cell->Touchable()) continue;
       float score;
-      if (!cell->Touchable()) score = 0;
-      else if (cell->type == Rush::BlockType::Energy) score = -static_cast<float>(cell->EnergyCount());
+      if (cell->type == Rush::BlockType::Energy) score = -static_cast<float>(cell->EnergyCount());
       else if (cell->type == Rush::BlockType::Box) score = static_cast<float>(cell->Strength());
       else continue;
-      columns.push_back({score, cell->gameObject()->transform.Position().x});
+      const float x = cell->gameObject()->transform.Position().x;
+      // The cell stands in the column nearest to it.
+      int at = -1;
+      for (int i = 0; i < count; ++i)
+        if (at < 0 || std::fabs(columns[i].x - x) < std::fabs(columns[at].x - x)) at = i;
+      if (at >= 0) columns[at].score = score;
+      else if (count < 8) columns[count++] = {score, x};
     }
-    if (!columns.empty()) {
-      std::sort(columns.begin(), columns.end());
-      size_t pick = 0;
+    if (count > 0) {
+      auto better = [&](const Column& a, const Column& b) {
+        if (a.score != b.score) return a.score < b.score;
+        return std::fabs(a.x - shipX) < std::fabs(b.x - shipX);
+      };
+      for (int i = 1; i < count; ++i)  // five columns: an insertion sort
+        for (int j = i; j > 0 && better(columns[j], columns[j - 1]); --j) std::swap(columns[j], columns[j - 1]);
+      int pick = 0;
       std::uniform_real_distribution<float> u(0, 1);
-      if (profile_.misjudge > 0 && columns.size() > 1 && u(rng_) < profile_.misjudge) pick = 1;
-      aimX_ = columns[pick].second;
+      if (profile_.misjudge > 0 && count > 1 && u(rng_) < profile_.misjudge) pick = 1;
+      aimX_ = columns[pick].x;
       if (profile_.aimNoise > 0) aimX_ += (u(rng_) * 2 - 1) * profile_.aimNoise;
       aimSet_ = true;
     }
   }
-  if (!aimSet_ || ship->InContact()) return {};  // pressing a box: the finger rests
+  if (!aimSet_ || alongside || ship->InContact()) return {};  // pressing a box or beside a row: the finger rests
   // Lane units to screen pixels at the ship, through the lane's camera.
   ff::Camera* cam = nullptr;
   if (auto* hud = Rush::RushUI::Current()) cam = hud->rushCam.Get();

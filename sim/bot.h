@@ -31,6 +31,7 @@ struct BotProfile {
   float sessionMinutes = 0;      // 0: plays without a break
   float awayMinutes = 0;         // between sessions
   std::string ads;               // the test ads it plays with ("" = the content's default)
+  bool endless = false;          // flies endless runs instead of stages
 };
 
 // The named bots; false for a name that is none of them.

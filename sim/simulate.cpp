@@ -25,6 +25,7 @@
 #include "platform/clock.h"
 #include "platform/log.h"
 #include "sim/charts.h"
+#include "sim/stage_trials.h"
 
 extern char** environ;
 
@@ -63,6 +64,29 @@ Sample Observe(double hours, double played, int32_t runs, int32_t lastRows, int6
 }
 
 }  // namespace
+
+// One frame of play: the bot's finger for it fed through the headless host, the frame timed.
+void StepFrame(Bot& bot, ff::World& world, ff::host::HeadlessHost& host, double t, double frameTime, Speed* speed) {
+  const auto* ui = Script::UIManager::Instance();
+  const bool rush = ui && ui->currentType == Script::UIType::rush;
+  const auto before = Clock::now();
+  Touch touch = bot.Frame(world, t, static_cast<float>(frameTime));
+  if (touch.kind == Touch::None) {
+    host.RunFrame();
+  } else {
+    ff::host::ScriptCommand c;
+    c.op = touch.kind == Touch::Down   ? ff::host::ScriptOp::Down
+           : touch.kind == Touch::Move ? ff::host::ScriptOp::Move
+                                       : ff::host::ScriptOp::Up;
+    c.x = touch.at.x;
+    c.y = touch.at.y;
+    std::string why;
+    host.Execute(c, why);
+  }
+  const double real = std::chrono::duration<double>(Clock::now() - before).count();
+  (rush ? speed->rushSeconds : speed->mergeSeconds) += frameTime;
+  (rush ? speed->rushReal : speed->mergeReal) += real;
+}
 
 bool Simulate(const SimConfig& config, const ff::host::GameSetup& setup, SimResult* result, std::string* error) {
   const double total = config.hours * 3600.0;
@@ -119,25 +143,7 @@ bool Simulate(const SimConfig& config, const ff::host::GameSetup& setup, SimResu
     while (!session->QuitRequested()) {
       const double t = now();
       if (t >= hardEnd || (t >= sessionEnd && bot.WindDown(world))) break;
-      const auto* ui = Script::UIManager::Instance();
-      const bool rush = ui && ui->currentType == Script::UIType::rush;
-      const auto before = Clock::now();
-      Touch touch = bot.Frame(world, t, static_cast<float>(frameTime));
-      if (touch.kind == Touch::None) {
-        host->RunFrame();
-      } else {
-        ff::host::ScriptCommand c;
-        c.op = touch.kind == Touch::Down ? ff::host::ScriptOp::Down
-               : touch.kind == Touch::Move ? ff::host::ScriptOp::Move
-                                           : ff::host::ScriptOp::Up;
-        c.x = touch.at.x;
-        c.y = touch.at.y;
-        std::string why;
-        host->Execute(c, why);
-      }
-      const double real = std::chrono::duration<double>(Clock::now() - before).count();
-      (rush ? result->speed.rushSeconds : result->speed.mergeSeconds) += frameTime;
-      (rush ? result->speed.rushReal : result->speed.mergeReal) += real;
+      StepFrame(bot, world, *host, t, frameTime, &result->speed);
       ++frame;
       // Money gained: every rise counts, spending does not take it back.
       const int64_t money = Script::GameManager::Money;
@@ -364,6 +370,52 @@ int RunChildren(const ff::host::Options& o, const fs::path& outDir, std::vector<
 
 }  // namespace
 
+namespace {
+
+// The stages a player meets and the ship they meet each with come from the pace's own play
+// (the casual bot, seed 1, six hours); then each stage is flown by each bot on that ship.
+int StageTableMain(const ff::host::Options& o, const ff::host::GameSetup& setup, const fs::path& outDir, uint64_t seed) {
+  setenv("TZ", "UTC", 1);
+  tzset();
+  std::error_code ec;
+  fs::create_directories(outDir, ec);
+  SimConfig pace;
+  pace.hours = 6;
+  FindProfile("casual", &pace.bot);
+  pace.seed = 1;
+  pace.contentDir = o.contentDir;
+  pace.dataDir = (outDir / "save").string();
+  pace.base = o;
+  pace.base.ads.reset();
+  ff::Log::SetStderr(false);
+  SimResult played;
+  std::string error;
+  bool ok = Simulate(pace, setup, &played, &error);
+  StageTable table;
+  if (ok) {
+    SimConfig trials = pace;
+    trials.seed = seed;
+    trials.progress = [](double stage, const Speed&) { std::fprintf(stderr, "stage table: stage %.0f done\n", stage); };
+    ok = PlayStageTable(trials, setup, StageShips(played.runs, 14), 3, &table, &error);
+  }
+  ff::Log::SetStderr(true);
+  fs::remove_all(outDir / "save", ec);
+  if (!ok) {
+    ff::Log::Error("fleetforge: stage table: " + error);
+    return 1;
+  }
+  std::ostringstream text;
+  WriteStageTable(table, text);
+  if (!WriteFile(outDir / "stages.md", text.str(), &error)) {
+    ff::Log::Error("fleetforge: stage table: " + error);
+    return 1;
+  }
+  std::fprintf(stderr, "stage table: %s\n", (outDir / "stages.md").c_str());
+  return 0;
+}
+
+}  // namespace
+
 int Main(const ff::host::Options& o, const ff::host::GameSetup& setup) {
   const std::string botName = o.bot.empty() ? "casual" : o.bot;
   BotProfile profile;
@@ -375,6 +427,7 @@ int Main(const ff::host::Options& o, const ff::host::GameSetup& setup) {
   }
   const fs::path outDir = o.out.empty() ? fs::path("simulation") : fs::path(o.out);
   const uint64_t seed = o.seed.value_or(1);
+  if (o.stageTable) return StageTableMain(o, setup, outDir, seed);
   if (!o.compare.empty() || o.jobs > 1) {
     std::vector<Child> children;
     if (!o.compare.empty()) {

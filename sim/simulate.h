@@ -9,6 +9,10 @@
 #include "host/session.h"
 #include "sim/timeline.h"
 
+namespace ff::host {
+class HeadlessHost;
+}
+
 namespace Sim {
 
 struct SimConfig {
@@ -22,6 +26,10 @@ struct SimConfig {
   std::function<void(double hours, const Speed&)> progress;
   std::string recordPath;  // --record: every fed event, for a replay
 };
+
+// One frame of play: the bot's finger for this frame through the host's input feed, then the
+// frame, its real time counted in speed.
+void StepFrame(Bot& bot, ff::World& world, ff::host::HeadlessHost& host, double simSeconds, double frameTime, Speed* speed);
 
 // Plays one simulation; false with a reason when a session cannot start.
 bool Simulate(const SimConfig& config, const ff::host::GameSetup& setup, SimResult* result, std::string* error);

@@ -139,5 +139,26 @@ TEST(SimulateScenario, TheContentReadmesPaceTableIsWhatTheShippedContentPlays) {
          "  fleetforge --simulate 6 --bot casual --seed 1 --out /tmp/pace && cat /tmp/pace/pace.md";
 }
 
+// content/README.md carries every stage as the three bots fly it with the ship a player has
+// for it; the simulator makes it, so a retune of the rush shows there.
+TEST(SimulateScenario, TheContentReadmesStageTableIsWhatTheShippedContentPlays) {
+#ifdef FF_SLOW_BUILD
+  GTEST_SKIP() << "a hundred runs of the rush: checked in the plain builds";
+#endif
+  TempDir tmp;
+  const std::string dir = tmp.path().string();
+  RunResult r = Simulate(dir + "/stages", {"--stage-table"});
+  ASSERT_EQ(r.exitCode, 0) << r.err;
+  const std::string made = Slurp(dir + "/stages/stages.md");
+  const std::string readme = Slurp(fs::path(FF_SOURCE_DIR) / "content" / "README.md");
+  const std::string begin = "<!-- stages: begin -->\n", end = "<!-- stages: end -->";
+  const size_t b = readme.find(begin), e = readme.find(end);
+  ASSERT_NE(b, std::string::npos) << "content/README.md has no stage table";
+  ASSERT_NE(e, std::string::npos);
+  EXPECT_EQ(readme.substr(b + begin.size(), e - b - begin.size()), made)
+      << "the rush plays otherwise: regenerate the table in content/README.md with\n"
+         "  fleetforge --stage-table --out /tmp/stages && cat /tmp/stages/stages.md";
+}
+
 }  // namespace
 }  // namespace ff::test
