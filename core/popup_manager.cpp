@@ -2,6 +2,7 @@
 
 #include "core/game_manager.h"
 #include "core/popup_views.h"
+#include "core/ui/feedback.h"
 #include "platform/log.h"
 
 namespace Script {
@@ -16,7 +17,11 @@ ff::Popup* PopupManager::Open(std::string_view name) {
   // No view system means no popups were ever registered: nothing to open.
   ff::ViewSystem* views = ff::ViewSystem::current();
   ff::Popup* popup = views ? views->GetPopup(name) : nullptr;
-  if (popup) popup->Show();
+  if (!popup) return nullptr;
+  // Every game popup sounds the same coming and going; the close sounds when it has gone.
+  UI::PlaySound("Popup Open");
+  popup->onHidden.push_back([] { UI::PlaySound("Popup Close"); });
+  popup->Show();
   return popup;
 }
 
@@ -36,7 +41,9 @@ void PopupManager::OpenUnclaimedRewardPopup(int64_t reward, const char* recordKe
   if (auto* view = ViewOn<ReturnRewardView>(*popup)) view->ShowUnclaimedReward(reward, recordKey);
 }
 
-void PopupManager::OpenMergeNew() { Open("NewLock"); }
+void PopupManager::OpenMergeNew() {
+  if (Open("NewLock")) UI::PlaySound("Unlock Fanfare");
+}
 
 void PopupManager::OpenShopPopup() { Open("WeaponShop"); }
 

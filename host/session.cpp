@@ -20,6 +20,7 @@
 #include "platform/prefs.h"
 #include "platform/random.h"
 #include "platform/system.h"
+#include "platform/view.h"
 
 namespace ff::host {
 namespace {
@@ -240,6 +241,7 @@ bool Session::HostKey(std::string_view key) {
 void Session::ToggleBatterySaver() {
   batterySaver_ = !batterySaver_;
   Log::Info(batterySaver_ ? "battery saver on: 30 fps at most" : "battery saver off");
+  Notice(batterySaver_ ? "Battery saver on: 30 fps" : "Battery saver off");
   Prefs().SetInt(kBatterySaverKey, batterySaver_ ? 1 : 0);
   Prefs().Save();
 }
@@ -248,8 +250,14 @@ void Session::ToggleMute() {
   bool muted = !Audio::Muted();
   Audio::SetMuted(muted);
   Log::Info(muted ? "sound off" : "sound on");
+  Notice(muted ? "Sound off" : "Sound on");
   Prefs().SetInt(kMutedKey, muted ? 1 : 0);
   Prefs().Save();
+}
+
+// The host's keys change nothing else on screen: the player sees what a key did in a toast.
+void Session::Notice(const char* text) {
+  if (ViewSystem* views = ViewSystem::current()) views->Toast(text);
 }
 
 std::string Session::PrefsJson() const { return Prefs().ToJsonText(); }

@@ -96,6 +96,8 @@ class Session {
   // 30 fps at most in the window: saved when toggled; --battery-saver overrides it for a run.
   bool BatterySaver() const { return batterySaver_; }
   void ToggleBatterySaver();
+  // A toast over the game (none without a view system).
+  static void Notice(const char* text);
 
   // Every saved key and value as one JSON object on one line.
   std::string PrefsJson() const;

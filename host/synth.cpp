@@ -11,7 +11,9 @@ constexpr double kTau = 2 * std::numbers::pi;
 constexpr SoundSpec kSpecs[] = {
     {"Merge Done", false}, {"trash", false},       {"click", false},      {"put down", false},
     {"BuyFail", false},    {"Start Game", false},  {"Block touch", false}, {"get shield", false},
-    {"Rush BGM", true},
+    {"Rush BGM", true},    {"Buy", false},         {"Sell", false},       {"Claim", false},
+    {"Unlock Fanfare", false}, {"Win", false},     {"Lose", false},       {"Ship Explode", false},
+    {"Popup Open", false}, {"Popup Close", false}, {"Gem", false},        {"Merge BGM", true},
 };
 
 // A float mix buffer, converted to 16-bit at the end with a soft limit.
@@ -157,6 +159,103 @@ Buf RushBgm() {
   return b;
 }
 
+Buf Buy() {  // coin: two quick bell notes, B5 then E6
+  Buf b(0.32);
+  Tone(b, 0.0, 0.1, Note(14), Note(14), 0.2, 0.002, 0.05, {1.0, 0.0, 0.3, 0.0, 0.12});
+  Tone(b, 0.07, 0.25, Note(19), Note(19), 0.24, 0.002, 0.09, {1.0, 0.0, 0.3, 0.0, 0.12});
+  return b;
+}
+Buf Sell() {  // a swish then a falling pair of soft notes, E5 to A4: money coming back
+  Buf b(0.36);
+  NoiseBurst(b, 0, 0.1, 0.15, 0.5, 0.25, 0.04);
+  Tone(b, 0.05, 0.13, Note(7), Note(7), 0.22, 0.003, 0.06, {1.0, 0.5, 0.1});
+  Tone(b, 0.15, 0.21, Note(0), Note(0), 0.24, 0.003, 0.08, {1.0, 0.5, 0.1});
+  return b;
+}
+Buf Claim() {  // three rising notes, G4 C5 E5, the last one held
+  Buf b(0.5);
+  const int notes[] = {-2, 3, 7};
+  for (int k = 0; k < 3; ++k) {
+    const double t0 = 0.07 * k, len = k == 2 ? 0.36 : 0.12;
+    Tone(b, t0, len, Note(notes[k]), Note(notes[k]), 0.22, 0.004, k == 2 ? 0.14 : 0.06, {1.0, 0.2, 0.25});
+  }
+  return b;
+}
+// Brass-like: rich harmonics and a slow attack, so it reads as a horn call, not a chime.
+void Horn(Buf& b, double start, double len, int note, double amp) {
+  Tone(b, start, len, Note(note), Note(note), amp, 0.025, len * 0.9, {1.0, 0.6, 0.45, 0.3, 0.2, 0.1});
+}
+Buf UnlockFanfare() {  // C5 C5 G5, then a held C major chord
+  Buf b(1.2);
+  Horn(b, 0.0, 0.12, 3, 0.16);
+  Horn(b, 0.14, 0.12, 3, 0.16);
+  Horn(b, 0.28, 0.2, 10, 0.16);
+  for (int n : {3, 7, 10, 15}) Horn(b, 0.5, 0.7, n, 0.09);
+  return b;
+}
+Buf Win() {  // quick major run up to a bright held third: C5 E5 G5 C6 E6
+  Buf b(1.0);
+  const int notes[] = {3, 7, 10, 15, 19};
+  for (int k = 0; k < 5; ++k) {
+    const double t0 = 0.08 * k;
+    Tone(b, t0, 1.0 - t0, Note(notes[k]), Note(notes[k]), 0.14, 0.006, k == 4 ? 0.35 : 0.2, {1.0, 0.5, 0.2, 0.1});
+  }
+  return b;
+}
+Buf Lose() {  // slow falling minor line, G4 Eb4 C4, soft sine with a sag at the end
+  Buf b(1.1);
+  Tone(b, 0.0, 0.3, Note(-2), Note(-2), 0.24, 0.02, 0.2, {1.0, 0.15});
+  Tone(b, 0.28, 0.3, Note(-6), Note(-6), 0.24, 0.02, 0.2, {1.0, 0.15});
+  Tone(b, 0.56, 0.54, Note(-9), Note(-10), 0.26, 0.02, 0.3, {1.0, 0.15});
+  return b;
+}
+Buf ShipExplode() {  // a wide noise blast closing down, over a falling boom
+  Buf b(0.9);
+  NoiseBurst(b, 0, 0.9, 0.8, 0.02, 0.9, 0.22);
+  Tone(b, 0, 0.7, 110, 32, 0.6, 0.003, 0.25, {1.0, 0.4});
+  return b;
+}
+Buf PopupOpen() {  // a short soft sweep upward
+  Buf b(0.13);
+  Tone(b, 0, 0.13, 480, 960, 0.26, 0.01, 0.07, {1.0, 0.2});
+  return b;
+}
+Buf PopupClose() {  // the same sweep downward, a little lower
+  Buf b(0.13);
+  Tone(b, 0, 0.13, 820, 400, 0.26, 0.008, 0.06, {1.0, 0.2});
+  return b;
+}
+Buf Gem() {  // a glassy sparkle: high notes E6 B6 E7 with a wobble
+  Buf b(0.45);
+  const int notes[] = {19, 26, 31};
+  for (int k = 0; k < 3; ++k)
+    Tone(b, 0.05 * k, 0.45 - 0.05 * k, Note(notes[k]), Note(notes[k]) * 1.004, 0.12, 0.001, 0.08,
+         {1.0, 0.0, 0.0, 0.2});
+  return b;
+}
+
+// Eight slow bars at 72 bpm: soft held chords and a sparse arpeggio, no drums, for the calm of
+// building the fleet. Every note ends inside the loop, so the end joins the start without a click.
+Buf MergeBgm() {
+  constexpr double beat = 60.0 / 72.0;
+  constexpr int bars = 8;
+  Buf b(bars * 4 * beat);
+  const int roots[] = {-9, -12, -16, -14, -9, -12, -16, -14};  // C, Am, F, G
+  const int third[] = {4, 3, 4, 4, 4, 3, 4, 4};
+  for (int bar = 0; bar < bars; ++bar) {
+    const double t0 = bar * 4 * beat;
+    const int root = roots[bar];
+    Tone(b, t0, 4 * beat * 0.96, Note(root - 12), Note(root - 12), 0.16, 0.2, 2.5, {1.0, 0.3});
+    for (int n : {0, third[bar], 7})  // the pad: slow in, slow out
+      Tone(b, t0, 4 * beat * 0.96, Note(root + n), Note(root + n), 0.05, 0.6, 3.0, {1.0, 0.15});
+    const int arp[] = {0, 7, 12, third[bar] + 12, 7, 12, 19, 12};
+    for (int e = 0; e < 8; ++e)
+      Tone(b, t0 + e * beat * 0.5, beat * (e == 7 ? 0.45 : 0.9), Note(root + 12 + arp[e]), Note(root + 12 + arp[e]), 0.06, 0.01,
+           0.3, {1.0, 0.1});
+  }
+  return b;
+}
+
 std::vector<int16_t> ToPcm(const Buf& b) {
   std::vector<int16_t> out(b.s.size());
   for (size_t i = 0; i < b.s.size(); ++i) {
@@ -180,6 +279,17 @@ std::vector<int16_t> SynthesizeSound(std::string_view name) {
   if (name == "Block touch") return ToPcm(BlockTouch());
   if (name == "get shield") return ToPcm(GetShield());
   if (name == "Rush BGM") return ToPcm(RushBgm());
+  if (name == "Buy") return ToPcm(Buy());
+  if (name == "Sell") return ToPcm(Sell());
+  if (name == "Claim") return ToPcm(Claim());
+  if (name == "Unlock Fanfare") return ToPcm(UnlockFanfare());
+  if (name == "Win") return ToPcm(Win());
+  if (name == "Lose") return ToPcm(Lose());
+  if (name == "Ship Explode") return ToPcm(ShipExplode());
+  if (name == "Popup Open") return ToPcm(PopupOpen());
+  if (name == "Popup Close") return ToPcm(PopupClose());
+  if (name == "Gem") return ToPcm(Gem());
+  if (name == "Merge BGM") return ToPcm(MergeBgm());
   return {};
 }
 

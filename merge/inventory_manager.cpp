@@ -96,8 +96,12 @@ void InventoryManager::RefreshBag() {
 }
 
 bool InventoryManager::AddNewItem(const ItemRef& item) {
+  const int32_t cell = tempbag ? tempbag->CheckItemSlot() : -1;
   const bool added = tempbag && tempbag->AddItem(item);
-  if (auto* grid = bagContainer.Get()) grid->RefreshContainer();
+  if (auto* grid = bagContainer.Get()) {
+    grid->RefreshContainer();
+    if (added) grid->PopIn(cell);
+  }
   // A purchase changes the bag's income as much as a merge does: rewards read the total.
   if (added)
     if (auto* gm = GameManager::Instance()) gm->SetAllItemReward(GetAllItemGenerate());

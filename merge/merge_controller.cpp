@@ -137,6 +137,7 @@ bool MergeController::BuyItem(int32_t lv) {
   const int64_t price = table->ItemNeedMoney(lv - 1);
   if (GameManager::Money < price) return false;
   if (CheckBuySuccess(lv)) {
+    if (gm) gm->PlaySound("Buy");
     GameManager::Money -= price;
     table->BuySuccess(lv - 1);
     SaveData();
@@ -146,11 +147,16 @@ bool MergeController::BuyItem(int32_t lv) {
   return true;
 }
 
+void MergeController::PlayBuySound() {
+  if (auto* gm = GameManager::Instance()) gm->PlaySound("Buy");
+}
+
 bool MergeController::BuyItem() { return normalCell ? BuyItem(normalCell->itemLv) : false; }
 
 bool MergeController::BuyItemRV(int32_t lv) {
   InventoryData_SO* table = LevelTable();
   if (table && CheckBuySuccess(lv)) {
+    PlayBuySound();
     table->BuySuccess(lv - 1);
     SaveData();
     CheckNormalCell();
@@ -163,6 +169,7 @@ bool MergeController::BuyItemGem(int32_t lv, int32_t needGem) {
   if (GameManager::Gem < needGem) return false;
   InventoryData_SO* table = LevelTable();
   if (table && CheckBuySuccess(lv)) {
+    PlayBuySound();
     GameManager::Gem -= needGem;
     table->BuySuccess(lv - 1);
     SaveData();
@@ -195,7 +202,10 @@ void MergeController::CreateMergeEffect(int32_t index) {
 
 void MergeController::RecoverItem(const ItemRef& item) {
   if (!item) return;
-  if (auto* gm = GameManager::Instance()) gm->PlaySound("trash");
+  if (auto* gm = GameManager::Instance()) {
+    gm->PlaySound("trash");
+    gm->PlaySound("Sell");
+  }
   const int32_t money = item->RecoverMoney();
   GameManager::Money += money;
   if (auto* ui = UIManager::Instance())

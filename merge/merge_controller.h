@@ -43,6 +43,8 @@ class MergeController : public Singleton<MergeController> {
   void SaveData();
 
  private:
+  // A purchase that put an item in the bag, whatever paid for it.
+  static void PlayBuySound();
   ContentIntake<GameContent> content_;
 };
 

@@ -53,6 +53,15 @@ void PlaySound(std::string_view sound) {
     ff::Audio::Play(sound);
 }
 
+float PopInScale(float t, float seconds) {
+  if (!(seconds > 0) || t >= seconds) return 1.0f;
+  const float u = t <= 0 ? -1.0f : t / seconds - 1.0f;  // -1 at the start, 0 at the end
+  // Ease out with an overshoot: 0 at the start, 1 at the end, about 1.1 a little before it.
+  constexpr float c1 = 1.70158f, c3 = c1 + 1.0f;
+  const float s = 1.0f + c3 * u * u * u + c1 * u * u;
+  return 0.3f + 0.7f * s;
+}
+
 void ClosePopupOf(ff::Component* component) {
   if (!component) return;
   if (auto* popup = component->gameObject()->GetComponentInParent<ff::Popup>())

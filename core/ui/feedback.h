@@ -22,6 +22,11 @@ void PlaceAt(ff::GameObject* go, ff::Vector3 world);
 // A named sound of the game, through the game state when it exists.
 void PlaySound(std::string_view sound);
 
+// The scale of something popping in, t seconds after it appeared: from 0.3 it springs past full
+// size and settles at exactly 1 once seconds have gone (and stays 1 after), so a picture taken
+// after the pop sees nothing of it.
+float PopInScale(float t, float seconds);
+
 // Hides the popup the component belongs to (the view system destroys it once hidden); a
 // component outside any popup deactivates its object instead.
 void ClosePopupOf(ff::Component* component);

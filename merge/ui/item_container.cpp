@@ -48,6 +48,12 @@ void ItemContainer::RefreshContainer() {
   }
 }
 
+void ItemContainer::PopIn(int index) {
+  if (index < 0 || static_cast<size_t>(index) >= slots.size()) return;
+  if (ItemSlot* slot = slots[static_cast<size_t>(index)].Get())
+    if (ItemUI* view = slot->itemUI.Get()) view->PopIn();
+}
+
 ff::Vector3 ItemContainer::GetItemslotPos(int index) const {
   if (index < 0 || static_cast<size_t>(index) >= slots.size()) return {};
   ItemSlot* slot = slots[static_cast<size_t>(index)].Get();

@@ -26,6 +26,8 @@ class ItemContainer : public ff::Component {
     Init();
   }
   ff::Vector3 GetItemslotPos(int index) const;
+  // The view of cell index pops in (nothing for an index without a slot).
+  void PopIn(int index);
 };
 
 }  // namespace Script::Merge::UI

@@ -112,6 +112,7 @@ void ItemSlot::OnBeginDrag(ff::PointerEventData& e) {
   ff::GameObject* v = view->gameObject();
   if (v != gameObject())
     if (ff::GameObject* canvas = inv->dragCanvas.Get()) v->SetParent(canvas, true);
+  view->StopPopIn();  // lifted at its full size, whatever was springing in
   oriScale = v->transform.localScale;
   v->transform.localScale = oriScale + ff::Vector3{0.2f, 0.2f, 0.2f};
   if (ff::CanvasGroup* g = ViewGroup()) g->blocksRaycasts = false;
@@ -208,6 +209,7 @@ void ItemSlot::MoveItem() {
   ChangePlayerShip(next->shipData);
   MergeSuccess(lv, b->Index);
   inv->RefreshBag();
+  b->PopIn();
 }
 
 void ItemSlot::MergeSuccess(int32_t lv, int32_t index) {

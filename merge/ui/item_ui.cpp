@@ -3,6 +3,7 @@
 #include "merge/inventory_manager.h"
 #include "core/ui/feedback.h"
 #include "platform/draw.h"
+#include "platform/time.h"
 
 namespace Script::Merge::UI {
 
@@ -28,6 +29,27 @@ void ItemUI::RefreshItem() {
     if (badge && badge != gameObject()) badge->SetActive(false);
     if (picture) picture->SetEnabled(false);
   }
+}
+
+void ItemUI::PopIn() {
+  popT_ = 0;
+  gameObject()->transform.localScale = ff::Vector3{1, 1, 1} * ::Script::UI::PopInScale(0, kPopSeconds);
+}
+
+void ItemUI::StopPopIn() {
+  if (popT_ < 0) return;
+  popT_ = -1;
+  gameObject()->transform.localScale = {1, 1, 1};
+}
+
+void ItemUI::Update() {
+  if (popT_ < 0) return;
+  popT_ += ff::Time::deltaTime();
+  if (popT_ >= kPopSeconds) {
+    StopPopIn();
+    return;
+  }
+  gameObject()->transform.localScale = ff::Vector3{1, 1, 1} * ::Script::UI::PopInScale(popT_, kPopSeconds);
 }
 
 InventoryItem& ItemUI::ItemInBag() {

@@ -24,6 +24,19 @@ class ItemUI : public ff::Component {
   // The cell record this view shows; an empty stand-in when the view points at no cell.
   InventoryItem& ItemInBag();
   bool HasCell() const { return bag && Index >= 0 && static_cast<size_t>(Index) < bag->itemList.size(); }
+
+  // A new item arrived in the cell (bought or merged): the view springs in from small.
+  void PopIn();
+  // Back to full size at once (a drag lifts the view at its own scale).
+  void StopPopIn();
+  bool PoppingIn() const { return popT_ >= 0; }
+  static constexpr float kPopSeconds = 0.25f;
+
+  void Update() override;
+  void OnDisable() override { StopPopIn(); }
+
+ private:
+  float popT_ = -1;  // seconds into the pop; < 0 when none
 };
 
 }  // namespace Script::Merge::UI

@@ -84,6 +84,8 @@ void NewLockPopup::Claim() {
   Disable(claimBtn);
   Disable(rvClaim);
   GameManager::Gem += gem;
+  Script::UI::PlaySound("Claim");
+  if (gem > 0) Script::UI::PlaySound("Gem");
   // Cleared by the save that pays: a kill leaves either both or neither.
   SaveManager::SaveWithNext(0, keys::NewLockOpen.name);
   SaveAll();
@@ -153,6 +155,7 @@ void OfflineRewardPopup::Claim() {
   if (claimed_) return;
   claimed_ = true;
   Disable(claimBtn);
+  Script::UI::PlaySound("Claim");
   GameManager::Money += reward;
   if (record_) {
     // The record goes in the same write as the money it pays.

@@ -12,6 +12,7 @@
 #include "merge/merge_manager.h"
 #include "core/ui/feedback.h"
 #include "merge/ui/item_slot.h"
+#include "platform/audio.h"
 #include "platform/draw.h"
 #include "platform/time.h"
 #include "platform/view.h"
@@ -83,6 +84,8 @@ ff::GameObject* MergeUI::NewMoneyLabel() {
 }
 
 void MergeUI::OnEnable() {
+  // Replaces the rush's loop; the rush's own music replaces this one in turn.
+  ff::Audio::PlayLoop("Merge BGM");
   GameManager* gm = GameManager::Instance();
   if (gm) gm->playMode = UIType::merge;
   if (auto* ui = UIManager::Instance()) ui->currentType = UIType::merge;

@@ -7,6 +7,7 @@
 #include "core/popup_manager.h"
 #include "core/save_manager.h"
 #include "core/ui_manager.h"
+#include "core/ui/feedback.h"
 #include "platform/log.h"
 #include "platform/view.h"
 #include "rush/course/block_row.h"
@@ -146,6 +147,7 @@ ff::Routine RushManager::PlayerLose() {
   co_await ff::WaitForSeconds(0.7f);
   if (!self) co_return;
   if (RushController* ctrl = rushCtrl.Get()) ctrl->PlayerLose();
+  Script::UI::PlaySound("Lose");
   EndRun(false);
 }
 
@@ -156,6 +158,7 @@ void RushManager::PlayerWin() {
     ship->GameOver();
     ship->isDead = true;
   }
+  Script::UI::PlaySound("Win");
   EndRun(true);
 }
 

@@ -321,6 +321,7 @@ void PlayerController::GameOver() {
 
 void PlayerController::PlayerLose() {
   GameOver();
+  PlaySound("Ship Explode");
   const ff::Vector3 at = transform().Position();
   for (auto& effect : overEffect)
     if (ff::ParticleEffect* fx = effect.Get()) {

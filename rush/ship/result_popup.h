@@ -130,6 +130,7 @@ class Exits {
   void Pay(int64_t amount) {
     if (closed_) return;
     closed_ = true;
+    Script::UI::PlaySound("Claim");
     PayAndSave(amount, record_);
     End();
   }

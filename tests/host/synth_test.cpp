@@ -5,13 +5,20 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <string_view>
+#include <utility>
+#include <vector>
+#include <algorithm>
+#include <cmath>
 
 namespace ff::host {
 namespace {
 
 TEST(Synth, EverySoundOfTheGameIsMade) {
-  const char* names[] = {"Merge Done", "trash", "click", "put down", "BuyFail",
-                         "Start Game", "Block touch", "get shield", "Rush BGM"};
+  const char* names[] = {"Merge Done", "trash",        "click", "put down",    "BuyFail",    "Start Game",
+                         "Block touch", "get shield",  "Rush BGM", "Buy",       "Sell",       "Claim",
+                         "Unlock Fanfare", "Win",      "Lose",     "Ship Explode", "Popup Open", "Popup Close",
+                         "Gem",         "Merge BGM"};
   ASSERT_EQ(SoundSpecs().size(), std::size(names));
   for (const char* n : names) {
     auto pcm = SynthesizeSound(n);
@@ -29,8 +36,66 @@ TEST(Synth, EverySoundOfTheGameIsMade) {
 }
 
 TEST(Synth, OnlyTheMusicLoopsAndItIsLong) {
-  for (const auto& s : SoundSpecs()) EXPECT_EQ(s.loop, s.name == "Rush BGM") << s.name;
-  EXPECT_GT(SynthesizeSound("Rush BGM").size(), static_cast<size_t>(kSynthRate * 5));
+  for (const auto& s : SoundSpecs()) EXPECT_EQ(s.loop, s.name == "Rush BGM" || s.name == "Merge BGM") << s.name;
+  for (const char* music : {"Rush BGM", "Merge BGM"}) {
+    const auto pcm = SynthesizeSound(music);
+    EXPECT_GT(pcm.size(), static_cast<size_t>(kSynthRate * 5)) << music;
+    // The loop's seam: the last samples run into the first without a step.
+    ASSERT_FALSE(pcm.empty()) << music;
+    EXPECT_LT(std::abs(pcm.back() - pcm.front()), 200) << music;
+  }
+}
+
+// Effects are short: a player hears each one end before the next action.
+TEST(Synth, EffectsLastUnderOneAndAHalfSeconds) {
+  for (const auto& s : SoundSpecs()) {
+    if (s.loop) continue;
+    EXPECT_LT(SynthesizeSound(s.name).size(), static_cast<size_t>(kSynthRate * 1.5)) << s.name;
+  }
+}
+
+// The waveform's zero crossings per second (how high it sounds) and where its energy peaks
+// (how its envelope goes): two effects alike in both sound alike to a player.
+struct Character {
+  double crossingsPerSecond;
+  double peakAt;  // seconds from the start to the loudest 10 ms
+  double seconds;
+};
+Character CharacterOf(const std::vector<int16_t>& pcm) {
+  Character c{};
+  size_t crossings = 0;
+  for (size_t i = 1; i < pcm.size(); ++i) crossings += (pcm[i - 1] < 0) != (pcm[i] < 0);
+  c.seconds = static_cast<double>(pcm.size()) / kSynthRate;
+  c.crossingsPerSecond = static_cast<double>(crossings) / c.seconds;
+  const size_t window = kSynthRate / 100;
+  double best = -1;
+  for (size_t at = 0; at + window <= pcm.size(); at += window) {
+    double e = 0;
+    for (size_t i = at; i < at + window; ++i) e += static_cast<double>(pcm[i]) * pcm[i];
+    if (e > best) {
+      best = e;
+      c.peakAt = static_cast<double>(at) / kSynthRate;
+    }
+  }
+  return c;
+}
+
+TEST(Synth, EveryEffectSoundsUnlikeEveryOther) {
+  std::vector<std::pair<std::string_view, Character>> effects;
+  for (const auto& s : SoundSpecs())
+    if (!s.loop) effects.emplace_back(s.name, CharacterOf(SynthesizeSound(s.name)));
+  for (size_t i = 0; i < effects.size(); ++i)
+    for (size_t j = i + 1; j < effects.size(); ++j) {
+      const Character& a = effects[i].second;
+      const Character& b = effects[j].second;
+      const double pitch = std::abs(a.crossingsPerSecond - b.crossingsPerSecond) /
+                           std::max(a.crossingsPerSecond, b.crossingsPerSecond);
+      const double length = std::abs(a.seconds - b.seconds) / std::max(a.seconds, b.seconds);
+      const double peak = std::abs(a.peakAt - b.peakAt);
+      EXPECT_TRUE(pitch > 0.15 || length > 0.2 || peak > 0.05)
+          << effects[i].first << " and " << effects[j].first << " are alike: pitch " << pitch << ", length "
+          << length << ", peak " << peak;
+    }
 }
 
 // FNV-1a over the samples, low byte first.
@@ -61,6 +126,17 @@ TEST(Synth, SoundsAreTheSameEveryStart) {
       {"BuyFail", 14994, 0x5e6ca0e4f6886a56ull},     {"Start Game", 35280, 0x288e2d07a896c8c1ull},
       {"Block touch", 3969, 0x495e8f275fe1048eull},  {"get shield", 19845, 0x6aeef2d524565f35ull},
       {"Rush BGM", 661500, 0xe808be3cbe0d8359ull},
+      {"Buy", 14112, 0x45561301d79c2160ull},
+      {"Sell", 15876, 0xe7f6b9783e32d368ull},
+      {"Claim", 22050, 0x1e32e1e16661458full},
+      {"Unlock Fanfare", 52920, 0xccbc3fdaa6d0999full},
+      {"Win", 44100, 0x9056f9cc620ba9adull},
+      {"Lose", 48510, 0x49a4f1e5698d6424ull},
+      {"Ship Explode", 39690, 0x4f100129253f1872ull},
+      {"Popup Open", 5733, 0xf78277515e6040baull},
+      {"Popup Close", 5733, 0x7768f26024002c98ull},
+      {"Gem", 19845, 0x60a80431f6a1c279ull},
+      {"Merge BGM", 1176000, 0x6c1f37d9442a0681ull},
   };
   ASSERT_EQ(std::size(cases), SoundSpecs().size());
   for (const auto& c : cases) {
