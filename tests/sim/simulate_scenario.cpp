@@ -45,10 +45,11 @@ TEST(SimulateScenario, TheSameSeedGivesTheSameFilesByteForByte) {
   // The bot played both modes: runs were flown and ships merged.
   EXPECT_NE(Slurp(dir + "/a/runs.csv").find(",stage,"), std::string::npos);
   for (const char* png : {"money.png", "progress.png", "rows.png"}) EXPECT_TRUE(fs::exists(dir + "/a/" + png)) << png;
-  // Another seed plays otherwise.
+  // Another seed lays out other boxes: its runs take other times (the merge side has no chance
+  // in it, and runs that are all won pay the same).
   RunResult c = Simulate(dir + "/c", {"--simulate", "0.6", "--bot", "casual", "--seed", "8"});
   ASSERT_EQ(c.exitCode, 0) << c.err;
-  EXPECT_NE(Slurp(dir + "/a/timeline.csv"), Slurp(dir + "/c/timeline.csv"));
+  EXPECT_NE(Slurp(dir + "/a/runs.csv"), Slurp(dir + "/c/runs.csv"));
 }
 
 TEST(SimulateScenario, ARecordedSimulationReplaysToTheSameSave) {
