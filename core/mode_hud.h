@@ -8,6 +8,9 @@ class ModeHud {
  public:
   // Rewrites what the HUD shows from the game state.
   virtual void UpdateUI() = 0;
+  // The back key with no popup open, while this HUD's mode is in force; nothing unless the HUD
+  // gives it a meaning.
+  virtual void OnBackKey() {}
 
  protected:
   ~ModeHud() = default;

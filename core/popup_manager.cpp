@@ -3,6 +3,8 @@
 #include "core/game_manager.h"
 #include "core/popup_views.h"
 #include "core/ui/feedback.h"
+#include "core/ui_manager.h"
+#include "platform/input.h"
 #include "platform/log.h"
 
 namespace Script {
@@ -23,6 +25,32 @@ ff::Popup* PopupManager::Open(std::string_view name) {
   popup->onHidden.push_back([] { UI::PlaySound("Popup Close"); });
   popup->Show();
   return popup;
+}
+
+void PopupManager::Update() {
+  if (ff::Input::GetKeyDown("Escape")) BackKey();
+}
+
+ff::Popup* PopupManager::TopPopup() {
+  ff::ViewSystem* views = ff::ViewSystem::current();
+  if (!views || views->ShownPopupCount() == 0) return nullptr;
+  ff::GameObject* layer = views->popupLayer();
+  for (size_t i = layer->ChildCount(); i-- > 0;) {
+    ff::GameObject* child = layer->GetChild(i);
+    if (child->destroyPending()) continue;
+    if (auto* popup = child->GetComponent<ff::Popup>(); popup && popup->IsShown()) return popup;
+  }
+  return nullptr;
+}
+
+bool PopupManager::BackKey() {
+  if (ff::Popup* popup = TopPopup()) {
+    if (auto* view = ViewOn<BackKeyView>(*popup)) view->OnBackKey();
+    return true;
+  }
+  if (const UIManager* ui = UIManager::Instance())
+    if (auto* hud = ui->Hud<ModeHud>(ui->currentType)) hud->OnBackKey();
+  return false;
 }
 
 void PopupManager::OpenReturnRewardPopup(int64_t reward) {

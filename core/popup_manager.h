@@ -15,6 +15,15 @@ namespace Script {
 class PopupManager : public Singleton<PopupManager> {
  public:
   int ExecutionOrder() const override { return Script::order::PopupManager; }
+  // The back key of this frame: BackKey().
+  void Update() override;
+
+  // Escape or a phone's back button: the popup on top takes it (BackKeyView), else the HUD of
+  // the mode in force (ModeHud::OnBackKey). False when no popup took it.
+  bool BackKey();
+  // The popup nearest the player: the last one on the popup layer that is shown or showing and
+  // not on its way out; null when none.
+  static ff::Popup* TopPopup();
 
   // "OfflineReward", with the money the return reward pays.
   void OpenReturnRewardPopup(int64_t reward);

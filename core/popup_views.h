@@ -30,4 +30,14 @@ class RunResultView {
   ~RunResultView() = default;
 };
 
+// The back key (Escape, a phone's back button) on the popup on top: what its close or plain
+// (non-video) button does. A popup without one stays where it is.
+class BackKeyView {
+ public:
+  virtual void OnBackKey() = 0;
+
+ protected:
+  ~BackKeyView() = default;
+};
+
 }  // namespace Script

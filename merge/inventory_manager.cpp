@@ -202,6 +202,14 @@ bool BagIsFull() {
   return inv && inv->tempbag && inv->tempbag->CheckItemSlot() < 0;
 }
 
+bool BagIsEmpty() {
+  const InventoryManager* inv = InventoryManager::Instance();
+  if (!inv || !inv->tempbag) return false;
+  for (const auto& cell : inv->tempbag->itemList)
+    if (cell.item) return false;
+  return true;
+}
+
 void ShowBagFull() {
   if (ff::ViewSystem* views = ff::ViewSystem::current()) {
     // Repeated presses do not stack the same message.

@@ -29,6 +29,8 @@ class ItemUI;
 
 // True when the live merge bag has no free cell (none without an inventory manager).
 bool BagIsFull();
+// True when the live merge bag holds no item at all (false without an inventory manager).
+bool BagIsEmpty();
 // What a player sees when a purchase finds no free cell: a short message over the screen.
 void ShowBagFull();
 inline constexpr std::string_view kBagFullText = "The bag is full: merge or sell a ship first";

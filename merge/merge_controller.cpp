@@ -179,6 +179,27 @@ bool MergeController::BuyItemGem(int32_t lv, int32_t needGem) {
   return true;
 }
 
+bool MergeController::FreeShipOffered() const {
+  const InventoryData_SO* table = LevelTable();
+  if (!normalCell || !table || normalCell->itemLv < 1 ||
+      static_cast<size_t>(normalCell->itemLv) > table->itemList.size())
+    return false;
+  return GameManager::Money < table->ItemNeedMoney(normalCell->itemLv - 1) && BagIsEmpty();
+}
+
+bool MergeController::TakeFreeShip() {
+  if (!FreeShipOffered()) return false;
+  auto* inv = InventoryManager::Instance();
+  const ItemRef item = GenerateItem(0);
+  if (!inv || !item || !inv->AddNewItem(item)) return false;
+  if (auto* gm = GameManager::Instance()) gm->PlaySound("trash");
+  inv->SaveData();
+  RefreshHud();
+  if (auto* ui = UIManager::Instance())
+    if (auto* hud = ui->Hud<Script::Merge::UI::MergeUI>(Script::UIType::merge)) hud->UpdateNormalCellUI();
+  return true;
+}
+
 void MergeController::MergeItem(int32_t lv) {
   if (GameManager::TopShipLv() < lv) {
     GameManager::SetTopShipLv(lv);

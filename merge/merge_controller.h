@@ -37,6 +37,12 @@ class MergeController : public Singleton<MergeController> {
   bool BuyItem();
   bool BuyItemRV(int32_t lv);
   bool BuyItemGem(int32_t lv, int32_t needGem);
+  // The way on for a player left with nothing: the bag holds no item and the money is below
+  // what the buy button asks. Anyone else never sees it.
+  bool FreeShipOffered() const;
+  // While offered, a level-1 ship goes into the bag at no cost and the bag is saved. It is not a
+  // purchase: no price moves, so the next real buy is no further away. False when not offered.
+  bool TakeFreeShip();
   void MergeItem(int32_t lv);
   void CreateMergeEffect(int32_t index);
   void RecoverItem(const ItemRef& item);

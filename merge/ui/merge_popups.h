@@ -20,7 +20,7 @@ struct GameContent;
 
 namespace Script::UI::Popup {
 
-class NewLockPopup : public ff::Component {
+class NewLockPopup : public ff::Component, public BackKeyView {
  public:
   static constexpr int32_t kVideoGems = 30;
 
@@ -48,6 +48,8 @@ class NewLockPopup : public ff::Component {
   void ClaimRV();
   void ClaimRVFail();
   void ClaimRVClosed();
+  // The back key: the plain claim.
+  void OnBackKey() override { Claim(); }
 
   bool claimed() const { return claimed_; }
   bool videoPending() const { return rvPending_; }
@@ -59,7 +61,7 @@ class NewLockPopup : public ff::Component {
   bool rvPending_ = false;
 };
 
-class OfflineRewardPopup : public ff::Component, public ReturnRewardView {
+class OfflineRewardPopup : public ff::Component, public ReturnRewardView, public BackKeyView {
  public:
   int64_t reward = 0;              // set by the popup manager
   ff::Ref<ff::UIText> moneyText;   // reward in the money format, set with it
@@ -71,6 +73,8 @@ class OfflineRewardPopup : public ff::Component, public ReturnRewardView {
   void ShowUnclaimedReward(int64_t amount, const char* recordKey) override;
   // Adds reward to the money once, saves it, refreshes the HUD and closes.
   void Claim();
+  // The back key: the claim.
+  void OnBackKey() override { Claim(); }
   bool claimed() const { return claimed_; }
 
  private:
@@ -78,7 +82,7 @@ class OfflineRewardPopup : public ff::Component, public ReturnRewardView {
   const char* record_ = nullptr;  // the record the claim clears, for an unclaimed reward
 };
 
-class SignPopup : public ff::Component {
+class SignPopup : public ff::Component, public BackKeyView {
  public:
   std::vector<ff::Ref<ff::GameObject>> rewardUIList;  // authored; not read
   ff::Ref<ff::Button> claimBtn;
@@ -91,6 +95,8 @@ class SignPopup : public ff::Component {
   void Claim();
   // A video, then closes; with none ready the popup stays.
   void RvClaim();
+  // The back key: the plain claim.
+  void OnBackKey() override { Claim(); }
 
  private:
   ContentIntake<Merge::GameContent> content_;

@@ -134,15 +134,26 @@ void MergeUI::UpdateUI() {
   }
   SetText(moneyText.Get(), GameManager::NumFormat(GameManager::Money));
   SetText(gemText.Get(), {}, GameManager::Gem);
+  // A sale that empties the bag, or money that comes back, turns the free ship on or off.
+  const MergeController* mc = MergeController::Instance();
+  if (mc && mc->FreeShipOffered() != freeShipShown_) UpdateNormalCellUI();
 }
 
 void MergeUI::UpdateNormalCellUI() {
   const MergeManager* mm = MergeManager::Instance();
   const ItemRef cell = mm ? mm->normalCell : nullptr;
   if (!cell) return;
-  if (auto* icon = buyButtonIcon.Get()) icon->sprite = ff::TextureRegistry::Instance().SpriteOf(cell->icon);
   const GameManager* gm = GameManager::Instance();
   const InventoryData_SO* table = gm && gm->allCellType ? gm->allCellType.get() : nullptr;
+  const MergeController* mc = MergeController::Instance();
+  freeShipShown_ = mc && mc->FreeShipOffered();
+  if (freeShipShown_) {
+    const ItemRef first = table && !table->itemList.empty() ? table->itemList.front().item : nullptr;
+    if (auto* icon = buyButtonIcon.Get(); icon && first) icon->sprite = ff::TextureRegistry::Instance().SpriteOf(first->icon);
+    SetText(buyMoneyText.Get(), kFreeShipText);
+    return;
+  }
+  if (auto* icon = buyButtonIcon.Get()) icon->sprite = ff::TextureRegistry::Instance().SpriteOf(cell->icon);
   if (table && cell->itemLv >= 1 && static_cast<size_t>(cell->itemLv) <= table->itemList.size())
     SetText(buyMoneyText.Get(), GameManager::NumFormat(table->ItemNeedMoney(cell->itemLv - 1)));
 }
@@ -150,6 +161,7 @@ void MergeUI::UpdateNormalCellUI() {
 void MergeUI::BuyItemEasy() {
   MergeController* mc = MergeController::Instance();
   if (!mc) return;
+  if (mc->TakeFreeShip()) return;
   const bool full = BagIsFull();
   if (!mc->BuyItem()) {
     PlaySound("BuyFail");

@@ -65,8 +65,10 @@ class MergeUI : public ff::Component, public ModeHud {
 
   // Money, gems and the ship's texts.
   void UpdateUI() override;
-  // The buy button's picture and price, from the merge manager's normal cell.
+  // The buy button's picture and price, from the merge manager's normal cell; while the merge
+  // controller offers a free ship, the level-1 picture and kFreeShipText instead.
   virtual void UpdateNormalCellUI();
+  static constexpr const char* kFreeShipText = "Free ship";
   // A rising "+amount" label at a world position, while the merge mode is in force.
   virtual void CreateGetMoneyEffect(ff::Vector3 position, int32_t money);
   // The HUD's part of a sale: the label at the trash, then money and bag are saved.
@@ -87,6 +89,7 @@ class MergeUI : public ff::Component, public ModeHud {
   void StartRush(bool stage);
   void ReclaimEffects();
   ContentIntake<GameContent> content_;
+  bool freeShipShown_ = false;  // the buy button reads kFreeShipText
 };
 
 // On the text child of a money label: its clip's end hands the label back to the pool.

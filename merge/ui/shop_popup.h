@@ -8,6 +8,7 @@
 #include <cstdint>
 
 #include "core/content_slot.h"
+#include "core/popup_views.h"
 #include "merge/ui/item_container.h"
 #include "merge/ui/item_ui.h"
 #include "platform/math.h"
@@ -62,7 +63,7 @@ class ShopItemUI : public ItemUI {
 
 namespace Script::UI::Popup {
 
-class ShopPopup : public ff::Component {
+class ShopPopup : public ff::Component, public BackKeyView {
  public:
   ff::Ref<Merge::UI::ItemContainer> shopBag;  // the rows
   ff::Ref<ff::Button> closeBtn;
@@ -77,6 +78,8 @@ class ShopPopup : public ff::Component {
   // The popup's showing shows the panel.
   void OnEnable() override;
   void Close();
+  // The back key: the close control.
+  void OnBackKey() override { Close(); }
 
  private:
   bool closed_ = false;

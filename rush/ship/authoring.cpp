@@ -14,6 +14,7 @@
 #include "platform/graphics.h"
 #include "platform/ui.h"
 #include "platform/view.h"
+#include "rush/ship/pause_popup.h"
 #include "rush/ship/rush_finish_popup.h"
 #include "rush/ship/rush_stage_popup.h"
 #include "rush/ship/rush_ui.h"
@@ -202,6 +203,13 @@ RushHudParts BuildRushHud(GameObject* canvas, const RushHudSettings& settings) {
   hud->topUIStage = ff::Ref<GameObject>(stage);
   stage->SetActive(false);
 
+  // The pause, in the top bar's left corner, clear of the counters and the stage's bar. It is
+  // the one thing up there that takes the finger.
+  GameObject* pause = Box(root, "pauseBtn", {20, 24, 126, 126});
+  hud->pauseBtn = ff::Ref<ff::Button>(MakeButton(pause, kQuiet));
+  Image(Box(pause, "barL", {38, 33, 18, 60}), kText);
+  Image(Box(pause, "barR", {70, 33, 18, 60}), kText);
+
   // How to play, until the first move of a run.
   // Above the bottom 130 px, where a banner ad sits.
   GameObject* hint = Box(root, "dragHint", {190, 1640, 700, 110});
@@ -276,7 +284,23 @@ ff::Template RushStagePopupTemplate(const RushPopupSettings& settings) {
   });
 }
 
+ff::Template PausePopupTemplate() {
+  return ff::Template("Paused", [](GameObject& root) {
+    GameObject* panel = Panel(root, {840, 760});
+    auto* p = root.AddComponent<PausePopup>();
+    Text(Box(panel, "title", {40, 50, 760, 120}), "Paused", 80, kGold);
+    GameObject* resume = Box(panel, "resumeBtn", {120, 230, 600, 170});
+    p->resumeBtn = ff::Ref<ff::Button>(MakeButton(resume, kBuy));
+    Label(resume, "label", "Resume", 60);
+    // Leaving is apart from resuming, below it, where a thumb going for Resume does not land.
+    GameObject* leave = Box(panel, "leaveBtn", {190, 520, 460, 140});
+    p->leaveBtn = ff::Ref<ff::Button>(MakeButton(leave, kQuiet));
+    Label(leave, "label", "Leave run", 50, kDim);
+  });
+}
+
 void RegisterRushPopups(ff::ViewSystem& views) {
+  views.RegisterPopup("Paused", PausePopupTemplate());
   views.RegisterPopup("RushFinish", RushFinishPopupTemplate());
   views.RegisterPopup("StageOver", RushStagePopupTemplate());
 }

@@ -6,7 +6,8 @@
 //                     "topUIRush" > "rowsLabel", "newPass", "bestPanel" > "bestLabel", "oldPass";
 //                     "newPassEffect" (hidden) > "label", "sparkGold", "sparkBlue" (particles);
 //                     "topUIStage" > "stageText", "progress" > "progressBg", "progressBar",
-//                     "goal", "tipObj"; "dragHint" > "label"; and the pooled "TextEffect"s
+//                     "goal", "tipObj"; "pauseBtn" > "barL", "barR"; "dragHint" > "label"; and
+//                     the pooled "TextEffect"s
 //   TextEffectTemplate "TextEffect" (TextEffect, Animator "Float" ending in AnimEnd) > "Text"
 //   popups            "RushFinish" (RushFinishPopup) > "panel" > "title", "nrIcon" > "label",
 //                     "scoreLabel", "newScoreText", "bestLabel", "oldScoreText", "rewardLabel",
@@ -15,11 +16,13 @@
 //                     "rewardObj" (hidden) > "label", "star0".."star2"; "failObj" (hidden) >
 //                     "label"; "rewardLabel", "moneyText", "rvClaim" > "label",
 //                     "claimBtn" > "label", "backButton" > "label"
+//                     "Paused" (PausePopup) > "panel" > "title", "resumeBtn" > "label",
+//                     "leaveBtn" > "label"
 //
 // The HUD leaves the lane in view: only the top bar and the hint are painted over it, and none
-// of it catches the pointer (the control reads the finger directly). Sizes are for the
-// 1080x1920 portrait screen and one thumb: every control at least 126 px, body text at least
-// 42 px, the counters larger.
+// of it but the pause button catches the pointer (the control reads the finger directly). Sizes
+// are for the 1080x1920 portrait screen and one thumb: every control at least 126 px, body text
+// at least 42 px, the counters larger.
 #include "platform/scene.h"
 #include "rush/ship/hud_content.h"
 
@@ -42,6 +45,7 @@ const RushHudContent& HudContent();
 
 ff::Template TextEffectTemplate(const RushHudSettings& settings = HudContent().hud);
 ff::Template RushFinishPopupTemplate();
+ff::Template PausePopupTemplate();
 ff::Template RushStagePopupTemplate(const RushPopupSettings& settings = HudContent().popups);
 // "RushFinish" and "StageOver".
 void RegisterRushPopups(ff::ViewSystem& views);

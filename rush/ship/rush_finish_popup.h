@@ -18,7 +18,7 @@
 
 namespace Rush {
 
-class RushFinishPopup : public ff::Component, public Script::RunResultView {
+class RushFinishPopup : public ff::Component, public Script::RunResultView, public Script::BackKeyView {
  public:
   // Fields in declared order.
   int32_t passRow = 0;               // rows passed in the run; set by the opener
@@ -45,6 +45,8 @@ class RushFinishPopup : public ff::Component, public Script::RunResultView {
   void CalimRVFail();
   // Ends the run and closes the popup, paying nothing more.
   void RushEnd();
+  // The back key: the plain claim, the run's reward without a video.
+  void OnBackKey() override { Claim(); }
 
   int32_t TopPassRow() const { return topPassRow; }
   bool Closed() const { return exits_.Closed(); }

@@ -15,7 +15,7 @@
 
 namespace Rush {
 
-class RushStagePopup : public ff::Component, public Script::RunResultView {
+class RushStagePopup : public ff::Component, public Script::RunResultView, public Script::BackKeyView {
  public:
   // Fields in declared order.
   ff::Ref<ff::UIText> title;        // authored title; the stage number is appended
@@ -48,6 +48,9 @@ class RushStagePopup : public ff::Component, public Script::RunResultView {
   void CalimRVFail();
   // Leaves the stage mode, ends the run and closes the popup.
   void Back();
+  // The back key: the plain claim, the run's reward without a video (not Back, which pays
+  // nothing).
+  void OnBackKey() override { Claim(); }
 
   bool Closed() const { return exits_.Closed(); }
   bool VideoPending() const { return exits_.VideoPending(); }

@@ -10,6 +10,7 @@
 #include "platform/log.h"
 #include "platform/time.h"
 #include "platform/view.h"
+#include "rush/course/rush_controller.h"
 #include "rush/course/rush_manager.h"
 #include "rush/ship/player_controller.h"
 
@@ -56,6 +57,13 @@ void RushUI::Awake() {
       textEffectPool.push_back(ff::Ref<ff::GameObject>(e));
     }
   if (ff::GameObject* tip = tipObj.Get()) tipOriPos = tip->transform.localPosition;
+  if (ff::Button* b = pauseBtn.Get()) {
+    const ff::Ref<RushUI> self(this);
+    b->AddListener([self] {
+      if (RushUI* h = self.Get()) h->Pause();
+    });
+  }
+  BindOperation("Pause", [this] { Pause(); });
   // Registering refreshes the HUD of the mode in force, so the pool is filled first.
   if (auto* ui = Script::UIManager::Instance()) {
     ff::View* view = gameObject()->GetComponentInParent<ff::View>();
@@ -99,6 +107,8 @@ void RushUI::OnEnable() {
 }
 
 void RushUI::OnDisable() {
+  // Time never stays stopped behind a rush that is no longer shown.
+  EndPause();
   if (auto* gm = Script::GameManager::Instance())
     gm->StopSound();
   else
@@ -121,6 +131,7 @@ void RushUI::ReclaimEffects() {
 // ---- the frame ----
 
 void RushUI::Update() {
+  if (paused_) return;
   if (bgCanMove) BackgroundMove();
   if (!CanCtrl()) return;
   // A ship that is out of the run needs no hint to steer it.
@@ -172,7 +183,7 @@ void RushUI::Moved() {
 }
 
 void RushUI::LateUpdate() {
-  if (!bgCanMove) return;
+  if (!bgCanMove || paused_) return;
   ff::GameObject* out = outPos.Get();
   ff::GameObject* top = topPos.Get();
   if (!out || !top) return;
@@ -191,6 +202,50 @@ void RushUI::BackgroundMove() {
   const ff::Vector3 step{0, -bgSpeed * ff::Time::deltaTime(), 0};
   for (const ff::Ref<ff::GameObject>& ref : backGround)
     if (ff::GameObject* tile = ref.Get()) tile->transform.SetPosition(tile->transform.Position() + step);
+}
+
+// ---- the pause ----
+
+bool RushUI::RunInPlay() const {
+  const auto* ui = Script::UIManager::Instance();
+  const RushManager* manager = RushManager::Instance();
+  const PlayerController* ship = Ship();
+  return ui && ui->currentType == Script::UIType::rush && manager && manager->rushCtrl && !manager->RunEnded() &&
+         ship && !ship->isDead && CanCtrl();
+}
+
+void RushUI::Pause() {
+  if (paused_ || !RunInPlay()) return;
+  paused_ = true;
+  pausedScale_ = ff::Time::timeScale();
+  ff::Time::SetTimeScale(0);
+  // The finger or the keys that were steering let go: nothing steers while the run stands still.
+  SetShipOnMove(false);
+  keysMoving_ = false;
+  if (ff::ViewSystem* views = ff::ViewSystem::current())
+    if (ff::Popup* popup = views->GetPopup("Paused")) {
+      popup->Show();
+      pausePopup_ = ff::Ref<ff::Popup>(popup);
+    }
+}
+
+void RushUI::EndPause() {
+  if (!paused_) return;
+  paused_ = false;
+  ff::Time::SetTimeScale(pausedScale_);
+  if (ff::Popup* popup = pausePopup_.Get()) popup->Hide();
+  pausePopup_.Reset();
+  // A finger still down goes on steering from where it is now.
+  if (ff::Input::GetPointer()) ScreenToWorld(ff::Input::PointerPosition(), &lastPos);
+}
+
+void RushUI::Resume() { EndPause(); }
+
+void RushUI::LeaveRun() {
+  if (!paused_) return;
+  EndPause();
+  // The same end as a spent shield: the routine waits in game time, which runs again now.
+  if (RushManager* manager = RushManager::Instance()) manager->StartRoutine(manager->PlayerLose());
 }
 
 // ---- the ship and the move event ----

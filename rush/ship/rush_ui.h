@@ -25,6 +25,7 @@
 #include "platform/math.h"
 #include "platform/scene.h"
 #include "platform/ui.h"
+#include "platform/view.h"
 
 // In Rush, not under Script: code that uses both Script and Script::Merge would otherwise see two
 // UI namespaces.
@@ -68,6 +69,7 @@ class RushUI : public ff::Component, public Script::ModeHud {
   float keySpeed = 90;                               // content: the ship's speed under the keys, units per second
   ff::Ref<ff::UIText> stageText;                     // "Stage " and the stage played
   ff::Ref<ff::GameObject> dragHint;                  // shown at each run's start until the first move
+  ff::Ref<ff::Button> pauseBtn;                      // on the top bar: Pause
 
   int ExecutionOrder() const override { return Script::order::Hud; }
   // Registration with the view manager (the rush view), the touch detector, the pool.
@@ -126,6 +128,17 @@ class RushUI : public ff::Component, public Script::ModeHud {
   // Rewrites both counters of the endless rush; nothing in a stage. The start of a run calls it.
   virtual void UpdateText();
 
+  // The pause of a run. Pause stops game time (rows, the ship, the run's waits; the views still
+  // animate) and opens "Paused"; only a run in play pauses, not one that has ended. Resume
+  // closes it and gives time back; LeaveRun does the same and then ends the run as a spent
+  // shield does (the lose routine, the result popup, the reward of the rows passed).
+  void Pause();
+  void Resume();
+  void LeaveRun();
+  bool Paused() const { return paused_; }
+  // The back key with no popup open: pauses a run in play (the pause's own popup resumes it).
+  void OnBackKey() override { Pause(); }
+
  private:
   PlayerController* Ship() const;
   ff::Camera* Camera() const;
@@ -135,6 +148,8 @@ class RushUI : public ff::Component, public Script::ModeHud {
   void KeyStep();
   void ReclaimEffects();
   void Moved();
+  bool RunInPlay() const;
+  void EndPause();
 
   struct Receiver {
     int id = 0;
@@ -151,6 +166,9 @@ class RushUI : public ff::Component, public Script::ModeHud {
   int shipMoveReceiver_ = 0;        // the registered ship's MoveToPoint in mouseAction
   ff::Vector3 lastPos{};
   bool keysMoving_ = false;
+  bool paused_ = false;
+  float pausedScale_ = 1;             // the time scale the pause took away
+  ff::Ref<ff::Popup> pausePopup_;
 };
 
 // On a floating number's root: its clip's end hands the number back to the HUD's pool.

@@ -61,10 +61,11 @@ TEST_F(HudTest, ShowingItPutsTheMergeModeInForceAndNamesTheStage) {
 TEST_F(HudTest, TheBuyButtonShowsTheNormalCellsPictureAndPrice) {
   const uint8_t px[4] = {255, 255, 255, 255};
   const ff::TextureId one = ff::CreateTexture("icon-1", 1, 1, px);
+  // Money enough: an empty bag with too little would show the free ship instead.
+  GameManager::Money = 1000;
   BuildScreen();
   EXPECT_EQ(Find("buyButtonIcon")->GetComponent<ff::UIImage>()->sprite.texture, one);
   EXPECT_EQ(TextOf(Find("buyMoneyText")), "100");
-  GameManager::Money = 1000;
   Tap(Find("buyButton"));
   EXPECT_EQ(BagLevels()[0], 1);
   EXPECT_EQ(GameManager::Money, 900);
@@ -72,8 +73,30 @@ TEST_F(HudTest, TheBuyButtonShowsTheNormalCellsPictureAndPrice) {
   EXPECT_FALSE(Played("BuyFail"));
 }
 
+TEST_F(HudTest, AnEmptyBagAndTooLittleMoneyGetAFreeLevelOneShip) {
+  const uint8_t px[4] = {255, 255, 255, 255};
+  const ff::TextureId one = ff::CreateTexture("icon-1", 1, 1, px);
+  GameManager::Money = 99;
+  BuildScreen();
+  EXPECT_EQ(TextOf(Find("buyMoneyText")), UIx::MergeUI::kFreeShipText);
+  EXPECT_EQ(Find("buyButtonIcon")->GetComponent<ff::UIImage>()->sprite.texture, one);
+  ff::Audio::ClearHistory();
+  Tap(Find("buyButton"));
+  EXPECT_EQ(BagLevels()[0], 1);
+  EXPECT_EQ(GameManager::Money, 99) << "no cost";
+  EXPECT_EQ(gm_->allCellType->GetBuyCount(0), 0) << "not a purchase: the price stays";
+  EXPECT_EQ(TextOf(Find("buyMoneyText")), "100") << "the price again, with a ship in the bag";
+  EXPECT_FALSE(Played("BuyFail"));
+  // The next press is an ordinary one that money cannot pay for.
+  Tap(Find("buyButton"));
+  EXPECT_TRUE(Played("BuyFail"));
+  EXPECT_EQ(BagLevels()[1], 0);
+}
+
 TEST_F(HudTest, TooLittleMoneyPlaysBuyFailAndShowsTheEffectAtTheButton) {
   BuildScreen();
+  // A ship in the bag: a player with nothing at all would be given one instead.
+  ShowBag({1});
   GameManager::Money = 99;
   ff::Audio::ClearHistory();
   Tap(Find("buyButton"));
@@ -86,7 +109,8 @@ TEST_F(HudTest, TooLittleMoneyPlaysBuyFailAndShowsTheEffectAtTheButton) {
   EXPECT_EQ(Toast(), "") << "money is the problem, not room";
   Seconds(1.f);
   EXPECT_FALSE(Find("EasyBuyEffect")) << "gone at its animation's end";
-  // Each failure makes its own.
+  // Each failure makes its own (the ship's payouts meanwhile are taken back).
+  GameManager::Money = 99;
   Tap(Find("buyButton"));
   Tap(Find("buyButton"));
   int effects = 0;

@@ -65,12 +65,13 @@ TEST_F(RushAuthoringTest, TheHudFitsAPhoneAndLeavesTheLaneFree) {
     texts = 0;
     ExpectThumbSized(parts_.root);
     EXPECT_GE(texts, stage ? 2 : 5);
-    // Nothing of the HUD catches the pointer, and nothing covers the lane below the top bar
-    // but the hint.
+    // Nothing of the HUD catches the pointer but the pause button, and nothing covers the lane
+    // below the top bar but the hint.
     std::vector<ff::Graphic*> graphics;
     parts_.root->GetComponentsInChildren<ff::Graphic>(graphics);
     for (ff::Graphic* g : graphics) {
-      EXPECT_FALSE(g->raycastTarget) << g->gameObject()->name;
+      const bool pause = g->gameObject()->name == "pauseBtn";
+      EXPECT_EQ(g->raycastTarget, pause) << g->gameObject()->name;
       auto* rt = g->gameObject()->GetComponent<ff::RectTransform>();
       const ff::Rect r = rt->ScreenRect();
       const bool hint = g->gameObject()->name == "dragHint" || g->gameObject()->parent()->name == "dragHint";
