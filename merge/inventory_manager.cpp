@@ -210,15 +210,21 @@ bool BagIsEmpty() {
   return true;
 }
 
-void ShowBagFull() {
+namespace {
+// Repeated presses do not stack the same message.
+void Tell(std::string_view text) {
   if (ff::ViewSystem* views = ff::ViewSystem::current()) {
-    // Repeated presses do not stack the same message.
     const ff::ViewSystem::ToastState shown = views->CurrentToast();
-    if (!shown.visible || shown.text != kBagFullText) views->Toast(std::string(kBagFullText));
+    if (!shown.visible || shown.text != text) views->Toast(std::string(text));
+  } else {
+    ff::Log::Info(text);
   }
-  else
-    ff::Log::Info(kBagFullText);
 }
+}  // namespace
+
+void ShowBagFull() { Tell(kBagFullText); }
+
+void ShowTopLevel() { Tell(kTopLevelText); }
 
 void InventoryManager::ShowPayout(int32_t cell, int32_t money) {
   auto* ui = UIManager::Instance();

@@ -34,6 +34,9 @@ bool BagIsEmpty();
 // What a player sees when a purchase finds no free cell: a short message over the screen.
 void ShowBagFull();
 inline constexpr std::string_view kBagFullText = "The bag is full: merge or sell a ship first";
+// Two ships of the top level dropped together: nothing merges them, and the player is told so.
+void ShowTopLevel();
+inline constexpr std::string_view kTopLevelText = "Top level: these ships cannot merge any further";
 
 class InventoryManager : public Singleton<InventoryManager>, public MergeBag {
  public:

@@ -189,6 +189,9 @@ void ItemSlot::SwitchItem() {
     MoveItem();
     return;
   }
+  // A pair of the top level exchanges places as any two items do; the player learns why no
+  // merge came of it.
+  if (a->item && b->item && a->item->itemLv == b->item->itemLv) ShowTopLevel();
   std::swap(a->ItemInBag().item, b->ItemInBag().item);
   inv->RefreshBag();
 }

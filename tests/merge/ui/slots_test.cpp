@@ -104,6 +104,31 @@ INSTANTIATE_TEST_SUITE_P(
         DropCase{"on_no_object", kTwoOnes, 0, DropOn::TopBar, 0, kTwoOnes, 1000, 1, 0, false, 50}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// The top level's pair exchanges places (above); the player is told why nothing merged, and
+// only then.
+struct TopLevelCase {
+  const char* name;
+  std::vector<int> bag;  // dragged from slot 0 onto slot 2
+  bool told;
+};
+class TopLevelTable : public SlotsTest, public ::testing::WithParamInterface<TopLevelCase> {};
+
+TEST_P(TopLevelTable, OnlyATopLevelPairSaysItCannotMergeFurther) {
+  const TopLevelCase& c = GetParam();
+  BuildScreen();
+  ShowBag(c.bag);
+  Drag(SlotCentre(0), SlotCentre(2));
+  EXPECT_EQ(Toast() == Script::Merge::kTopLevelText, c.told) << Toast();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Slots, TopLevelTable,
+    ::testing::Values(TopLevelCase{"top_pair", {14, 0, 14, 0, 0, 0, 0, 0, 0, 0, 0, 0}, true},
+                      TopLevelCase{"merging_pair", {13, 0, 13, 0, 0, 0, 0, 0, 0, 0, 0, 0}, false},
+                      TopLevelCase{"exchange", {14, 0, 13, 0, 0, 0, 0, 0, 0, 0, 0, 0}, false},
+                      TopLevelCase{"move", {14, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0}, false}),
+    [](const auto& info) { return std::string(info.param.name); });
+
 TEST_F(SlotsTest, SlotsAreNamedAndPlacedInCellOrderByTheGrid) {
   BuildScreen();
   ASSERT_EQ(parts_.bagGrid->slots.size(), 12u);
