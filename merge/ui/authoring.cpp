@@ -149,6 +149,13 @@ ff::Template ShopRowTemplate(Vector2 size) {
     Label(rv, "label", "Free: video", 44);
     rv->SetActive(u.rowRvButtonShown);
 
+    // The highest level reached is bought by merging only: the row says so where a button would be.
+    GameObject* why = Box(view, "reason", button);
+    Image(why, Color::Rgb(0x2c3550), false);
+    Label(why, "text", "Merge for more", 44);
+    why->SetActive(false);
+    row->reason = ff::Ref<GameObject>(why);
+
     // The cover takes every press meant for the row beneath it. The ship still shows through,
     // so the player sees what lies ahead; the word sits where the buy button would be.
     GameObject* cover = Stretched(view, "unLock");
@@ -251,8 +258,9 @@ ff::Template OfflineRewardPopupTemplate() {
 
 ff::Template ShopPopupTemplate() {
   return ff::Template("WeaponShop", [](GameObject& root) {
-    // From under the status bar down to just above the banner's strip.
-    GameObject* panel = Panel(root, {1040, 1710}, 45);
+    // From just under the status bar, whose money and gems stay in sight while shopping, down to
+    // just above the banner's strip.
+    GameObject* panel = Panel(root, {1040, 1610}, -5);
     auto* p = root.AddComponent<Script::UI::Popup::ShopPopup>();
     Text(Box(panel, "title", {40, 30, 800, 120}), "Shop", 72, kGold, ff::HAlign::Left);
     GameObject* close = Box(panel, "closeBtn", {880, 20, 140, 140});
@@ -260,7 +268,7 @@ ff::Template ShopPopupTemplate() {
     Label(close, "label", "X", 72);
 
     ff::ScrollView* list = ff::ScrollView::Create(panel, "list");
-    list->gameObject()->GetComponent<ff::RectTransform>()->Place({0, 0}, {520, 935}, {1000, 1510});
+    list->gameObject()->GetComponent<ff::RectTransform>()->Place({0, 0}, {520, 885}, {1000, 1410});
     GameObject* content = list->content->gameObject();
     auto* grid = content->AddComponent<ff::GridLayout>();
     grid->cellSize = kRowSize;

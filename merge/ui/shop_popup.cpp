@@ -79,6 +79,7 @@ void ShopItemUI::InitItem() {
       if (auto* cover = unLock.Get()) cover->SetActive(false);
       if (lv == top_ || lv == top_ + 1) Show(buyButton, false);
       if (lv == top_) Show(rvBtn, true);
+      if (ff::GameObject* why = reason.Get()) why->SetActive(lv == top_ + 1);
     } else if (auto* cover = unLock.Get()) {
       cover->SetActive(true);
     }

@@ -32,6 +32,8 @@ class ShopItemUI : public ItemUI {
   ff::Color gemColor{0.45f, 0.85f, 1, 1};
   ff::Color coinColor{1, 0.82f, 0.25f, 1};
   ff::Ref<ff::GameObject> unLock;      // the lock cover
+  // Why a row that is not locked has no button: the highest level reached is never sold.
+  ff::Ref<ff::GameObject> reason;
 
   void ApplyContent(const GameContent& content);
   void Awake() override;

@@ -107,16 +107,19 @@ TEST_F(ScreensTest, TheMergeScreenItsDragTheShopAndTheUnlockPopup) {
   {
     test::PngPixels png(shop);
     ASSERT_TRUE(png.ok());
-    EXPECT_GT(png.Count(60, 100, 400, 200, Gold), 500) << "the title";
+    // The panel starts under the status bar (the money and gems stay in sight), 100 px lower than
+    // the whole-height panel it replaced.
+    EXPECT_GT(png.Count(60, 200, 400, 300, Gold), 500) << "the title";
     // Scrolled down to level 5 (20 gems), the video row, the highest level reached and the
     // locked rows beneath.
-    EXPECT_TRUE(Near(png.At(855, 377), 0x1f, 0x9d, 0x55)) << "the top row's buy button";
-    EXPECT_GT(png.Count(280, 395, 700, 450, [](Pixel p) { return p.b > 220 && p.r < 160; }), 100)
+    EXPECT_TRUE(Near(png.At(855, 477), 0x1f, 0x9d, 0x55)) << "the top row's buy button";
+    EXPECT_GT(png.Count(280, 495, 700, 550, [](Pixel p) { return p.b > 220 && p.r < 160; }), 100)
         << "a gem price in the gems' blue";
     // No ad service in these pictures: the video button shows its locked look, not the video orange.
-    EXPECT_TRUE(Near(png.At(855, 607), 0x3e, 0x2a, 0x1c)) << "the video button, locked";
-    EXPECT_TRUE(Near(png.At(735, 1070), 0x2c, 0x35, 0x50)) << "a locked row's plate";
-    EXPECT_GT(png.Count(740, 1040, 960, 1100, Bright), 300) << "its word";
+    EXPECT_TRUE(Near(png.At(855, 707), 0x3e, 0x2a, 0x1c)) << "the video button, locked";
+    EXPECT_GT(png.Count(720, 910, 990, 970, Bright), 200) << "the highest level reached says why it has no button";
+    EXPECT_TRUE(Near(png.At(735, 1170), 0x2c, 0x35, 0x50)) << "a locked row's plate";
+    EXPECT_GT(png.Count(740, 1140, 960, 1200, Bright), 300) << "its word";
   }
   {
     test::PngPixels png(unlock);

@@ -58,6 +58,9 @@ TEST_P(ShopTable, RowsFollowTheTopLevel) {
     SCOPED_TRACE("level " + std::to_string(level));
     ASSERT_EQ(row->item->itemLv, level);
     EXPECT_EQ(row->itemNameText->text, "Ship " + std::to_string(level));
+    // The highest level reached, sold by no button, says why; no other row does.
+    ASSERT_TRUE(row->reason);
+    EXPECT_EQ(row->reason->activeSelf(), level == c.top + 1);
     const RowState* want = nullptr;
     for (const auto& r : c.rows)
       if (r.level == level) want = &r;
