@@ -39,7 +39,8 @@ using kit::kBuy;
 using kit::kGold;
 using kit::kPanel;
 using kit::kText;
-const Color kBar = Color{0.03f, 0.05f, 0.12f, 0.78f};
+// Solid: the rows coming down pass under the counters, never through them.
+const Color kBar = Color{0.03f, 0.05f, 0.12f, 1};
 const Color kDim = Color::Rgb(0xaab4c8);
 const Color kCyan = Color::Rgb(0x3fe0ff);
 const Color kQuiet = Color::Rgb(0x3a4660);

@@ -115,6 +115,17 @@ TEST_F(RushAuthoringTest, TheHudsFieldsHoldTheObjectsOfTheirNames) {
   EXPECT_GE(sparks, 1) << "the record burst's children are particle effects";
 }
 
+// The rows come down under the top bars: both are solid, so a box's number never shows through
+// the counters or the stage's title.
+TEST_F(RushAuthoringTest, TheTopBarsAreSolid) {
+  for (ff::GameObject* bar : {hud_->topUIRush.Get(), hud_->topUIStage.Get()}) {
+    ASSERT_TRUE(bar);
+    auto* image = bar->GetComponent<ff::UIImage>();
+    ASSERT_TRUE(image) << bar->name;
+    EXPECT_EQ(image->color.a, 1.f) << bar->name;
+  }
+}
+
 TEST_F(RushAuthoringTest, TheMarkersTravelIsTheBarsWidth) {
   ShowRush(true);
   Frame();
