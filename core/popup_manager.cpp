@@ -1,6 +1,7 @@
 #include "core/popup_manager.h"
 
 #include "core/game_manager.h"
+#include "core/game_settings.h"
 #include "core/popup_views.h"
 #include "platform/log.h"
 
@@ -16,7 +17,10 @@ ff::Popup* PopupManager::Open(std::string_view name) {
   // No view system means no popups were ever registered: nothing to open.
   ff::ViewSystem* views = ff::ViewSystem::current();
   ff::Popup* popup = views ? views->GetPopup(name) : nullptr;
-  if (popup) popup->Show();
+  if (popup) {
+    if (GameSettings::LargerText()) GameSettings::ApplyTextScale(popup->gameObject());
+    popup->Show();
+  }
   return popup;
 }
 
@@ -39,6 +43,7 @@ void PopupManager::OpenUnclaimedRewardPopup(int64_t reward, const char* recordKe
 void PopupManager::OpenMergeNew() { Open("NewLock"); }
 
 void PopupManager::OpenShopPopup() { Open("WeaponShop"); }
+void PopupManager::OpenSettingsPopup() { Open("Settings"); }
 
 int64_t PopupManager::RushReward(int32_t passRow) {
   const GameManager* gm = GameManager::Instance();
