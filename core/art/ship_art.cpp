@@ -33,8 +33,8 @@ struct Palette {
 };
 
 // The colour-blind-safe tiers: hulls far apart in lightness and along the blue-yellow axis
-// (vermilion, pale grey, yellow, sky blue, deep indigo), trims that never rest on red against
-// green; the crystal's sparkle and the last tier's glow stay.
+// (vermilion, pale grey, yellow, sky blue, deep indigo with a mauve trim), trims that never rest
+// on red against green; the crystal's sparkle and the last tier's glow stay.
 Palette SafePaletteOf(int tier) {
   switch (std::clamp(tier, 0, 4)) {
     case 0:
@@ -50,8 +50,8 @@ Palette SafePaletteOf(int tier) {
       return {Color::Rgb(0x56b4e9), Color::Rgb(0x0b2f6b), Color::Rgb(0x10203e), Color::Rgb(0xffffff),
               Color::Rgb(0x9ffcff), Color::Rgb(0xe8ffff), 0.25f, 0.16f};
     default:
-      return {Color::Rgb(0x2a1a5e), Color::Rgb(0xf0e442), Color::Rgb(0x120a24), Color::Rgb(0xffe6a0),
-              Color::Rgb(0xf0e442), Color::Rgb(0xfff0ff), 0.85f, 0.08f};
+      return {Color::Rgb(0x24164f), Color::Rgb(0xcc79a7), Color::Rgb(0x120a24), Color::Rgb(0xffe6a0),
+              Color::Rgb(0xcc79a7), Color::Rgb(0xfff0ff), 0.85f, 0.08f};
   }
 }
 
