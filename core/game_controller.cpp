@@ -6,6 +6,7 @@
 #include <string>
 
 #include "core/game_manager.h"
+#include "core/game_settings.h"
 #include "core/popup_manager.h"
 #include "core/save_manager.h"
 #include "core/scene_content.h"
@@ -62,6 +63,7 @@ void GameController::Awake() {
     return;
   }
   gm->LoadData();
+  GameSettings::Load();
   gm->gameCtrl = ff::Ref<GameController>(this);
   InitPlayerData();
 }
@@ -80,6 +82,10 @@ void GameController::InitPlayerData() {
 }
 
 void GameController::Start() {
+  // Every HUD is built by now; popups take the size as they open.
+  if (GameSettings::LargerText()) GameSettings::ApplyTextScale(gameObject()->world());
+  // The icons and models were painted before the saved palette was read.
+  if (GameSettings::ColourBlind()) GameSettings::Repaint();
   if (MergeBag* bag = Bag()) currentBagData = bag->LiveBag();
   GameManager* gm = GameManager::Instance();
   if (!gm) return;

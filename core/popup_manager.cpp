@@ -1,6 +1,7 @@
 #include "core/popup_manager.h"
 
 #include "core/game_manager.h"
+#include "core/game_settings.h"
 #include "core/popup_views.h"
 #include "core/ui/feedback.h"
 #include "core/ui_manager.h"
@@ -20,6 +21,7 @@ ff::Popup* PopupManager::Open(std::string_view name) {
   ff::ViewSystem* views = ff::ViewSystem::current();
   ff::Popup* popup = views ? views->GetPopup(name) : nullptr;
   if (!popup) return nullptr;
+  if (GameSettings::LargerText()) GameSettings::ApplyTextScale(popup->gameObject());
   // Every game popup sounds the same coming and going; the close sounds when it has gone.
   UI::PlaySound("Popup Open");
   popup->onHidden.push_back([] { UI::PlaySound("Popup Close"); });
@@ -74,6 +76,7 @@ void PopupManager::OpenMergeNew() {
 }
 
 void PopupManager::OpenShopPopup() { Open("WeaponShop"); }
+void PopupManager::OpenSettingsPopup() { Open("Settings"); }
 
 int64_t PopupManager::RushReward(int32_t passRow) {
   const GameManager* gm = GameManager::Instance();

@@ -33,6 +33,8 @@ class PopupManager : public Singleton<PopupManager> {
   virtual void OpenMergeNew();
   // "WeaponShop".
   void OpenShopPopup();
+  // "Settings".
+  void OpenSettingsPopup();
   // "RushFinish", after an endless run.
   void OpenRushFinishPopup(int32_t passRow);
   // "StageOver", after a stage run.

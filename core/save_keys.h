@@ -4,7 +4,7 @@
 // Game code names a key only through its entry here (tests/core/save_keys_test.cpp scans the
 // sources for literal keys); a loader takes its bounds from the entry instead of repeating them.
 //
-// The host (host/) saves two keys of its own, the player's device switches. The host includes
+// The host (host/) saves three keys of its own, the player's device switches. The host includes
 // nothing of the game, so it keeps its own constants (host/session.cpp); they are listed here too,
 // so that no game key takes their text.
 #include <array>
@@ -153,6 +153,38 @@ inline constexpr Key DeviceId{.name = "DeviceId",
                               .format = "a UUID, 8-4-4-4-12 lower-case hex digits; missing or anything else: a new "
                                         "one, saved",
                               .writer = "SaveManager"};
+// The player's settings (GameSettings). Outside the range a value reads as the default: a level
+// the player never chose is not half of one.
+inline constexpr Key MusicVolume{.name = "MusicVolume",
+                                 .intDefault = 100,
+                                 .checked = true,
+                                 .hi = 100,
+                                 .format = "the music level in percent, steps of 10; missing or outside: 100",
+                                 .writer = "GameSettings"};
+inline constexpr Key SoundVolume{.name = "SoundVolume",
+                                 .intDefault = 100,
+                                 .checked = true,
+                                 .hi = 100,
+                                 .format = "the sound level in percent, steps of 10; missing or outside: 100",
+                                 .writer = "GameSettings"};
+inline constexpr Key ColourBlind{.name = "ColourBlind",
+                                 .checked = true,
+                                 .hi = 1,
+                                 .format = "1 the colour-blind-safe palette of boxes and ships, 0 the authored one; "
+                                           "anything else: 0",
+                                 .writer = "GameSettings"};
+inline constexpr Key LargerText{.name = "LargerText",
+                                .checked = true,
+                                .hi = 1,
+                                .format = "1 the texts of the HUDs and popups one step larger, 0 plain; anything else: 0",
+                                .writer = "GameSettings"};
+// Once per installation: written as the hint moves on, never cleared.
+inline constexpr Key FirstRunHint{.name = "FirstRunHint",
+                                  .checked = true,
+                                  .hi = 2,
+                                  .format = "the first-run hint: 0 or missing it points at a pair to merge, 1 at the "
+                                            "buy button, 2 done or skipped; anything else: 2",
+                                  .writer = "FirstRunHint"};
 // The host's (see above).
 inline constexpr Key Muted{.name = "Muted",
                            .checked = true,
@@ -164,9 +196,16 @@ inline constexpr Key BatterySaver{.name = "BatterySaver",
                                   .hi = 1,
                                   .format = "1 the window's 30 fps cap, 0 none; anything else: off",
                                   .writer = "host::Session"};
+inline constexpr Key Fullscreen{.name = "Fullscreen",
+                                .checked = true,
+                                .hi = 1,
+                                .format = "1 the window covers the screen, 0 a window; anything else: off",
+                                .writer = "host::Session"};
 
 inline constexpr std::array kAll{FirstPlay, Gem,      Money, TopLv,  BuyCount, PlayerShip, GameLv, RushPlayTime,
-                                 QuitDate,  QuitTime, MergeBag, Cheap, NewLockOpen, RunReward, TopRow, DeviceId, Muted, BatterySaver};
+                                 QuitDate,  QuitTime, MergeBag, Cheap, NewLockOpen, RunReward, TopRow, DeviceId,
+                                 MusicVolume, SoundVolume, ColourBlind, LargerText, FirstRunHint, Muted, BatterySaver,
+                                 Fullscreen};
 
 // Whether the host, not the game, writes the key.
 constexpr bool HostKey(const Key& k) { return std::string_view(k.writer).starts_with("host::"); }

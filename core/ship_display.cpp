@@ -106,6 +106,16 @@ float DisplayPixelsPerUnit() {
 
 ff::Sprite GlowSprite() { return Glow(); }
 
+void Repaint(ff::GameObject* display, const Merge::InventoryData_SO* levels) {
+  if (!display || !levels) return;
+  for (size_t i = 0; i < levels->itemList.size() && i < display->ChildCount(); ++i) {
+    const Merge::ItemRef& item = levels->itemList[i].item;
+    auto* renderer = display->GetChild(i)->GetComponent<ff::MeshRenderer>();
+    if (!item || !item->shipData || !renderer) continue;
+    renderer->mesh = Merge::ShipArt::BuildMesh(item->shipData->look, static_cast<int>(i) + 1);
+  }
+}
+
 ff::GameObject* BuildDisplay(ff::World& world, const Merge::InventoryData_SO* levels) {
   world.BeginBatch();
   ff::GameObject* display = world.CreateObject("ShipRender");

@@ -32,6 +32,9 @@ inline constexpr float kTilt = 26;
 // level without a ship keeps its place with an empty model, logged). levels may be null: an
 // empty display.
 ff::GameObject* BuildDisplay(ff::World& world, const Merge::InventoryData_SO* levels);
+// Builds each model's mesh again in the palette now in force (GameSettings::ColourBlind), keeping
+// its object, scale and anchors; a model without a ship stays empty.
+void Repaint(ff::GameObject* display, const Merge::InventoryData_SO* levels);
 
 // A soft white disc fading to nothing at its rim ("fx-glow"), for glows and sparks to tint;
 // made in the current world's registry on first use.

@@ -6,6 +6,9 @@ namespace ff {
 namespace {
 AudioBackend* g_backend = nullptr;
 bool g_muted = false;
+float g_music = 1;
+float g_sound = 1;
+float Clamp01(float v) { return v > 0 ? (v < 1 ? v : 1) : 0; }  // NaN reads as 0
 struct AudioHistory {
   std::vector<std::string> names;
 };
@@ -40,9 +43,22 @@ void Audio::SetMuted(bool muted) {
   if (g_backend) g_backend->SetMuted(muted);
 }
 bool Audio::Muted() { return g_muted; }
+void Audio::SetMusicVolume(float volume) {
+  g_music = Clamp01(volume);
+  if (g_backend) g_backend->SetVolumes(g_music, g_sound);
+}
+void Audio::SetSoundVolume(float volume) {
+  g_sound = Clamp01(volume);
+  if (g_backend) g_backend->SetVolumes(g_music, g_sound);
+}
+float Audio::MusicVolume() { return g_music; }
+float Audio::SoundVolume() { return g_sound; }
 void Audio::SetBackend(AudioBackend* backend) {
   g_backend = backend;
-  if (g_backend) g_backend->SetMuted(g_muted);
+  if (g_backend) {
+    g_backend->SetVolumes(g_music, g_sound);
+    g_backend->SetMuted(g_muted);
+  }
 }
 const std::vector<std::string>& Audio::History() { return Hist(); }
 void Audio::ClearHistory() { Hist().clear(); }

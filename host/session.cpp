@@ -30,6 +30,8 @@ namespace {
 constexpr const char* kMutedKey = "Muted";
 // The player's battery saver choice (the window's 30 fps cap), written only when toggled.
 constexpr const char* kBatterySaverKey = "BatterySaver";
+// The player's fullscreen choice, written only when it changes (the game's settings, F11).
+constexpr const char* kFullscreenKey = "Fullscreen";
 
 }  // namespace
 
@@ -100,7 +102,11 @@ bool Session::Start(const Options& o, const GameSetup& setup, std::string& error
     return v == 1;
   };
   Audio::SetMuted(savedSwitch(kMutedKey));
-  batterySaver_ = o.batterySaver.value_or(savedSwitch(kBatterySaverKey));
+  // The game's settings view reads and changes these; Frame keeps what it changes.
+  App::SetBatterySaver(o.batterySaver.value_or(savedSwitch(kBatterySaverKey)));
+  App::SetFullscreen(savedSwitch(kFullscreenKey));
+  batterySaver_ = App::BatterySaver();
+  fullscreen_ = App::Fullscreen();
 
   if (o.seed) Random::Seed(*o.seed);
   if (o.now) Clock::SetStart(*o.now);
@@ -139,6 +145,7 @@ void Session::Frame(float dt) {
   world_->Frame(dt);
   ++frames_;
   if (Recording()) recorder_->FrameDone();
+  KeepSwitches();
   // The game asked to quit (a quit button, a back key): run the quit hooks now.
   if (world_->quitRequested()) Quit();
 }
@@ -239,11 +246,24 @@ bool Session::HostKey(std::string_view key) {
 }
 
 void Session::ToggleBatterySaver() {
-  batterySaver_ = !batterySaver_;
-  Log::Info(batterySaver_ ? "battery saver on: 30 fps at most" : "battery saver off");
-  Notice(batterySaver_ ? "Battery saver on: 30 fps" : "Battery saver off");
-  Prefs().SetInt(kBatterySaverKey, batterySaver_ ? 1 : 0);
-  Prefs().Save();
+  App::SetBatterySaver(!App::BatterySaver());
+  KeepSwitches();
+}
+
+void Session::KeepSwitches() {
+  if (App::BatterySaver() != batterySaver_) {
+    batterySaver_ = App::BatterySaver();
+    Log::Info(batterySaver_ ? "battery saver on: 30 fps at most" : "battery saver off");
+    Notice(batterySaver_ ? "Battery saver on: 30 fps" : "Battery saver off");
+    Prefs().SetInt(kBatterySaverKey, batterySaver_ ? 1 : 0);
+    Prefs().Save();
+  }
+  if (App::Fullscreen() != fullscreen_) {
+    fullscreen_ = App::Fullscreen();
+    Log::Info(fullscreen_ ? "fullscreen on" : "fullscreen off");
+    Prefs().SetInt(kFullscreenKey, fullscreen_ ? 1 : 0);
+    Prefs().Save();
+  }
 }
 
 void Session::ToggleMute() {

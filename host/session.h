@@ -9,6 +9,7 @@
 
 #include "host/data_lock.h"
 #include "host/options.h"
+#include "platform/app.h"
 #include "platform/math.h"
 #include "platform/scene.h"
 
@@ -94,10 +95,14 @@ class Session {
   bool HostKey(std::string_view canonicalKey);
   void ToggleMute();
   // 30 fps at most in the window: saved when toggled; --battery-saver overrides it for a run.
-  bool BatterySaver() const { return batterySaver_; }
+  // The switch is App::BatterySaver(), which the game's settings change too.
+  bool BatterySaver() const { return App::BatterySaver(); }
   void ToggleBatterySaver();
   // A toast over the game (none without a view system).
   static void Notice(const char* text);
+  // Saves the device switches (App::BatterySaver, App::Fullscreen) that changed since last
+  // kept, whoever changed them; every frame does.
+  void KeepSwitches();
 
   // Every saved key and value as one JSON object on one line.
   std::string PrefsJson() const;
@@ -117,7 +122,8 @@ class Session {
   bool restarting_ = false;
   bool quitDone_ = false;
   bool prefsOpen_ = false;
-  bool batterySaver_ = false;
+  bool batterySaver_ = false;  // the switches as last kept
+  bool fullscreen_ = false;
   bool folderInUse_ = false;
 };
 

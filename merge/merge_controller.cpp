@@ -8,6 +8,7 @@
 #include "core/game_content.h"
 #include "merge/inventory_manager.h"
 #include "merge/merge_manager.h"
+#include "merge/ui/first_run_hint.h"
 #include "merge/ui/merge_ui.h"
 #include "platform/log.h"
 
@@ -140,6 +141,7 @@ bool MergeController::BuyItem(int32_t lv) {
     if (gm) gm->PlaySound("Buy");
     GameManager::Money -= price;
     table->BuySuccess(lv - 1);
+    UI::FirstRunHint::Bought();
     SaveData();
     CheckNormalCell();
   }
@@ -207,6 +209,7 @@ void MergeController::MergeItem(int32_t lv) {
     if (auto* popups = PopupManager::Instance()) popups->OpenMergeNew();
   }
   if (auto* gm = GameManager::Instance()) gm->PlaySound("Merge Done");
+  UI::FirstRunHint::Merged();
   SaveData();
 }
 

@@ -23,4 +23,15 @@ void SetDebug(bool on);
 bool Headless();
 void SetHeadless(bool on);
 
+// The player's device switches. Unlike the values above they change while the game runs: the
+// game's settings view sets them, the host reads them every frame, applies them and keeps them in
+// the save (host keys "BatterySaver" and "Fullscreen"); the host sets them at start-up from the
+// save or the command line.
+/// At most 30 frames a second in the window; false until set.
+bool BatterySaver();
+void SetBatterySaver(bool on);
+/// The window covers the screen; false until set. Without a window nothing applies it.
+bool Fullscreen();
+void SetFullscreen(bool on);
+
 }  // namespace ff::App

@@ -16,6 +16,12 @@ class AudioBackend {
   virtual void Play(std::string_view name, bool loop) = 0;
   virtual void StopAll() = 0;
   virtual void SetMuted(bool muted) = 0;
+  /// The player's levels, 0..1 each: music for looping sounds, sound for the rest. Mute stays
+  /// on top of them. A backend without levels of its own ignores them.
+  virtual void SetVolumes(float music, float sound) {
+    (void)music;
+    (void)sound;
+  }
 };
 
 class Audio {
@@ -31,8 +37,14 @@ class Audio {
   /// Passed on to the backend (and to one plugged in later); not saved here.
   static void SetMuted(bool muted);
   static bool Muted();
+  /// The player's levels, clamped to 0..1 (1 until set), passed on to the backend (and to one
+  /// plugged in later); not saved here. Music is the looping sounds, sound the rest.
+  static void SetMusicVolume(float volume);
+  static void SetSoundVolume(float volume);
+  static float MusicVolume();
+  static float SoundVolume();
   /// Not owned: backend must outlive its use, until SetBackend(nullptr). It is told the
-  /// current mute state at once.
+  /// current mute state and levels at once.
   static void SetBackend(AudioBackend* backend);
   /// The names the current world played since its last ClearHistory, oldest first, at most the
   /// last 256, for tests (outside any world: one detached history). The backend and the mute

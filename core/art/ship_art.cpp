@@ -4,6 +4,7 @@
 #include <cmath>
 #include <string>
 
+#include "core/game_settings.h"
 #include "platform/draw.h"
 #include "platform/log.h"
 
@@ -31,7 +32,31 @@ struct Palette {
   float sparkle = 0;       // facet to facet brightness spread (crystal)
 };
 
+// The colour-blind-safe tiers: hulls far apart in lightness and along the blue-yellow axis
+// (vermilion, pale grey, yellow, sky blue, deep indigo with a mauve trim), trims that never rest
+// on red against green; the crystal's sparkle and the last tier's glow stay.
+Palette SafePaletteOf(int tier) {
+  switch (std::clamp(tier, 0, 4)) {
+    case 0:
+      return {Color::Rgb(0xd55e00), Color::Rgb(0x3a1a00), Color::Rgb(0x2a1c14), Color::Rgb(0x8fdcff),
+              Color::Rgb(0xffa040), Color::Rgb(0xffd27a), 0, 0};
+    case 1:
+      return {Color::Rgb(0xdfe3ea), Color::Rgb(0x0072b2), Color::Rgb(0x262c38), Color::Rgb(0x8ee8ff),
+              Color::Rgb(0x56c8ff), Color::Rgb(0xbff0ff), 0, 0};
+    case 2:
+      return {Color::Rgb(0xf0e442), Color::Rgb(0x2a2010), Color::Rgb(0x3a2210), Color::Rgb(0xa8f4ff),
+              Color::Rgb(0xfff07a), Color::Rgb(0xfff4c0), 0, 0};
+    case 3:
+      return {Color::Rgb(0x56b4e9), Color::Rgb(0x0b2f6b), Color::Rgb(0x10203e), Color::Rgb(0xffffff),
+              Color::Rgb(0x9ffcff), Color::Rgb(0xe8ffff), 0.25f, 0.16f};
+    default:
+      return {Color::Rgb(0x24164f), Color::Rgb(0xcc79a7), Color::Rgb(0x120a24), Color::Rgb(0xffe6a0),
+              Color::Rgb(0xcc79a7), Color::Rgb(0xfff0ff), 0.85f, 0.08f};
+  }
+}
+
 Palette PaletteOf(int tier) {
+  if (Script::GameSettings::ColourBlind()) return SafePaletteOf(tier);
   switch (std::clamp(tier, 0, 4)) {
     case 0:  // bronze
       return {Color::Rgb(0xc07a3e), Color::Rgb(0x5a3418), Color::Rgb(0x2a1c14), Color::Rgb(0x8fdcff),

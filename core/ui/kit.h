@@ -15,7 +15,8 @@ class Button;
 
 namespace Script::UI::kit {
 
-// A generated picture of the screen's small shapes ("ui-disc", "ui-ring"), made on first use.
+// A generated picture of the screen's small shapes ("ui-disc", "ui-ring", "ui-gear", "ui-hand": a
+// hand pointing up, its fingertip at the top centre), made on first use.
 ff::Sprite UiSprite(std::string_view name);
 
 inline const ff::Color kPanel = ff::Color::Rgb(0x16213a);  // popup panels

@@ -4,6 +4,7 @@
 #include <SDL_mixer.h>
 
 #include <algorithm>
+#include <cmath>
 
 #include "host/synth.h"
 #include "platform/log.h"
@@ -83,7 +84,21 @@ void MixerAudio::StopAll() {
 
 void MixerAudio::SetMuted(bool muted) {
   muted_ = muted;
-  if (open_) Mix_Volume(-1, muted ? 0 : MIX_MAX_VOLUME);
+  ApplyVolumes();
+}
+
+void MixerAudio::SetVolumes(float music, float sound) {
+  music_ = music;
+  sound_ = sound;
+  ApplyVolumes();
+}
+
+// Channel levels, not chunk levels: a sound already playing follows the slider at once.
+void MixerAudio::ApplyVolumes() {
+  if (!open_) return;
+  auto level = [this](float v) { return muted_ ? 0 : static_cast<int>(std::lround(v * MIX_MAX_VOLUME)); };
+  Mix_Volume(-1, level(sound_));
+  Mix_Volume(kLoopChannel, level(music_));
 }
 
 void MixerAudio::Pause(bool paused) {

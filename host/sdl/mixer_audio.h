@@ -26,6 +26,7 @@ class MixerAudio : public AudioBackend {
   void Play(std::string_view name, bool loop) override;
   void StopAll() override;
   void SetMuted(bool muted) override;
+  void SetVolumes(float music, float sound) override;
   // While the window has no focus.
   void Pause(bool paused);
 
@@ -40,6 +41,9 @@ class MixerAudio : public AudioBackend {
   std::vector<std::string> unknownLogged_;
   bool open_ = false;
   bool muted_ = false;
+  float music_ = 1;  // the looping channel's level
+  float sound_ = 1;  // every other channel's
+  void ApplyVolumes();
 };
 
 }  // namespace ff::host

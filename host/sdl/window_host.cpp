@@ -218,9 +218,20 @@ void WindowHost::SetPaused(bool paused) {
 }
 
 void WindowHost::ToggleFullscreen() {
-  bool full = (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
-  if (SDL_SetWindowFullscreen(window_, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP) != 0)
+  App::SetFullscreen(!App::Fullscreen());
+  ApplyFullscreen();  // at once, as the key is pressed
+}
+
+void WindowHost::ApplyFullscreen() {
+  const bool full = (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
+  if (full == App::Fullscreen() || fullscreenFailed_ == App::Fullscreen()) return;
+  if (SDL_SetWindowFullscreen(window_, App::Fullscreen() ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) != 0) {
+    // Asked once per change: a display that refuses would refuse every frame.
+    fullscreenFailed_ = App::Fullscreen();
     Log::Error(std::string("fullscreen: ") + SDL_GetError());
+    return;
+  }
+  fullscreenFailed_.reset();
 }
 
 void WindowHost::HandleKey(const SDL_KeyboardEvent& k, bool down, Session& session) {
@@ -376,6 +387,7 @@ int WindowHost::Run(Session& session, ReplayPlayer* replay) {
     if (StopSignalled()) session.Quit();
     if (session.QuitRequested()) break;
 
+    ApplyFullscreen();
     renderer_->UpdateOutputSize();
     if (!paused_) {
       if (releaseOnResume_) {

@@ -7,6 +7,7 @@
 #include <SDL.h>
 
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "host/renderer.h"
@@ -54,7 +55,10 @@ class WindowHost {
   void HandleKey(const SDL_KeyboardEvent& k, bool down, Session& session);
   Vector2 WindowToLogical(float x, float y) const;  // window points -> logical px
   void SetPaused(bool paused);
+  // F11 and Alt+Enter: the switch (App::Fullscreen) changes, and the window with it.
   void ToggleFullscreen();
+  // The window as the switch asks, checked every frame (the game's settings change it too).
+  void ApplyFullscreen();
   bool SaveShot(Session& session, const std::string& path);
   void ReadDisplayRate();
   void FeedTap(Session& session);
@@ -68,6 +72,7 @@ class WindowHost {
   bool systemPlugged_ = false;
   DrawList list_;
   bool paused_ = false;
+  std::optional<bool> fullscreenFailed_;  // the state the display last refused
   bool focusLost_ = false, minimized_ = false;
   bool releaseOnResume_ = false;
   bool mouseHeld_ = false;

@@ -12,9 +12,11 @@
 #include "core/ui_manager.h"
 #include "crosspromo/ui_ads.h"
 #include "core/game_content.h"
+#include "merge/ui/first_run_hint.h"
 #include "merge/ui/item_container.h"
 #include "merge/ui/merge_popups.h"
 #include "merge/ui/merge_ui.h"
+#include "merge/ui/settings_popup.h"
 #include "merge/ui/ship_render_ui.h"
 #include "merge/ui/shop_popup.h"
 #include "merge/ui/trash.h"
@@ -297,11 +299,54 @@ ff::Template SignPopupTemplate() {
   });
 }
 
+ff::Template SettingsPopupTemplate() {
+  return ff::Template("Settings", [](GameObject& root) {
+    using Popup = Script::UI::Popup::SettingsPopup;
+    GameObject* panel = Panel(root, {940, 1260}, 80);
+    auto* p = root.AddComponent<Popup>();
+    Text(Box(panel, "title", {40, 30, 700, 120}), "Settings", 72, kGold, ff::HAlign::Left);
+    GameObject* close = Box(panel, "closeBtn", {780, 20, 140, 140});
+    p->closeBtn = ff::Ref<ff::Button>(MakeButton(close, kRush));
+    Label(close, "label", "X", 72);
+
+    constexpr float kTop = 190, kRowH = 170;
+    const Color kStep = Color::Rgb(0x2f5fa8);
+    auto row = [panel](std::string name, int i, const char* label) {
+      GameObject* r = Box(panel, std::move(name), {0, kTop + kRowH * static_cast<float>(i), 940, kRowH});
+      Text(Box(r, "label", {40, 15, 470, 140}), label, 52, kText, ff::HAlign::Left);
+      return r;
+    };
+    auto level = [&](std::string name, int i, const char* label, ff::Ref<ff::Button>& down, ff::Ref<ff::UIText>& value,
+                     ff::Ref<ff::Button>& up) {
+      GameObject* r = row(std::move(name), i, label);
+      GameObject* d = Box(r, "down", {520, 22, 126, 126});
+      down = ff::Ref<ff::Button>(MakeButton(d, kStep));
+      Label(d, "label", "-", 72);
+      value = ff::Ref<ff::UIText>(Text(Box(r, "value", {650, 22, 142, 126}), "100%", 50, kGold));
+      GameObject* u = Box(r, "up", {796, 22, 126, 126});
+      up = ff::Ref<ff::Button>(MakeButton(u, kStep));
+      Label(u, "label", "+", 72);
+    };
+    level("music", 0, "Music", p->musicDown, p->musicText, p->musicUp);
+    level("sound", 1, "Sound", p->soundDown, p->soundText, p->soundUp);
+    const char* const names[Popup::kSwitches] = {"batterySaver", "fullscreen", "colourBlind", "largerText"};
+    const char* const labels[Popup::kSwitches] = {"Battery saver", "Fullscreen", "Colour-blind colours",
+                                                  "Larger text"};
+    for (int i = 0; i < Popup::kSwitches; ++i) {
+      GameObject* r = row(names[i], 2 + i, labels[i]);
+      GameObject* s = Box(r, "switch", {656, 22, 266, 126});
+      p->switches[i] = ff::Ref<ff::Button>(MakeButton(s, kBuy));
+      p->switchTexts[i] = ff::Ref<ff::UIText>(Label(s, "label", "Off", 52));
+    }
+  });
+}
+
 void RegisterMergePopups(ff::ViewSystem& views) {
   views.RegisterPopup("NewLock", NewLockPopupTemplate());
   views.RegisterPopup("OfflineReward", OfflineRewardPopupTemplate());
   views.RegisterPopup("WeaponShop", ShopPopupTemplate());
   views.RegisterPopup("SignPopup", SignPopupTemplate());
+  views.RegisterPopup("Settings", SettingsPopupTemplate());
 }
 
 // ---- the HUD ----
@@ -326,7 +371,15 @@ MergeHudParts BuildMergeHud(GameObject* canvas) {
   Image(Box(top, "moneyIcon", {40, 43, 64, 64}), kGold, false)->sprite = UiSprite("ui-disc");
   hud->moneyText = ff::Ref<ff::UIText>(Text(Box(top, "moneyText", {120, 30, 420, 90}), "0", 64, kGold, ff::HAlign::Left));
   Image(Box(top, "gemIcon", {600, 43, 64, 64}), kGemBlue, false)->sprite = UiSprite("ui-disc");
-  hud->gemText = ff::Ref<ff::UIText>(Text(Box(top, "gemText", {680, 30, 360, 90}), "0", 64, kGemBlue, ff::HAlign::Left));
+  hud->gemText = ff::Ref<ff::UIText>(Text(Box(top, "gemText", {680, 30, 230, 90}), "0", 64, kGemBlue, ff::HAlign::Left));
+  // The gear, at the bar's end where neither counter reaches.
+  GameObject* gear = Box(top, "settingsBtn", {930, 12, 126, 126});
+  auto* gearButton = MakeButton(gear, Color::Rgb(0x2c3550));
+  gearButton->AddListener([] {
+    if (PopupManager* popups = PopupManager::Instance()) popups->OpenSettingsPopup();
+  });
+  Image(Box(gear, "icon", {18, 18, 90, 90}), kText, false)->sprite = UiSprite("ui-gear");
+  parts.settingsButton = gearButton;
 
   // The ship display shows through here; a finger on it turns the ship. The name and the level
   // disc under it keep to the left column, where the largest ships do not reach; the right
@@ -405,6 +458,24 @@ MergeHudParts BuildMergeHud(GameObject* canvas) {
   hud->effectTransform = ff::Ref<GameObject>(effects);
   hud->moneyPrefab = MoneyLabelTemplate();
   hud->easyBuyEffect = EasyBuyEffectTemplate();
+
+  // The first-run hint, above the HUD and under a dragged item; only its skip button catches the
+  // finger.
+  GameObject* hintRoot = Stretched(root, "firstRunHint");
+  auto* hint = hintRoot->AddComponent<FirstRunHint>();
+  GameObject* hand = Box(hintRoot, "hand", {0, 0, 130, 130});
+  Image(hand, Color::White(), false)->sprite = UiSprite("ui-hand");
+  hint->hand = ff::Ref<GameObject>(hand);
+  GameObject* bubble = Box(hintRoot, "bubble", {200, 0, 680, 126});  // moved beside the hand
+  Image(bubble, Color{0.04f, 0.06f, 0.14f, 0.9f}, false);
+  hint->words = ff::Ref<ff::UIText>(Text(Box(bubble, "words", {20, 0, 470, 126}), "", 44, kText, ff::HAlign::Left));
+  GameObject* skip = Box(bubble, "skipBtn", {500, 0, 180, 126});
+  hint->skipButton = ff::Ref<ff::Button>(MakeButton(skip, Color::Rgb(0x3a4560)));
+  Label(skip, "label", "Skip", 48);
+  hint->bubble = ff::Ref<GameObject>(bubble);
+  hint->bag = ff::Ref<ItemContainer>(bag);
+  hint->buyButton = ff::Ref<GameObject>(buy);
+  parts.hint = hint;
   parts.dragCanvas = Stretched(root, "dragCanvas");
   world.EndBatch();
   return parts;

@@ -20,14 +20,19 @@
 //                     "list" (ScrollView) > "Content" (ItemContainer of rows "Row0".., GridLayout)
 //                     "SignPopup" (SignPopup) > "panel" > "title", "claimBtn" > "label",
 //                     "rvClaim" > "label"
+//                     "Settings" (SettingsPopup) > "panel" > "title", "closeBtn" > "label",
+//                     rows "music", "sound" > "label", "down", "value", "up"; rows
+//                     "batterySaver", "fullscreen", "colourBlind", "largerText" > "label",
+//                     "switch" > "label"
 //   BuildMergeHud     "MergeUI" (View "MergeUI", MergeUI) > "topBar" > "moneyIcon", "moneyText",
-//                     "gemIcon", "gemText"; "shipTouch" (ShipRenderUI); "shipName",
+//                     "gemIcon", "gemText", "settingsBtn"; "shipTouch" (ShipRenderUI); "shipName",
 //                     "lvBadge" > "lvText"; "forceText"; "shieldText"; "bagGrid" (ItemContainer,
 //                     GridLayout; slots "Slot0".."Slot11"); "Trash" (Trash, tag "Trash") > "label";
 //                     "buyButton" > "buyButtonIcon", "buyLabel", "buyMoneyText"; "shopButton" >
 //                     "label"; "startRushStage" > "stageText"; "startRushBtn" > "label";
 //                     "UIAds" (UIAds, the house-ad panel beside the ship) > "WebView";
-//                     "effectTransform"; "dragCanvas"
+//                     "effectTransform"; "firstRunHint" (FirstRunHint) > "hand", "bubble" > "words",
+//                     "skipBtn" > "label"; "dragCanvas"
 //
 // Sizes are for the 1080x1920 portrait screen and one thumb: every control at least 126 px,
 // body text at least 42 px, level badges 32 px and up, the counters 64 px.
@@ -52,6 +57,7 @@ class UIAds;
 
 namespace Script::Merge::UI {
 
+class FirstRunHint;
 class ItemContainer;
 class MergeUI;
 class ShipRenderUI;
@@ -97,6 +103,8 @@ struct MergeHudParts {
   ShipRenderUI* shipTouch = nullptr;
   ff::GameObject* dragCanvas = nullptr;
   VexoAds::UIAds* uiads = nullptr;  // the merge manager's `uiads`
+  ff::Button* settingsButton = nullptr;  // the gear: opens "Settings"
+  FirstRunHint* hint = nullptr;
 };
 // Builds the merge HUD's view under a canvas, as one batch (the HUD wakes with every field set).
 // The shop button opens "WeaponShop"; the view shows on "StartMerge". The house-ad panel is

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "core/game_manager.h"
+#include "core/game_settings.h"
 #include "rush/course/rush_manager.h"
 
 namespace Rush {
@@ -71,7 +72,9 @@ void BlockCell::SetStrength(int32_t value) {
 }
 
 void BlockCell::StyleStrength(int32_t value) {
-  if (!mats.empty()) ApplyLook(mats[static_cast<size_t>(GetMatIndex())], value);
+  if (mats.empty()) return;
+  const bool safe = Script::GameSettings::ColourBlind() && safeMats.size() == mats.size();
+  ApplyLook((safe ? safeMats : mats)[static_cast<size_t>(GetMatIndex())], value);
 }
 
 void BlockCell::ApplyLook(const ff::MaterialPtr& mat, int32_t value) {

@@ -40,6 +40,9 @@ class BlockCell : public ff::Component {
   bool isDead = false;                      // set by the ship when its contact destroys the box
   ff::Ref<ff::ParticleEffect> boxCollidEffect;  // hidden at creation; nothing shows it
   std::vector<ff::MaterialPtr> mats;        // strength colours, rising strength; at least one
+  // The same steps in the colour-blind-safe palette, shown while GameSettings::ColourBlind();
+  // only when there are as many as mats.
+  std::vector<ff::MaterialPtr> safeMats;
   // The trigger tagged "Block" on the direct child; see the top of this file.
   ff::Ref<ff::Collider> blockCollider;
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <iterator>
 #include <string>
 
 #include "platform/draw.h"
@@ -130,14 +131,37 @@ ff::Template MakeRowTemplate() {
   return ff::Template("BlockRow", [](ff::GameObject& root) { root.AddComponent<BlockRow>(); });
 }
 
+ff::Color SafeStrengthColour(size_t i, size_t n) {
+  // Five stops of a perceptually even blue-yellow-green ramp, light to dark.
+  static const ff::Color stops[] = {ff::Color::Rgb(0xfde725), ff::Color::Rgb(0x5ec962), ff::Color::Rgb(0x21918c),
+                                    ff::Color::Rgb(0x3b528b), ff::Color::Rgb(0x440154)};
+  constexpr size_t kStops = std::size(stops);
+  if (n <= 1) return stops[0];
+  const float at = static_cast<float>(std::min(i, n - 1)) * static_cast<float>(kStops - 1) / static_cast<float>(n - 1);
+  const size_t lo = std::min(static_cast<size_t>(at), kStops - 2);
+  const float t = at - static_cast<float>(lo);
+  const ff::Color& a = stops[lo];
+  const ff::Color& b = stops[lo + 1];
+  return {a.r + (b.r - a.r) * t, a.g + (b.g - a.g) * t, a.b + (b.b - a.b) * t, 1};
+}
+
+std::vector<ff::MaterialPtr> MakeSafeStrengthMaterials(size_t n) {
+  std::vector<ff::MaterialPtr> mats;
+  for (size_t i = 0; i < n; ++i)
+    mats.push_back(std::make_shared<ff::Material>("strength-safe-" + std::to_string(i), SafeStrengthColour(i, n)));
+  return mats;
+}
+
 ff::Template MakeCellTemplate(const CellSettings& settings, std::vector<ff::MaterialPtr> mats) {
+  std::vector<ff::MaterialPtr> safe = MakeSafeStrengthMaterials(mats.size());
   const ff::TextureId boxTex = BoxTexture();
   const ff::TextureId orbTex = OrbTexture();
   const ff::TextureId barTex = BarTexture();
-  return ff::Template("BlockCell", [settings, mats, boxTex, orbTex, barTex](ff::GameObject& root) {
+  return ff::Template("BlockCell", [settings, mats, safe, boxTex, orbTex, barTex](ff::GameObject& root) {
     const float s = settings.size;
     auto* cell = root.AddComponent<BlockCell>();
     cell->mats = mats;
+    cell->safeMats = safe;
 
     ff::GameObject* box = Child(root, "Box");
     ff::GameObject* cube = Child(*box, "Cube");

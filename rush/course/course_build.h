@@ -18,12 +18,19 @@ class RushController;
 
 // One material per strength colour, rising strength, shared by every cell of a course.
 std::vector<ff::MaterialPtr> MakeStrengthMaterials(const CellSettings& cell);
+// Step i of n in the colour-blind-safe palette: from pale yellow through green and teal to deep
+// violet, each step darker than the one before, so the steps stay apart by lightness and along
+// the blue-yellow axis that the common colour blindness (red-green) keeps.
+ff::Color SafeStrengthColour(size_t i, size_t n);
+// n materials of that palette, rising strength.
+std::vector<ff::MaterialPtr> MakeSafeStrengthMaterials(size_t n);
 
 // An empty row object carrying a BlockRow.
 ff::Template MakeRowTemplate();
 // A cell: box (body and strength number), energy look (hidden), barrier holder with its pieces
 // (hidden; trigger colliders tagged "Barrier"), the trigger tagged "Block" on a direct child,
 // the crash burst. The strength text shows cell.strength, the energy text cell.energy.
+// The cell carries as many materials of the colour-blind-safe palette too.
 ff::Template MakeCellTemplate(const CellSettings& cell, std::vector<ff::MaterialPtr> mats);
 
 struct CourseParts {

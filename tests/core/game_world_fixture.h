@@ -11,6 +11,7 @@
 #include "core/content_slot.h"
 #include "core/game_content.h"
 #include "core/game_manager.h"
+#include "core/game_settings.h"
 #include "core/save_manager.h"
 #include "core/scene_content.h"
 #include "platform/app.h"
@@ -101,6 +102,7 @@ class GameWorldTest : public ::testing::Test {
   // The class-level state of a program that has just started. A rung above adds its own.
   virtual void FreshProgram() {
     GameManager::ResetForTests();
+    GameSettings::ResetForTests();
     ResetInstalledContent();
   }
 

@@ -6,6 +6,7 @@
 #include <SDL.h>
 #include <SDL_mixer.h>
 
+#include <cmath>
 #include <cstdlib>
 
 #include "host/synth.h"
@@ -57,6 +58,29 @@ TEST(MixerAudio, MuteSetBeforeTheDeviceOpensHoldsOnceItIs) {
   EXPECT_EQ(Mix_Volume(-1, -1), 0) << "sounds started while muted are silent";
   audio.SetMuted(false);
   EXPECT_EQ(Mix_Volume(-1, -1), MIX_MAX_VOLUME);
+  audio.Close();
+}
+
+// The music is the looping channel (0), the sound every other; levels set before the device opens
+// hold once it does, and mute sits on top of them.
+TEST(MixerAudio, MusicAndSoundLevelsSetTheirOwnChannels) {
+  setenv("SDL_AUDIODRIVER", "dummy", 1);
+  MixerAudio audio;
+  audio.SetVolumes(0.5f, 0.25f);
+  ASSERT_TRUE(audio.Open());
+  const int music = static_cast<int>(std::lround(0.5f * MIX_MAX_VOLUME));
+  const int sound = static_cast<int>(std::lround(0.25f * MIX_MAX_VOLUME));
+  EXPECT_EQ(Mix_Volume(0, -1), music);
+  EXPECT_EQ(Mix_Volume(1, -1), sound);
+  EXPECT_EQ(Mix_Volume(15, -1), sound);
+  audio.SetMuted(true);
+  EXPECT_EQ(Mix_Volume(0, -1), 0);
+  EXPECT_EQ(Mix_Volume(1, -1), 0);
+  audio.SetVolumes(1, 0);
+  EXPECT_EQ(Mix_Volume(0, -1), 0) << "still muted";
+  audio.SetMuted(false);
+  EXPECT_EQ(Mix_Volume(0, -1), MIX_MAX_VOLUME);
+  EXPECT_EQ(Mix_Volume(1, -1), 0);
   audio.Close();
 }
 

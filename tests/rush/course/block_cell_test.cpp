@@ -5,6 +5,7 @@
 #include <ostream>
 #include <vector>
 
+#include "core/game_settings.h"
 #include "tests/rush/course/course_fixture.h"
 
 namespace fftest {
@@ -42,6 +43,36 @@ TEST_F(BlockCellTest, ColourStepsAreFiveTimesTheShipsForce) {
     cell->SetStrength(c.strength);
     EXPECT_EQ(cell->GetMatIndex(), c.colour) << "strength " << c.strength;
     EXPECT_EQ(MaterialOf(cell), mats_[static_cast<size_t>(c.colour)]) << "strength " << c.strength;
+  }
+}
+
+// The colour-blind-safe palette: the same steps, other colours, on the next write after the
+// switch; and back again.
+TEST_F(BlockCellTest, TheColourBlindPaletteShowsTheSameStepInItsOwnColours) {
+  MakeGameManager(2);  // force 10
+  BlockCell* cell = MakeCell();
+  ASSERT_EQ(cell->safeMats.size(), cell->mats.size());
+  for (const auto& c : std::vector<ColourCase>{{0, 0}, {50, 1}, {100, 2}, {5000, 3}}) {
+    Script::GameSettings::SetColourBlind(true);
+    cell->SetStrength(c.strength);
+    const auto at = static_cast<size_t>(c.colour);
+    EXPECT_EQ(MaterialOf(cell), cell->safeMats[at]) << "strength " << c.strength;
+    EXPECT_EQ(MaterialOf(cell)->color, SafeStrengthColour(at, cell->mats.size())) << "strength " << c.strength;
+    EXPECT_NE(MaterialOf(cell)->color, mats_[at]->color) << "strength " << c.strength;
+    Script::GameSettings::SetColourBlind(false);
+    cell->SetStrength(c.strength);
+    EXPECT_EQ(MaterialOf(cell), mats_[at]) << "strength " << c.strength;
+  }
+}
+
+// Each step of the safe palette is darker than the one before, by enough to tell without hue.
+TEST_F(BlockCellTest, TheSafePalettesStepsFallInLightness) {
+  auto lightness = [](ff::Color c) { return 0.2126f * c.r + 0.7152f * c.g + 0.0722f * c.b; };
+  for (size_t n : {2u, 4u, 5u, 7u}) {
+    EXPECT_EQ(MakeSafeStrengthMaterials(n).size(), n);
+    for (size_t i = 1; i < n; ++i)
+      EXPECT_LT(lightness(SafeStrengthColour(i, n)), lightness(SafeStrengthColour(i - 1, n)) - 0.08f)
+          << "step " << i << " of " << n;
   }
 }
 
