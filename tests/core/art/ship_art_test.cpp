@@ -78,12 +78,14 @@ std::vector<SheetCell> SheetLayout(size_t count) {
 
 // Paints the sheet through the host's own software renderer: the icons as the bag draws them
 // (textures from the registry), the models through a world camera and the engine's mesh path.
-bool PaintSheet(const std::vector<Level>& levels, const std::string& path) {
+bool PaintSheet(const std::vector<Level>& levels, const Script::Merge::AllItem& all, const std::string& path) {
   ff::host::Fonts fonts;
   fonts.Open();
   ff::host::OffscreenTarget target(fonts);
   if (!target.ok()) return false;
   ff::World world;
+  // The icons live in the world that paints them, as the game's session paints them into its own.
+  if (ShipArt::RegisterIcons(all) != static_cast<int>(levels.size())) return false;
   ff::GameObject* camGo = world.CreateObject("Main Camera");
   camGo->transform.localPosition = {0, 0, -50};
   auto* cam = camGo->AddComponent<ff::Camera>();
@@ -483,7 +485,7 @@ TEST_F(ShipArtTest, SheetShowsEveryLevelsIconAndModel) {
   // FF_WRITE_ART_SHEET=docs/ships.png writes the sheet where it is kept.
   std::string path = dir.File("ships.png");
   if (const char* want = std::getenv("FF_WRITE_ART_SHEET"); want && *want) path = want;
-  ASSERT_TRUE(PaintSheet(levels, path));
+  ASSERT_TRUE(PaintSheet(levels, *content.allItem, path));
   SDL_Surface* raw = IMG_Load(path.c_str());
   ASSERT_TRUE(raw) << IMG_GetError();
   SDL_Surface* s = SDL_ConvertSurfaceFormat(raw, SDL_PIXELFORMAT_RGBA32, 0);
@@ -501,8 +503,20 @@ TEST_F(ShipArtTest, SheetShowsEveryLevelsIconAndModel) {
       }
     return n;
   };
+  auto white = [s](int x0, int y0, int x1, int y1) {
+    int n = 0;
+    for (int y = y0; y < y1; ++y)
+      for (int x = x0; x < x1; ++x) {
+        const uint8_t* p = static_cast<const uint8_t*>(s->pixels) + y * s->pitch + x * 4;
+        n += std::min({p[0], p[1], p[2]}) > 235;
+      }
+    return n;
+  };
   for (const SheetCell& c : SheetLayout(levels.size())) {
     EXPECT_GT(lit(c.icon.x, c.icon.y, c.icon.x + c.icon.w, c.icon.y + c.icon.h), 1500) << "icon " << c.index + 1;
+    // The ship's picture, not a blank: a missing texture paints the whole cell white.
+    EXPECT_LT(white(c.icon.x, c.icon.y, c.icon.x + c.icon.w, c.icon.y + c.icon.h), c.icon.w * c.icon.h / 4)
+        << "icon " << c.index + 1;
     EXPECT_GT(lit(c.model.x, c.model.y, c.model.x + c.model.w, c.model.y + c.model.h), 1500) << "model " << c.index + 1;
   }
   SDL_FreeSurface(s);
