@@ -437,10 +437,19 @@ MergeHudParts BuildMergeHud(GameObject* canvas) {
   const float rushY = rowY + 240 + 20;
   GameObject* stage = Box(root, "startRushStage", {40, rushY, 485, 136});
   hud->startRushStage = ff::Ref<ff::Button>(MakeButton(stage, kRush));
-  hud->stageText = ff::Ref<ff::UIText>(Label(stage, "stageText", "Start Game Lv1", 50));
   GameObject* endless = Box(root, "startRushBtn", {555, rushY, 485, 136});
   hud->startRushBtn = ff::Ref<ff::Button>(MakeButton(endless, kRush));
-  Label(endless, "label", "Endless Rush", 50);
+  // Each names its run above the ship that will fly it: the picture at the left, its power under
+  // the name.
+  GameObject* runs[2] = {stage, endless};
+  for (int i = 0; i < 2; ++i) {
+    auto* icon = Image(Box(runs[i], "flyIcon", {12, 16, 104, 104}), Color::White(), false);
+    icon->preserveAspect = true;
+    hud->flyIcon[i] = ff::Ref<ff::UIImage>(icon);
+    hud->flyPower[i] = ff::Ref<ff::UIText>(Text(Box(runs[i], "flyPower", {120, 80, 350, 48}), "", 42, kGold));
+  }
+  hud->stageText = ff::Ref<ff::UIText>(Text(Box(stage, "stageText", {120, 8, 350, 72}), "Start Game Lv1", 48));
+  Text(Box(endless, "label", {120, 8, 350, 72}), "Endless Rush", 48);
 
   // The house-ad panel; its picture marks the rectangle until the panel sets up its web view.
   GameObject* ads = Box(root, "UIAds", kAdPanel);

@@ -131,12 +131,26 @@ void MergeUI::UpdateUI() {
     SetText(shieldText.Get(), "Shield: ", ship->shield);
     SetText(shipName.Get(), ship->name);
     SetText(lvText.Get(), {}, ship->shipLv);
+    ShowFlyingShip(*gm, *ship);
   }
   SetText(moneyText.Get(), GameManager::NumFormat(GameManager::Money));
   SetText(gemText.Get(), {}, GameManager::Gem);
   // A sale that empties the bag, or money that comes back, turns the free ship on or off.
   const MergeController* mc = MergeController::Instance();
   if (mc && mc->FreeShipOffered() != freeShipShown_) UpdateNormalCellUI();
+}
+
+void MergeUI::ShowFlyingShip(const GameManager& gm, const Ship_SO& ship) {
+  if (ship.shipLv == flyShown_) return;
+  flyShown_ = ship.shipLv;
+  const InventoryData_SO* table = gm.allCellType ? gm.allCellType.get() : nullptr;
+  const ItemRef item = table && ship.shipLv >= 1 && static_cast<size_t>(ship.shipLv) <= table->itemList.size()
+                           ? table->itemList[static_cast<size_t>(ship.shipLv - 1)].item
+                           : nullptr;
+  for (int i = 0; i < 2; ++i) {
+    if (auto* icon = flyIcon[i].Get(); icon && item) icon->sprite = ff::TextureRegistry::Instance().SpriteOf(item->icon);
+    SetText(flyPower[i].Get(), "Power ", ship.force);
+  }
 }
 
 void MergeUI::UpdateNormalCellUI() {

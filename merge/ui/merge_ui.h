@@ -14,8 +14,13 @@
 #include "platform/scene.h"
 #include "platform/ui.h"
 
+namespace Script {
+class GameManager;
+}
+
 namespace Script::Merge {
 struct GameContent;
+class Ship_SO;
 }
 
 namespace Script::Merge::UI {
@@ -34,6 +39,10 @@ class MergeUI : public ff::Component, public ModeHud {
   ff::Ref<ff::Button> startRushStage;  // a stage run
   ff::Ref<ff::UIText> stageText;       // "Start Game Lv" and the stage number
   ff::Ref<ff::Button> startRushBtn;    // an endless run
+  // The ship that will fly, on both run buttons: its picture and its power (a merge switches
+  // the ship, even to a weaker one, so the buttons say which one goes).
+  ff::Ref<ff::UIImage> flyIcon[2];     // stage, endless
+  ff::Ref<ff::UIText> flyPower[2];
   ff::Ref<ff::Button> buyButton;
   ff::Ref<ff::UIImage> buyButtonIcon;  // the normal cell's picture
   ff::Ref<ff::UIText> buyMoneyText;    // the normal cell's price
@@ -89,7 +98,9 @@ class MergeUI : public ff::Component, public ModeHud {
   void StartRush(bool stage);
   void ReclaimEffects();
   ContentIntake<GameContent> content_;
+  void ShowFlyingShip(const ::Script::GameManager& gm, const Ship_SO& ship);
   bool freeShipShown_ = false;  // the buy button reads kFreeShipText
+  int32_t flyShown_ = -1;       // the ship level the run buttons show
 };
 
 // On the text child of a money label: its clip's end hands the label back to the pool.

@@ -42,6 +42,25 @@ TEST_F(HudTest, ShowsMoneyGemsAndThePlayersShip) {
   EXPECT_EQ(TextOf(Find("moneyText")), "51");
 }
 
+// Both run buttons show the ship that will fly, and follow it when it changes: a merge or a tap
+// can switch to a weaker one, and the buttons say so before the run.
+TEST_F(HudTest, TheRunButtonsShowTheShipThatWillFly) {
+  SaveManager::Save(4, "PlayerShip");
+  BuildScreen();
+  ui_->UpdateUI();
+  for (const char* button : {"startRushStage", "startRushBtn"}) {
+    SCOPED_TRACE(button);
+    EXPECT_EQ(TextOf(world_->FindObject(std::string(button) + "/flyPower")), "Power 20");
+    auto* icon = world_->FindObject(std::string(button) + "/flyIcon")->GetComponent<ff::UIImage>();
+    EXPECT_EQ(icon->sprite, ff::TextureRegistry::Instance().SpriteOf(gm_->allCellType->itemList[3].item->icon));
+  }
+  SaveManager::Save(2, "PlayerShip");
+  ui_->UpdateUI();
+  EXPECT_EQ(TextOf(world_->FindObject("startRushBtn/flyPower")), "Power 10");
+  EXPECT_EQ(world_->FindObject("startRushStage/flyIcon")->GetComponent<ff::UIImage>()->sprite,
+            ff::TextureRegistry::Instance().SpriteOf(gm_->allCellType->itemList[1].item->icon));
+}
+
 TEST_F(HudTest, ShowingItPutsTheMergeModeInForceAndNamesTheStage) {
   SaveManager::Save(3, "GameLv");
   BuildScreen();
