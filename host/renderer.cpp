@@ -550,6 +550,9 @@ void Renderer::PaintTurnedQuad(const Tex& tex, const SDL_Rect& src, Vector2 c, f
     };
     slab(lx, cs, hw + 0.5f);
     slab(ly, -sn, hh + 0.5f);
+    // A row the quad does not reach: its interval is empty, and its ends may lie anywhere (far
+    // past the row for a thin quad nearly along it), so nothing below may be worked out from them.
+    if (!(from < to)) continue;
     const int xa = std::max(0, static_cast<int>(std::floor(from)));
     const int xb = std::min(bw, static_cast<int>(std::ceil(to)) + 1);
     lx += cs * static_cast<float>(xa);

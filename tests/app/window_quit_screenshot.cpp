@@ -40,7 +40,10 @@ TEST(WindowQuitScreenshot, SigtermAndSigintQuitTheWindowInOrderWithinASecond) {
     ASSERT_TRUE(window.started());
     // Its frame loop is running once it has said how it paces its frames.
     ASSERT_TRUE(window.WaitForErr("frame pacing at", 30)) << what << "\n" << window.Err();
-    std::this_thread::sleep_for(std::chrono::seconds(3));  // past the loading screen
+    // Past the loading screen: its hand-over shows the banner ("Show Ad Bn"); a slow (sanitized,
+    // busy) machine takes longer than a fixed wait would allow.
+    ASSERT_TRUE(window.WaitForErr("\"name\":\"Show Ad Bn\"", 60)) << what << "\n" << window.Err();
+    std::this_thread::sleep_for(std::chrono::seconds(1));
     int pid = 0;
     std::ifstream(pidFile) >> pid;
     ASSERT_GT(pid, 0) << what;
