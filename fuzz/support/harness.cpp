@@ -289,6 +289,11 @@ std::vector<SavedValue> OrdinarySave() {
       {&keys::NewLockOpen, "0"},
       {&keys::RunReward, "0"},
       {&keys::DeviceId, "0b7e3c1a-5d2f-4e8b-9a6c-3f1d2e4b5a69"},
+      {&keys::MusicVolume, "80"},
+      {&keys::SoundVolume, "100"},
+      {&keys::ColourBlind, "0"},
+      {&keys::LargerText, "0"},
+      {&keys::FirstRunHint, "2"},  // a returning player: the hint is done
   };
   // A key the game saves gets an ordinary value here, so that every target's save holds it.
   for (const keys::Key& k : keys::kAll) {
