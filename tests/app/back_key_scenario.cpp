@@ -21,12 +21,7 @@ int64_t RunReward(int64_t rows) { return static_cast<int64_t>(static_cast<float>
 // A returning player flying the top ship, so a run lasts while it is paused and resumed; the
 // bag is the starting one (50 a payout).
 void WriteStrongShip(const test::TempDir& dir) {
-  test::WriteSave(dir, {{"FirstPlay", 1},
-                        {"Money", std::string("200")},
-                        {"TopLv", 13},
-                        {"PlayerShip", 14},
-                        {"GameLv", 1},
-                        {"MergeBag", std::string(test::kStartingBag)}});
+  test::WriteTopShipAtStageOne(dir, "200");
 }
 
 std::string Bytes(const std::string& path) {

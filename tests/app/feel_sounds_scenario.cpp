@@ -91,12 +91,7 @@ TEST(FeelSoundsScenario, ALostRunExplodesTheShipThenSoundsTheLossAndTheMergeMusi
 
 TEST(FeelSoundsScenario, AClearedStageSoundsTheWinAndTheShipDoesNotExplode) {
   test::TempDir dir;
-  test::WriteSave(dir, {{"FirstPlay", 1},
-                        {"Money", std::string("1000")},
-                        {"TopLv", 13},
-                        {"PlayerShip", 14},
-                        {"GameLv", 1},
-                        {"MergeBag", std::string(test::kStartingBag)}});
+  test::WriteTopShipAtStageOne(dir);
   auto r = test::RunGame(dir, "until MergeUI 4\ntap startRushStage\nuntil RushUI 2\nuntil claimBtn 240\nsounds\n");
   ASSERT_EQ(r.exitCode, 0) << r.err;
   Lines out = r.OutLines();

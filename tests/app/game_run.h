@@ -67,4 +67,15 @@ inline int Count(const std::vector<std::string>& names, std::string_view name) {
 // The merge bag a new player starts with, as the save writes it.
 inline constexpr const char* kStartingBag = "1,1,0,0,0,0,0,0,0,0,0,0,";
 
+// A returning player at stage 1 flying the top level's ship with the starting bag: strong
+// enough to clear the stage, and the bag keeps a run's reward easy to work out.
+inline void WriteTopShipAtStageOne(const TempDir& dir, const std::string& money = "1000") {
+  WriteSave(dir, {{"FirstPlay", 1},
+                  {"Money", money},
+                  {"TopLv", 13},
+                  {"PlayerShip", 14},
+                  {"GameLv", 1},
+                  {"MergeBag", std::string(kStartingBag)}});
+}
+
 }  // namespace ff::test

@@ -83,12 +83,7 @@ TEST(RewardKillScenario, AnUnlockPopupKilledOnScreenIsOfferedAgainUntilClaimedAn
 TEST(RewardKillScenario, AClearedStagesRewardKilledOnScreenIsOfferedAgainUntilClaimedAndPaysOnce) {
   test::TempDir dir;
   // A ship strong enough to clear stage 1 (tests/app/rush_scenario.cpp).
-  test::WriteSave(dir, {{"FirstPlay", 1},
-                        {"Money", std::string("1000")},
-                        {"TopLv", 13},
-                        {"PlayerShip", 14},
-                        {"GameLv", 1},
-                        {"MergeBag", std::string(test::kStartingBag)}});
+  test::WriteTopShipAtStageOne(dir);
   auto run = PlayThenKill(dir,
                           std::string("until MergeUI 4\ntap startRushStage\nuntil claimBtn 240\n"
                                       "text StageOver/panel/textUI\nprefs\n") +
@@ -137,12 +132,7 @@ TEST(RewardKillScenario, AClearedStagesRewardKilledOnScreenIsOfferedAgainUntilCl
 // Leaving a cleared stage's popup without its money takes the offer away.
 TEST(RewardKillScenario, AStageRewardLeftBehindIsNotOfferedAgain) {
   test::TempDir dir;
-  test::WriteSave(dir, {{"FirstPlay", 1},
-                        {"Money", std::string("1000")},
-                        {"TopLv", 13},
-                        {"PlayerShip", 14},
-                        {"GameLv", 1},
-                        {"MergeBag", std::string(test::kStartingBag)}});
+  test::WriteTopShipAtStageOne(dir);
   auto run = test::RunGame(dir,
                            "until MergeUI 4\ntap startRushStage\nuntil claimBtn 240\nseconds 1\ntap backButton\n"
                            "until MergeUI 5\nprefs\nquit\n");

@@ -21,12 +21,7 @@ TEST(RushScenario, AStrongShipClearsStageOneAndTheNextStageIsTwo) {
   test::TempDir dir;
   // A returning player at stage 1 whose ship is the top level; the bag is the starting one, so
   // the reward is easy to work out.
-  test::WriteSave(dir, {{"FirstPlay", 1},
-                        {"Money", std::string("1000")},
-                        {"TopLv", 13},
-                        {"PlayerShip", 14},
-                        {"GameLv", 1},
-                        {"MergeBag", std::string(test::kStartingBag)}});
+  test::WriteTopShipAtStageOne(dir);
   auto r = test::RunGame(dir,
                          "until MergeUI 4\ntext stageText\ntap startRushStage\nuntil RushUI 2\nseconds 0.7\n"
                          "text stageText\ntext ShieldTip\n"
