@@ -36,11 +36,6 @@ using Clock = std::chrono::steady_clock;
 
 namespace {
 
-// A stream that drops what the headless host would print (the bot reads the scene itself).
-class NullBuffer : public std::streambuf {
- protected:
-  int overflow(int c) override { return c; }
-};
 
 ff::DateTime DefaultStart() { return *ff::DateTime::Make(2026, 12, 20, 10, 0, 0); }
 
@@ -66,6 +61,16 @@ Sample Observe(double hours, double played, int32_t runs, int32_t lastRows, int6
 }  // namespace
 
 // One frame of play: the bot's finger for it fed through the headless host, the frame timed.
+std::ostream& Quiet() {
+  // Drops what the headless host would print: the bot reads the scene itself.
+  struct NullBuffer : std::streambuf {
+    int overflow(int c) override { return c; }
+  };
+  static NullBuffer buffer;
+  static std::ostream stream(&buffer);
+  return stream;
+}
+
 void StepFrame(Bot& bot, ff::World& world, ff::host::HeadlessHost& host, double t, double frameTime, Speed* speed) {
   const auto* ui = Script::UIManager::Instance();
   const bool rush = ui && ui->currentType == Script::UIType::rush;
@@ -100,8 +105,6 @@ bool Simulate(const SimConfig& config, const ff::host::GameSetup& setup, SimResu
   fs::remove_all(config.dataDir, ec);
   fs::create_directories(config.dataDir, ec);
 
-  NullBuffer nullBuffer;
-  std::ostream quiet(&nullBuffer);
   const ff::DateTime start = config.base.now.value_or(DefaultStart());
   int64_t frame = 0;  // frames of play, all sessions
   double away = 0;    // simulated seconds away
@@ -131,7 +134,7 @@ bool Simulate(const SimConfig& config, const ff::host::GameSetup& setup, SimResu
     session->SetRecorder(&recorder);
   }
   for (;;) {
-    auto host = std::make_unique<ff::host::HeadlessHost>(*session, quiet);
+    auto host = std::make_unique<ff::host::HeadlessHost>(*session, Quiet());
     ++result->sessions;
     bot.BeginSession(session->adsMode() != "off", now());
     const double sessionEnd =

@@ -3,6 +3,7 @@
 // at the real game's frame time, as fast as the machine goes; the reports written at the end.
 #include <cstdint>
 #include <functional>
+#include <iosfwd>
 #include <string>
 
 #include "host/options.h"
@@ -26,6 +27,9 @@ struct SimConfig {
   std::function<void(double hours, const Speed&)> progress;
   std::string recordPath;  // --record: every fed event, for a replay
 };
+
+// A stream that prints nothing, for the headless hosts the bots play through.
+std::ostream& Quiet();
 
 // One frame of play: the bot's finger for this frame through the host's input feed, then the
 // frame, its real time counted in speed.

@@ -17,11 +17,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-class NullBuffer : public std::streambuf {
- protected:
-  int overflow(int c) override { return c; }
-};
-
 // A save that has played before and holds one ship of this level, flown, at this stage: what a
 // player has in hand when the stage comes up, with nothing else to do first.
 bool WriteTrialSave(const std::string& dir, int32_t stage, int32_t shipLevel, std::string* error) {
@@ -60,9 +55,7 @@ bool PlayOneRun(const SimConfig& base, const ff::host::GameSetup& setup, const B
   o.ads = profile.ads.empty() ? std::string("off") : profile.ads;
   ff::host::Session session;
   if (!session.Start(o, setup, *error)) return false;
-  NullBuffer nullBuffer;
-  std::ostream quiet(&nullBuffer);
-  ff::host::HeadlessHost host(session, quiet);
+  ff::host::HeadlessHost host(session, Quiet());
   Bot bot(profile, seed);
   bot.BeginSession(session.adsMode() != "off", 0);
   Speed speed;
