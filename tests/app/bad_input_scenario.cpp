@@ -186,7 +186,7 @@ std::vector<Row> Rows() {
     add(Content("NumberBeyondDouble", file, "", "{\"x\": 1e400}", file + ": not valid JSON: number overflow"));
     add(Content("UnknownField", file, "{", "{\"surplus\": 1, ", file + ": surplus: unknown field"));
   }
-  add(Content("WrongType", "levels.json", R"("force": 14)", R"("force": "strong")",
+  add(Content("WrongType", "levels.json", R"("force": 15)", R"("force": "strong")",
               "levels.json: levels[1].ship.force: expected an integer, got a text"));
   add(Content("MissingField", "levels.json", R"("icon": "ship-02",)", "", "levels.json: levels[1].icon: missing"));
   add(Content("OutOfRange", "economy.json", R"("interval": 5.0)", R"("interval": 0)",

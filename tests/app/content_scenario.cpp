@@ -53,7 +53,7 @@ struct Breakage {
 
 TEST(ContentScenario, BrokenCopiesAreRefusedNamingFileAndField) {
   const Breakage cases[] = {
-      {"levels.json", R"("force": 14)", R"("force": "strong")", "levels.json: levels[1].ship.force"},
+      {"levels.json", R"("force": 15)", R"("force": "strong")", "levels.json: levels[1].ship.force"},
       {"economy.json", R"("interval": 5.0)", R"("interval": 5.0, "intervall": 4)", "economy.json: intervall"},
       {"bags.json", R"("columns": 4)", R"("columns": 0)", "bags.json: mergeBag.columns"},
       {"scene.json", R"("loadTime": 2.0)", R"("loadTime": 0)", "scene.json: SceneController.loadTime"},

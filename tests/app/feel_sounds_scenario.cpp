@@ -92,7 +92,8 @@ TEST(FeelSoundsScenario, ALostRunExplodesTheShipThenSoundsTheLossAndTheMergeMusi
 TEST(FeelSoundsScenario, AClearedStageSoundsTheWinAndTheShipDoesNotExplode) {
   test::TempDir dir;
   test::WriteTopShipAtStageOne(dir);
-  auto r = test::RunGame(dir, "until MergeUI 4\ntap startRushStage\nuntil RushUI 2\nuntil claimBtn 240\nsounds\n");
+  auto r = test::RunGame(dir, "until MergeUI 4\ntap startRushStage\nuntil RushUI 2\nuntil claimBtn 240\nsounds\n",
+                         test::kNow, test::SureWinCourse(dir));
   ASSERT_EQ(r.exitCode, 0) << r.err;
   Lines out = r.OutLines();
   ASSERT_EQ(out.size(), 1u) << r.out;

@@ -3,6 +3,8 @@
 // one holding a save written here first), a fixed seed and a fixed start of the local clock.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
 #include <nlohmann/json.hpp>
 #include <string>
 #include <string_view>
@@ -76,6 +78,23 @@ inline void WriteTopShipAtStageOne(const TempDir& dir, const std::string& money 
                   {"PlayerShip", 14},
                   {"GameLv", 1},
                   {"MergeBag", std::string(kStartingBag)}});
+}
+
+// The shipped content with a course no ship can lose: boxes of 1 that never grow. Scenarios that
+// need a stage won, not a test of the tuning, fly it (`--content` plus this folder) so a retune of
+// the course never decides them.
+inline std::vector<std::string> SureWinCourse(const TempDir& dir) {
+  namespace fs = std::filesystem;
+  const fs::path to = dir.path() / "sure_win_content";
+  fs::remove_all(to);
+  fs::copy(fs::path(FF_SOURCE_DIR) / "content", to, fs::copy_options::recursive);
+  nlohmann::json spawn;
+  std::ifstream(to / "rush_spawn.json") >> spawn;
+  spawn["minBlockNum"] = 1;
+  spawn["blockNumGrowth"] = 0.0;
+  spawn["blockNumRatio"] = 0.0;
+  std::ofstream(to / "rush_spawn.json", std::ios::trunc) << spawn.dump(1);
+  return {"--content", to.string()};
 }
 
 }  // namespace ff::test

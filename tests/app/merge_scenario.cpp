@@ -58,7 +58,7 @@ TEST(MergeScenario, TwoLevelOneItemsMakeALevelTwoTheShipFollowsAndTheUnlockPaysO
   EXPECT_EQ(out[1], "false") << "the origin cell is empty";
   EXPECT_EQ(out[2], "2") << "the player's ship is the new item's";
   EXPECT_EQ(out[3], "Kestrel");
-  EXPECT_EQ(out[4], "Power: 14");
+  EXPECT_EQ(out[4], "Power: 15");
   EXPECT_EQ(out[5], "true") << "the display shows the level-2 model";
   EXPECT_EQ(out[6], "false");
   EXPECT_EQ(out[7], "Kestrel") << "the unlock popup names the new ship";

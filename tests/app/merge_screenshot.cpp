@@ -132,10 +132,10 @@ TEST_F(ScreensTest, TheMergeScreenItsDragTheShopAndTheUnlockPopup) {
 }
 
 TEST_F(ScreensTest, ARunInProgress) {
-  // A new player's first endless run, the ship left where it starts: nine seconds in, the ship
+  // A new player's first endless run, the ship left where it starts: ten seconds in, the ship
   // has just broken the box ahead of it and the rest of that row passes beside it.
   const std::string shot = Shot("rush_run.png");
-  auto r = test::RunGame(dir_, "until MergeUI 4\ntap startRushBtn\nuntil RushUI 2\nseconds 9.35\nscreenshot " + shot +
+  auto r = test::RunGame(dir_, "until MergeUI 4\ntap startRushBtn\nuntil RushUI 2\nseconds 10\nscreenshot " + shot +
                                    "\ntext newPass\n");
   ASSERT_EQ(r.exitCode, 0) << r.err;
   ASSERT_EQ(r.OutLines().size(), 1u) << r.out;

@@ -16,13 +16,16 @@ constexpr const char* kEnv = "env -u DISPLAY -u WAYLAND_DISPLAY SDL_VIDEODRIVER=
 
 // Plays script (which ends by waiting) on dir's data folder and kills the game with SIGKILL
 // once its stdout holds `lines` lines; a game that never gets there is killed after 30 s.
-test::RunResult PlayThenKill(const test::TempDir& dir, const std::string& script, int lines, const char* now) {
+test::RunResult PlayThenKill(const test::TempDir& dir, const std::string& script, int lines, const char* now,
+                             const std::vector<std::string>& extra = {}) {
+  std::string more;
+  for (const auto& a : extra) more += " " + test::ShellQuote(a);
   const std::string data = dir.path().string();
   const std::string path = data + "/kill.script", out = data + "/kill.out", err = data + "/kill.err";
   std::ofstream(path, std::ios::binary | std::ios::trunc) << script;
   // The output file exists before the game starts, so the wait never reads a missing one.
   const std::string cmd = "( : >" + test::ShellQuote(out) + "; " + std::string(kEnv) + test::ShellQuote(FF_BINARY) + " --headless --data-dir " +
-                          test::ShellQuote(data) + " --script " + test::ShellQuote(path) + " --seed 7 --now " + now +
+                          test::ShellQuote(data) + " --script " + test::ShellQuote(path) + " --seed 7 --now " + now + more +
                           " >" + test::ShellQuote(out) + " 2>" + test::ShellQuote(err) + " & pid=$!; i=0; " +
                           "while [ \"$(wc -l < " + test::ShellQuote(out) + ")\" -lt " + std::to_string(lines) +
                           " ] && [ $i -lt 600 ] && kill -0 $pid 2>/dev/null; do i=$((i+1)); sleep 0.05; done; " +
@@ -82,13 +85,13 @@ TEST(RewardKillScenario, AnUnlockPopupKilledOnScreenIsOfferedAgainUntilClaimedAn
 
 TEST(RewardKillScenario, AClearedStagesRewardKilledOnScreenIsOfferedAgainUntilClaimedAndPaysOnce) {
   test::TempDir dir;
-  // A ship strong enough to clear stage 1 (tests/app/rush_scenario.cpp).
+  // The top ship on a course it cannot lose: the stage is won.
   test::WriteTopShipAtStageOne(dir);
   auto run = PlayThenKill(dir,
                           std::string("until MergeUI 4\ntap startRushStage\nuntil claimBtn 240\n"
                                       "text StageOver/panel/textUI\nprefs\n") +
                               kWait,
-                          2, "2026-12-20T10:00:00");
+                          2, "2026-12-20T10:00:00", test::SureWinCourse(dir));
   test::Lines out = run.OutLines();
   ASSERT_EQ(out.size(), 3u) << run.out << run.err;
   EXPECT_EQ(out[0], "exit 137") << "killed";
@@ -135,7 +138,8 @@ TEST(RewardKillScenario, AStageRewardLeftBehindIsNotOfferedAgain) {
   test::WriteTopShipAtStageOne(dir);
   auto run = test::RunGame(dir,
                            "until MergeUI 4\ntap startRushStage\nuntil claimBtn 240\nseconds 1\ntap backButton\n"
-                           "until MergeUI 5\nprefs\nquit\n");
+                           "until MergeUI 5\nprefs\nquit\n",
+                           test::kNow, test::SureWinCourse(dir));
   ASSERT_EQ(run.exitCode, 0) << run.err;
   test::Lines out = run.OutLines();
   ASSERT_EQ(out.size(), 1u) << run.out;

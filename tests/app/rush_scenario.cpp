@@ -19,8 +19,8 @@ int64_t RunReward(int64_t rows) { return static_cast<int64_t>(static_cast<float>
 
 TEST(RushScenario, AStrongShipClearsStageOneAndTheNextStageIsTwo) {
   test::TempDir dir;
-  // A returning player at stage 1 whose ship is the top level; the bag is the starting one, so
-  // the reward is easy to work out.
+  // A returning player at stage 1 whose ship is the top level, on a course it cannot lose; the
+  // bag is the starting one, so the reward is easy to work out.
   test::WriteTopShipAtStageOne(dir);
   auto r = test::RunGame(dir,
                          "until MergeUI 4\ntext stageText\ntap startRushStage\nuntil RushUI 2\nseconds 0.7\n"
@@ -28,13 +28,14 @@ TEST(RushScenario, AStrongShipClearsStageOneAndTheNextStageIsTwo) {
                          // 57 rows at 40 to 70 units a second come down in well under 3 minutes.
                          "until claimBtn 240\ntext StageOver/panel/textUI\ntext StageOver/panel/title\n"
                          "text StageOver/panel/moneyText\nprefs\nseconds 1\ntap claimBtn\n"
-                         "until MergeUI 5\nactive RushUI\ntext stageText\nprefs\n");
+                         "until MergeUI 5\nactive RushUI\ntext stageText\nprefs\n",
+                         test::kNow, test::SureWinCourse(dir));
   ASSERT_EQ(r.exitCode, 0) << r.err;
   Lines out = r.OutLines();
   ASSERT_EQ(out.size(), 10u) << r.out;
   EXPECT_EQ(out[0], "Start Game Lv1");
   EXPECT_EQ(out[1], "Stage 1");
-  EXPECT_EQ(out[2], "95") << "the run flies the saved level-14 ship (shield 95)";
+  EXPECT_EQ(out[2], "51") << "the run flies the saved level-14 ship (shield 51)";
   EXPECT_EQ(out[3], "Success") << "all 57 rows left the lane with the ship alive";
   EXPECT_EQ(out[4], "Stage 1") << "the popup names the stage just cleared";
   EXPECT_EQ(out[5], "1.1K") << "the reward of 57 rows, " << RunReward(57) << ", in the money format";

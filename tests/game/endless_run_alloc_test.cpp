@@ -5,6 +5,8 @@
 #include "bench/support/game_scene_frame.h"
 #include "rush/course/block_spawner.h"
 #include "rush/course/rush_manager.h"
+#include "rush/ship/character_stats.h"
+#include "rush/ship/player_controller.h"
 #include "tests/support/alloc_count.h"
 
 namespace fftest {
@@ -18,6 +20,8 @@ namespace {
 TEST(GameSceneEndlessRun, RowsGrowWithoutAllocating) {
   ffbench::MergeFrame f;
   ASSERT_TRUE(f.StartEndlessRun());
+  if (auto* first = ::Rush::RushManager::Instance()->player.Get())
+    if (auto* stats = first->stats.Get()) stats->SetShield(1'000'000'000);
   for (int i = 0; i < 60 * 210; ++i) f.Step();  // every row at its most cells, the sound history full
   auto* manager = ::Rush::RushManager::Instance();
   ASSERT_TRUE(f.RunInPlay());
@@ -25,6 +29,12 @@ TEST(GameSceneEndlessRun, RowsGrowWithoutAllocating) {
   f.Warm(60 * 3);
   ASSERT_FALSE(f.RunInPlay());
   ASSERT_TRUE(f.StartEndlessRun());  // 8 s of the new run
+  // Nobody steers: a shield that cannot run out keeps the run going for the whole measure.
+  auto* ship = manager->player.Get();
+  ASSERT_NE(ship, nullptr);
+  auto* stats = ship->stats.Get();
+  ASSERT_NE(stats, nullptr);
+  stats->SetShield(1'000'000'000);
   f.Warm(60 * 10);
   const int32_t outBefore = manager->rowOutCount;
   const size_t spares = manager->spawner->SpareCellCount();

@@ -23,7 +23,7 @@ TEST(PropsScreenshot, ARunWithPropsAtTheSides) {
   std::string folder = dir.path().string();
   if (const char* want = std::getenv("FF_WRITE_SCREENSHOTS"); want && *want) folder = want;
   const std::string shot = folder + "/rush_props.png";
-  auto r = test::RunGame(dir, "until MergeUI 4\ntap startRushBtn\nuntil RushUI 2\nseconds 9.35\nscreenshot " + shot + "\n");
+  auto r = test::RunGame(dir, "until MergeUI 4\ntap startRushBtn\nuntil RushUI 2\nseconds 10\nscreenshot " + shot + "\n");
   ASSERT_EQ(r.exitCode, 0) << r.err;
   test::PngPixels png(shot);
   ASSERT_TRUE(png.ok());

@@ -3,6 +3,8 @@
 // content/README.md's pace table is what the shipped content plays like.
 #include <gtest/gtest.h>
 
+#include <cstdio>
+
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -159,6 +161,34 @@ TEST(SimulateScenario, TheContentReadmesStageTableIsWhatTheShippedContentPlays) 
   EXPECT_EQ(readme.substr(b + begin.size(), e - b - begin.size()), made)
       << "the rush plays otherwise: regenerate the table in content/README.md with\n"
          "  fleetforge --stage-table --out /tmp/stages && cat /tmp/stages/stages.md";
+
+  // What the table is for: steering decides every stage. With the ship a player has when the
+  // stage comes up, the expert clears it every time, the casual player within a few tries and
+  // the player who never steers never does; and the top ship left alone ends within about two
+  // minutes.
+  std::istringstream lines(made);
+  std::string line;
+  int stages = 0;
+  while (std::getline(lines, line)) {
+    int stage = 0, ship = 0, expertWon = 0, expertOf = 0, casualWon = 0, casualOf = 0, idleWon = 0, idleOf = 0;
+    char first[32] = {};
+    if (std::sscanf(line.c_str(),
+                    "| %d | %d | %d of %d (best %*d rows) | %31[^|]| %d of %d (best %*d rows) | %d of %d (best %*d rows) |",
+                    &stage, &ship, &expertWon, &expertOf, first, &casualWon, &casualOf, &idleWon, &idleOf) != 9)
+      continue;
+    ++stages;
+    SCOPED_TRACE(line);
+    EXPECT_EQ(expertWon, expertOf) << "the expert clears stage " << stage;
+    EXPECT_EQ(idleWon, 0) << "a ship nobody steers fails stage " << stage;
+    EXPECT_GE(casualWon, 1) << "the casual player clears stage " << stage << " in a few tries";
+    EXPECT_EQ(std::string(first).rfind("at try ", 0), 0u) << first;
+  }
+  EXPECT_EQ(stages, 14) << made;
+  int rows = 0, seconds = 0;
+  const size_t top = made.find("with no steering: ");
+  ASSERT_NE(top, std::string::npos) << made;
+  ASSERT_EQ(std::sscanf(made.c_str() + top, "with no steering: %d rows in %d s.", &rows, &seconds), 2) << made;
+  EXPECT_LE(seconds, 150) << "the top ship nobody steers lasts about two minutes at most";
 }
 
 }  // namespace

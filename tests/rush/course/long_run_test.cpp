@@ -31,7 +31,7 @@ class LongRun : public CourseTest {
     ship_ = go->AddComponent<PlayerController>();
     presser_ = AddShipBody(go);
     presser_->shield = 1'000'000'000;
-    presser_->force = 10;
+    presser_->force = 60;  // keeps the rows going round however strong the boxes grow
     presser_->dmgSpeed = 2;
     world_->Frame(0);
   }

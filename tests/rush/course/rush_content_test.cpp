@@ -126,7 +126,10 @@ INSTANTIATE_TEST_SUITE_P(
                    "rush_course.json: spawner.rRowBrCount: 9 is outside 0..6"},
         BrokenCase{"spawner_below_controller", "rush_course.json", [](json& d) { d["spawner"]["position"][1] = -50; },
                    "rush_course.json: spawner.position: the spawner must stand above the controller"},
-        BrokenCase{"pieces_follow_the_cell", "rush_course.json", [](json& d) { d["cell"]["barrierPieces"] = 1; },
+        BrokenCase{"pieces_follow_the_cell", "rush_course.json", [](json& d) {
+                     d["spawner"]["eRowBrCount"] = 2;
+                     d["cell"]["barrierPieces"] = 1;
+                   },
                    "rush_course.json: spawner.eRowBrCount: 2 is outside 0..1"},
         BrokenCase{"half_row_pieces_above_the_cell", "rush_course.json", [](json& d) { d["spawner"]["hRowBrCount"] = 7; },
                    "rush_course.json: spawner.hRowBrCount: 7 is outside 0..6"},

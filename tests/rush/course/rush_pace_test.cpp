@@ -15,6 +15,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <fstream>
 #include <sstream>
 
@@ -26,7 +27,9 @@
 namespace fftest {
 namespace {
 
-const std::string kShipped = std::string(FF_SOURCE_DIR) + "/content";
+// FF_PACE_CONTENT plays another content folder, to see a tuning's table before shipping it.
+const std::string kShipped =
+    std::getenv("FF_PACE_CONTENT") ? std::getenv("FF_PACE_CONTENT") : std::string(FF_SOURCE_DIR) + "/content";
 constexpr float kFrame = 1.f / 60.f;
 constexpr float kLongest = 300.f;  // an endless run is cut off after 5 minutes
 constexpr int kSeeds = 3;
@@ -191,6 +194,7 @@ TEST_F(RushPace, ReadmeTableIsTheOneTheShippedContentGives) {
   GTEST_SKIP() << "the pace table is checked without sanitizers";
 #endif
   const std::string table = Table();
+  if (std::getenv("FF_PACE_CONTENT")) std::printf("%s", table.c_str());
   std::ifstream in(kShipped + "/README.md");
   std::stringstream readme;
   readme << in.rdbuf();

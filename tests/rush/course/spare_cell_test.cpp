@@ -221,6 +221,7 @@ class SpareCourse : public CourseTest {
     ship_ = go->AddComponent<PlayerController>();
     TouchingShip* presser = AddShipBody(go);
     presser->shield = 1'000'000'000;
+    presser->force = 60;  // keeps the rows going round however strong the boxes grow
     presser->dmgSpeed = 2;
     world_->Frame(0);
     const size_t objects = world_->liveObjectCount();

@@ -82,11 +82,12 @@ TEST_F(ShipShot, TheShipReadsInTheLane) {
       if (x < 0 || y < 0 || x >= s->w || y >= s->h) continue;
       const uint8_t* p = static_cast<const uint8_t*>(s->pixels) + y * s->pitch + x * 4;
       const int red = p[0], green = p[1], blue = p[2];
-      gold += red > 150 && green > 100 && blue < 90 && red > blue + 80 ? 1 : 0;
+      // The model's gold below the pressed box, whose warm colours would pass for it.
+      gold += y > at.y - r / 4 && red > 150 && green > 100 && blue < 90 && red > blue + 80 ? 1 : 0;
       cyan += blue > 120 && green > 110 && red < green - 30 ? 1 : 0;
     }
   SDL_FreeSurface(s);
-  EXPECT_GT(gold, 40) << "the ship's model";
+  EXPECT_GT(gold, 25) << "the ship's model " << gold;
   EXPECT_GT(cyan, 40) << "the shield bubble";
 }
 

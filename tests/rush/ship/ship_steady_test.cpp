@@ -34,7 +34,7 @@ class ShipSteady : public ShipTest {
     std::string error;
     ASSERT_TRUE(LoadRushContent(kShipped, &content_, &error)) << error;
     settings_ = content_.ship;
-    MakeGameManager(1);
+    MakeGameManager(14);  // the strongest ship, so rows keep going round while it presses
     world_->BeginBatch();
     ff::GameObject* rig = world_->CreateObject("CameraRig");
     rig->AddComponent<Script::CameraRig>();
