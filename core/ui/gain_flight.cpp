@@ -138,13 +138,16 @@ void GainFlights::Launch(Purse purse, int64_t amount, ff::Vector2 from) {
     PlaceAt(go, {from.x, from.y, 0});
     ++t.flying;
   }
-  // The tick-up runs from the first landing to the last; a gain during a tick-up carries it on
-  // from now, so the number never stops or goes back.
-  const bool ticking = t.owed > 0 && clock_ >= t.start;
+  // The tick-up runs from the first landing to the last. A gain while one is due keeps its
+  // start (a tick-up under way carries on from now) and runs it on to its own last landing, so
+  // the number never stops, jumps or goes back.
+  const bool owing = t.owed - t.pending > 0;
+  const double first = clock_ + (launched > 1 ? kFirstLanding : (kFirstLanding + kLastLanding) / 2);
+  const double last = clock_ + (launched > 1 ? kLastLanding : (kFirstLanding + kLastLanding) / 2);
   t.owed += static_cast<double>(amount);
   t.owedFrom = t.owed;
-  t.start = ticking ? clock_ : clock_ + (launched > 1 ? kFirstLanding : (kFirstLanding + kLastLanding) / 2);
-  t.end = clock_ + (launched > 1 ? kLastLanding : (kFirstLanding + kLastLanding) / 2);
+  t.start = !owing ? first : std::max(clock_, t.start);
+  t.end = std::max(t.end, last);
   WriteCounter(purse);
 }
 

@@ -174,13 +174,19 @@ TEST_F(GainFlightTest, ASaleDuringAFlightEndsAtTheSum) {
   Seconds(0.4f);
   std::vector<int64_t> shown{std::stoll(Text("moneyText"))};
   Drag(SlotCentre(0), Centre(Find("Trash")));  // sells for 100
+  shown.push_back(std::stoll(Text("moneyText")));
   EXPECT_EQ(GameManager::Money, 850);
   EXPECT_GT(flights_->Flying(), GainFlights::kMoneyIcons / 2) << "the sale's coins join those still flying";
   for (double t = 0; t < 1.2; t += kDt) {
     Frame();
     shown.push_back(std::stoll(Text("moneyText")));
   }
-  for (size_t i = 1; i < shown.size(); ++i) ASSERT_GE(shown[i], shown[i - 1]) << "frame " << i;
+  // Monotonic, and in ticks: a frame's step is a small share of the gains (a coin lost from the
+  // flight, or the first gain dropped by the second, shows as a jump).
+  for (size_t i = 1; i < shown.size(); ++i) {
+    ASSERT_GE(shown[i], shown[i - 1]) << "frame " << i;
+    ASSERT_LE(shown[i] - shown[i - 1], 800 / 5) << "frame " << i;
+  }
   EXPECT_EQ(Text("moneyText"), "850");
   EXPECT_EQ(flights_->Owed(Purse::money), 0);
 }
