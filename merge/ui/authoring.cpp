@@ -9,6 +9,7 @@
 
 #include "ads/rv_button.h"
 #include "core/popup_manager.h"
+#include "core/ui/gain_flight.h"
 #include "core/ui_manager.h"
 #include "crosspromo/ui_ads.h"
 #include "core/game_content.h"
@@ -368,9 +369,11 @@ MergeHudParts BuildMergeHud(GameObject* canvas) {
   // Status bar: money and gems, readable at a glance.
   GameObject* top = Box(root, "topBar", {0, 0, 1080, 150});
   Image(top, Color{0.03f, 0.05f, 0.12f, 0.85f}, false);
-  Image(Box(top, "moneyIcon", {40, 43, 64, 64}), kGold, false)->sprite = UiSprite("ui-disc");
+  ff::UIImage* moneyIcon = Image(Box(top, "moneyIcon", {40, 43, 64, 64}), kGold, false);
+  moneyIcon->sprite = UiSprite("ui-disc");
   hud->moneyText = ff::Ref<ff::UIText>(Text(Box(top, "moneyText", {120, 30, 420, 90}), "0", 64, kGold, ff::HAlign::Left));
-  Image(Box(top, "gemIcon", {600, 43, 64, 64}), kGemBlue, false)->sprite = UiSprite("ui-disc");
+  ff::UIImage* gemIcon = Image(Box(top, "gemIcon", {600, 43, 64, 64}), kGemBlue, false);
+  gemIcon->sprite = UiSprite("ui-disc");
   hud->gemText = ff::Ref<ff::UIText>(Text(Box(top, "gemText", {680, 30, 230, 90}), "0", 64, kGemBlue, ff::HAlign::Left));
   // The gear, at the bar's end where neither counter reaches.
   GameObject* gear = Box(top, "settingsBtn", {930, 12, 126, 126});
@@ -486,6 +489,17 @@ MergeHudParts BuildMergeHud(GameObject* canvas) {
   hint->buyButton = ff::Ref<GameObject>(buy);
   parts.hint = hint;
   parts.dragCanvas = Stretched(root, "dragCanvas");
+
+  // Coins and gems flying to their counters, painted above the popup a claim is pressed in.
+  GameObject* flightsRoot = Stretched(root, "gainFlights");
+  auto* flightsCanvas = flightsRoot->AddComponent<ff::Canvas>();
+  flightsCanvas->overrideSorting = true;
+  flightsCanvas->sortOrder = kFlightsSortOrder;
+  auto* flights = flightsRoot->AddComponent<Script::UI::GainFlights>();
+  flights->money = {hud->moneyText, ff::Ref<ff::UIImage>(moneyIcon)};
+  flights->gem = {hud->gemText, ff::Ref<ff::UIImage>(gemIcon)};
+  hud->flights = ff::Ref<Script::UI::GainFlights>(flights);
+  parts.flights = flights;
   world.EndBatch();
   return parts;
 }

@@ -32,7 +32,8 @@
 //                     "label"; "startRushStage" > "stageText"; "startRushBtn" > "label";
 //                     "UIAds" (UIAds, the house-ad panel beside the ship) > "WebView";
 //                     "effectTransform"; "firstRunHint" (FirstRunHint) > "hand", "bubble" > "words",
-//                     "skipBtn" > "label"; "dragCanvas"
+//                     "skipBtn" > "label"; "dragCanvas"; "gainFlights" (Canvas above the popups,
+//                     GainFlights) > "gainIcon0".."gainIcon23"
 //
 // Sizes are for the 1080x1920 portrait screen and one thumb: every control at least 126 px,
 // body text at least 42 px, level badges 32 px and up, the counters 64 px.
@@ -53,6 +54,10 @@ class ViewSystem;
 
 namespace VexoAds {
 class UIAds;
+}
+
+namespace Script::UI {
+class GainFlights;
 }
 
 namespace Script::Merge::UI {
@@ -79,6 +84,8 @@ inline constexpr ff::Vector2 kRowSize{960, 210};
 // The house-ad panel: in the ship area's right column, below the status bar and above the
 // shield line, right of where the turntable's ship reaches.
 inline constexpr ff::Rect kAdPanel{740, 200, 300, 250};
+// The flying coins and gems paint above the popup layer (ff::ViewSystem::kPopupSortOrder).
+inline constexpr int kFlightsSortOrder = 1100;
 
 ff::Template SlotTemplate(ff::Vector2 cell = {kCell, kCell});
 ff::Template ShopRowTemplate(ff::Vector2 size = kRowSize);
@@ -105,6 +112,7 @@ struct MergeHudParts {
   VexoAds::UIAds* uiads = nullptr;  // the merge manager's `uiads`
   ff::Button* settingsButton = nullptr;  // the gear: opens "Settings"
   FirstRunHint* hint = nullptr;
+  ::Script::UI::GainFlights* flights = nullptr;  // coins and gems flying to the top bar
 };
 // Builds the merge HUD's view under a canvas, as one batch (the HUD wakes with every field set).
 // The shop button opens "WeaponShop"; the view shows on "StartMerge". The house-ad panel is

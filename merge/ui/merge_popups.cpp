@@ -11,6 +11,7 @@
 #include "core/game_content.h"
 #include "merge/inventory_manager.h"
 #include "core/ui/feedback.h"
+#include "core/ui/gain_flight.h"
 #include "platform/draw.h"
 #include "platform/log.h"
 
@@ -84,6 +85,7 @@ void NewLockPopup::Claim() {
   Disable(claimBtn);
   Disable(rvClaim);
   GameManager::Gem += gem;
+  Script::UI::FlyGain(Script::UI::Purse::gem, gem, PressedForPay());
   Script::UI::PlaySound("Claim");
   if (gem > 0) Script::UI::PlaySound("Gem");
   // Cleared by the save that pays: a kill leaves either both or neither.
@@ -114,9 +116,16 @@ void NewLockPopup::ClaimRV() {
   Tracking::TrackingProxy::Track("Show Ad Rv", "number:" + std::to_string(gm ? gm->RushPlayTime() : 0));
 }
 
+// The gems fly from the button that paid them.
+ff::GameObject* NewLockPopup::PressedForPay() const {
+  const ff::Button* b = (paidByVideo_ ? rvClaim : claimBtn).Get();
+  return b ? b->gameObject() : nullptr;
+}
+
 void NewLockPopup::ClaimRVReward() {
   if (claimed_) return;
   gem = kVideoGems;
+  paidByVideo_ = true;
   Claim();
 }
 
@@ -157,6 +166,7 @@ void OfflineRewardPopup::Claim() {
   Disable(claimBtn);
   Script::UI::PlaySound("Claim");
   GameManager::Money += reward;
+  Script::UI::FlyGain(Script::UI::Purse::money, reward, claimBtn ? claimBtn->gameObject() : nullptr);
   if (record_) {
     // The record goes in the same write as the money it pays.
     SaveManager::SaveWithNext(std::string("0"), record_);

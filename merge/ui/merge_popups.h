@@ -56,9 +56,11 @@ class NewLockPopup : public ff::Component, public BackKeyView {
 
  private:
   void ClaimRVReward();
+  ff::GameObject* PressedForPay() const;
   ContentIntake<Merge::GameContent> content_;
   bool claimed_ = false;
   bool rvPending_ = false;
+  bool paidByVideo_ = false;
 };
 
 class OfflineRewardPopup : public ff::Component, public ReturnRewardView, public BackKeyView {

@@ -11,6 +11,7 @@
 #include "merge/merge_controller.h"
 #include "merge/merge_manager.h"
 #include "core/ui/feedback.h"
+#include "core/ui/gain_flight.h"
 #include "merge/ui/item_slot.h"
 #include "platform/audio.h"
 #include "platform/draw.h"
@@ -133,8 +134,10 @@ void MergeUI::UpdateUI() {
     SetText(lvText.Get(), {}, ship->shipLv);
     ShowFlyingShip(*gm, *ship);
   }
-  SetText(moneyText.Get(), GameManager::NumFormat(GameManager::Money));
-  SetText(gemText.Get(), {}, GameManager::Gem);
+  // What is still flying to a counter is not on it yet.
+  const ::Script::UI::GainFlights* fly = flights.Get();
+  SetText(moneyText.Get(), GameManager::NumFormat(fly ? fly->Shown(::Script::UI::Purse::money) : GameManager::Money));
+  SetText(gemText.Get(), {}, fly ? fly->Shown(::Script::UI::Purse::gem) : GameManager::Gem);
   // A sale that empties the bag, or money that comes back, turns the free ship on or off.
   const MergeController* mc = MergeController::Instance();
   if (mc && mc->FreeShipOffered() != freeShipShown_) UpdateNormalCellUI();
@@ -218,6 +221,7 @@ void MergeUI::ReturnMoneyLabel(ff::GameObject* label) {
 
 void MergeUI::RecoverItem(int32_t money) {
   CreateGetMoneyEffect(WorldPos(trashImage ? trashImage->gameObject() : nullptr), money);
+  if (auto* fly = flights.Get()) fly->FlyFrom(::Script::UI::Purse::money, money, trashImage ? trashImage->gameObject() : nullptr);
   // A sale is saved whole, so a killed game neither loses the money nor sells the item twice.
   if (auto* gm = GameManager::Instance()) gm->SaveResources();
   if (auto* inv = InventoryManager::Instance()) inv->SaveData();

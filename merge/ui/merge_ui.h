@@ -18,6 +18,10 @@ namespace Script {
 class GameManager;
 }
 
+namespace Script::UI {
+class GainFlights;
+}
+
 namespace Script::Merge {
 struct GameContent;
 class Ship_SO;
@@ -58,6 +62,8 @@ class MergeUI : public ff::Component, public ModeHud {
   float checkTimer = 0;      // seconds to the next trim
   int32_t effMinCount = 13;  // authored: labels made at creation; a trim keeps one more
   int32_t buyGemLv = 0;      // authored; not read
+  // Coins and gems flying to the counters: the counters show what has landed.
+  ff::Ref<::Script::UI::GainFlights> flights;
 
   int32_t BuyMoneyLv() const { return buyMinLv + buyMoneyLv; }
   int32_t BuyGemLv() const { return buyMinLv + buyGemLv; }

@@ -12,6 +12,7 @@
 #include "core/game_manager.h"
 #include "core/save_manager.h"
 #include "core/ui/feedback.h"
+#include "core/ui/gain_flight.h"
 #include "platform/ui.h"
 #include "rush/course/rush_manager.h"
 
@@ -22,6 +23,8 @@ namespace Rush::result {
 // record: the key of the popup's unclaimed-reward record, cleared in the same write as the money.
 inline void PayAndSave(int64_t amount, const char* record = nullptr) {
   Script::GameManager::Money += amount;
+  // Flies to the merge counter from the screen's centre once the merge screen is back.
+  Script::UI::FlyGain(Script::UI::Purse::money, amount, nullptr);
   if (record) {
     Script::SaveManager::SaveWithNext(std::string("0"), record);
     Script::SaveManager::Save(std::to_string(Script::GameManager::Money), Script::keys::Money.name);

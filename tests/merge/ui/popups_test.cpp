@@ -65,8 +65,10 @@ TEST_F(PopupsTest, APlainClaimPaysOnceSavesAndCloses) {
   EXPECT_EQ(GameManager::Gem, 210);
   EXPECT_EQ(SaveManager::GetInt("Gem"), 210);
   EXPECT_EQ(SaveManager::GetString("MergeBag"), "0,2,0,0,0,0,0,0,0,0,0,0,") << "the bag with it";
-  EXPECT_EQ(Find("gemText")->GetComponent<ff::UIText>()->text, "210");
+  EXPECT_EQ(Find("gemText")->GetComponent<ff::UIText>()->text, "200") << "the gems are still flying";
   EXPECT_TRUE(Gone("NewLock"));
+  Seconds(0.7f);
+  EXPECT_EQ(Find("gemText")->GetComponent<ff::UIText>()->text, "210") << "every gem has landed";
 }
 
 TEST_F(PopupsTest, AWatchedVideoPays30Once) {
@@ -162,8 +164,10 @@ TEST_F(PopupsTest, TheReturnRewardPaysOnceSavesAndCloses) {
   EXPECT_EQ(GameManager::Money, 5300);
   EXPECT_EQ(SaveManager::GetString("Money"), "5300");
   EXPECT_EQ(SaveManager::GetString("MergeBag"), "1,0,0,0,0,0,0,0,0,0,0,0,");
-  EXPECT_EQ(Find("moneyText")->GetComponent<ff::UIText>()->text, "5.3K");
+  EXPECT_EQ(Find("moneyText")->GetComponent<ff::UIText>()->text, "300") << "the coins are still flying";
   EXPECT_TRUE(Gone("OfflineReward"));
+  Seconds(0.7f);
+  EXPECT_EQ(Find("moneyText")->GetComponent<ff::UIText>()->text, "5.3K") << "every coin has landed";
   EXPECT_EQ(GameManager::Money, 5300);
 }
 
