@@ -10,7 +10,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <string>
-#include <vector>
+#include <string_view>
 
 #include "merge/ui/authoring.h"
 #include "tests/app/game_run.h"
@@ -69,6 +69,28 @@ Box ChangedBounds(const test::PngPixels& a, const test::PngPixels& b, Box within
         out.y1 = std::max(out.y1, y + 1);
       }
   return out;
+}
+
+// The topmost of the changes in `within` (a fingertip): its row, and the middle of what changed
+// in the 12 rows from it. y < 0: nothing changed.
+struct Point {
+  int x = -1, y = -1;
+};
+Point TopChange(const test::PngPixels& a, const test::PngPixels& b, Box within, int tol) {
+  Point top;
+  for (int y = within.y0; y < within.y1 && top.y < 0; ++y)
+    for (int x = within.x0; x < within.x1; ++x)
+      if (!Close(a.At(x, y), b.At(x, y), tol)) top.y = y;
+  if (top.y < 0) return top;
+  long sum = 0, n = 0;
+  for (int y = top.y; y < std::min(within.y1, top.y + 12); ++y)
+    for (int x = within.x0; x < within.x1; ++x)
+      if (!Close(a.At(x, y), b.At(x, y), tol)) {
+        sum += x;
+        ++n;
+      }
+  top.x = static_cast<int>(sum / n);
+  return top;
 }
 
 // A popup's panel is on screen at exactly `panel`: a band just inside each edge is one colour
@@ -151,6 +173,7 @@ struct HintCase {
   int tipX0, tipX1;   // the fingertip travels between these on the line...
   int tipY;           // ...at this height
   int bubbleTop;      // the bubble's top: 10 px under the pair, or above the buy button
+  Box clear;          // what the hand must leave in sight
 };
 
 TEST_F(ViewsTest, TheFirstRunHintPointsAtThePairThenAtTheBuyButton) {
@@ -158,14 +181,17 @@ TEST_F(ViewsTest, TheFirstRunHintPointsAtThePairThenAtTheBuyButton) {
   // The two runs paint the same frames: any difference at all is the hint's (its skip button
   // may be near the colour of the cells beneath).
   constexpr int kSame = 2;
-  const int buyX = (kBuyButton.x0 + kBuyButton.x1) / 2, buyY = (kBuyButton.y0 + kBuyButton.y1) / 2;
+  // On the buy button, the fingertip goes to the ship's picture at its left end: the hand
+  // beneath keeps off the word and the price.
+  const int buyX = kBuyButton.x0 + (kBuyButton.y1 - kBuyButton.y0) / 2, buyY = (kBuyButton.y0 + kBuyButton.y1) / 2;
   const HintCase cases[] = {
       // Partway through a drag from the first item of the starting pair to the second.
       {"the first merge", "first_run_hint.png", "seconds 0.7\n", "Drag a ship onto its twin", CellX(0), CellX(1),
-       CellY(0), CellY(0) + static_cast<int>(layout::kCell / 2) + 10},
+       CellY(0), CellY(0) + static_cast<int>(layout::kCell / 2) + 10, {0, 0, 0, 0}},
       // The merge made and the unlock popup claimed: the hand goes to the buy button.
       {"the first purchase", "first_run_hint_buy.png", "drag Slot0 Slot1\nuntil NewLock 1\nframes 15\ntap claimBtn\nseconds 0.6\n",
-       "Tap Buy for a new ship", buyX, buyX, buyY, kBuyButton.y0 - 10 - kBubbleH},
+       "Tap Buy for a new ship", buyX, buyX, buyY, kBuyButton.y0 - 10 - kBubbleH,
+       {kBuyButton.x0 + 210, kBuyButton.y0 + 30, kBuyButton.x0 + 480, kBuyButton.y0 + 210}},
   };
   for (const HintCase& c : cases) {
     SCOPED_TRACE(c.name);
@@ -194,10 +220,12 @@ TEST_F(ViewsTest, TheFirstRunHintPointsAtThePairThenAtTheBuyButton) {
     const Box near{c.tipX0 - kHand, c.tipY - 60, c.tipX1 + kHand, c.tipY + kHand - 20};
     const Box hand = ChangedBounds(png, ref, near, kSame);
     ASSERT_LT(hand.x0, hand.x1) << "no hand near its target";
-    EXPECT_NEAR(hand.y0, c.tipY, 12) << "the fingertip's height";
-    EXPECT_GE((hand.x0 + hand.x1) / 2, c.tipX0 - 12) << "the fingertip, left of its line";
-    EXPECT_LE((hand.x0 + hand.x1) / 2, c.tipX1 + 12) << "the fingertip, right of its line";
+    const Point tip = TopChange(png, ref, near, kSame);
+    EXPECT_NEAR(tip.y, c.tipY, 12) << "the fingertip's height";
+    EXPECT_GE(tip.x, c.tipX0 - 12) << "the fingertip, left of its line";
+    EXPECT_LE(tip.x, c.tipX1 + 12) << "the fingertip, right of its line";
     EXPECT_LE(hand.x1 - hand.x0, kHand) << "one hand";
+    EXPECT_EQ(Changed(png, ref, c.clear, kSame), 0) << "the buy button's word and price stay in sight";
     // The bubble, centred across the screen, its words readable inside it.
     const Box band{0, c.bubbleTop + 14, 1080, c.bubbleTop + kBubbleH - 4};
     const Box bubble = ChangedBounds(png, ref, band, kSame);
