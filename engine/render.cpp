@@ -362,6 +362,10 @@ void PaintCanvas(Canvas& canvas, DrawList& out) {
   out.ClearClip();
 }
 
+// A toast's words keep this far inside each end of its plate, and shrink no smaller than this.
+constexpr float kToastPad = 40;
+constexpr float kToastMinFont = 32;
+
 void PaintToast(World& world, DrawList& out) {
   ViewSystem* vs = nullptr;
   for (GameObject* r : world.roots())
@@ -372,7 +376,7 @@ void PaintToast(World& world, DrawList& out) {
   size_t glyphs = 0;
   for (unsigned char ch : t.text) glyphs += (ch & 0xC0) != 0x80;
   const float font = 44;
-  float w = std::min(kW - 80, 80 + font * 0.6f * static_cast<float>(glyphs));
+  float w = std::min(kW - 80, 2 * kToastPad + font * 0.6f * static_cast<float>(glyphs));
   QuadCommand q;
   q.centre = {kW * 0.5f, kH * 0.78f};
   q.size = {w, font * 2.2f};
@@ -381,8 +385,11 @@ void PaintToast(World& world, DrawList& out) {
   TextCommand c;
   c.text = t.text;
   c.fontSize = font;
+  // The plate's width is a guess from the glyph count and stops at the screen's: words longer
+  // than that guess shrink to keep inside the plate's padding rather than run past its ends.
+  c.minFontSize = kToastMinFont;
   c.color = {1, 1, 1, t.alpha};
-  c.rect = {q.centre.x - w * 0.5f, q.centre.y - q.size.y * 0.5f, w, q.size.y};
+  c.rect = {q.centre.x - w * 0.5f + kToastPad, q.centre.y - q.size.y * 0.5f, w - 2 * kToastPad, q.size.y};
   out.AddText(DrawLayer::Toast, c);
 }
 

@@ -147,8 +147,11 @@ void FirstRunHint::Update() {
     bubbleY = below + h <= buyTop ? below : std::min(ra.y, rb.y) - kBubbleGap - h;
     if (auto* w = words.Get()) w->text = "Drag a ship onto its twin";
   } else if (buyButton) {
-    // No pair yet, or the merge is made: a purchase brings the next ships.
-    tip = CentreOf(buyButton.Get());
+    // No pair yet, or the merge is made: a purchase brings the next ships. The fingertip goes
+    // to the ship's picture at the button's left end (a square as tall as the button), so the
+    // hand below it hides neither the word nor the price.
+    const ff::Rect r = RectOf(buyButton.Get());
+    tip = {r.x + std::min(r.w, r.h) * 0.5f, r.y + r.h * 0.5f};
     target = true;
     if (auto* w = words.Get()) w->text = stage == Stage::Merge ? "Buy ships to find a pair" : "Tap Buy for a new ship";
   }

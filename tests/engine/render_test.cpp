@@ -325,4 +325,38 @@ TEST(ToastTest, ToastIsPaintedLastAndGoesAway) {
   EXPECT_EQ(list.items().back().layer, DrawLayer::Screen);
 }
 
+// A toast's plate is as wide as its words are guessed to be, up to the screen less 40 px a side;
+// the words are laid out inside the plate's padding and may shrink there, so the longest
+// message stays on its plate.
+TEST(ToastTest, TheWordsKeepInsideThePlateAndMayShrink) {
+  const char* const texts[] = {"Sound off", "Top level: these ships cannot merge any further",
+                               "A message far longer than any plate the screen has room for, on and on"};
+  for (const char* text : texts) {
+    SCOPED_TRACE(text);
+    World world;
+    ViewSystem::Instance()->Toast(text, 1.f);
+    DrawList list;
+    Step(world, 10);
+    BuildDrawList(world, list);
+    const QuadCommand* plate = nullptr;
+    const TextCommand* words = nullptr;
+    for (const DrawItem& it : list.items()) {
+      if (it.layer != DrawLayer::Toast) continue;
+      if (it.kind == DrawKind::Quad) plate = &list.quads()[it.index];
+      if (it.kind == DrawKind::Text) words = &list.texts()[it.index];
+    }
+    ASSERT_NE(plate, nullptr);
+    ASSERT_NE(words, nullptr);
+    const float left = plate->centre.x - plate->size.x * 0.5f, right = plate->centre.x + plate->size.x * 0.5f;
+    EXPECT_GE(left, 40.f);
+    EXPECT_LE(right, 1080.f - 40.f);
+    EXPECT_FLOAT_EQ(words->rect.x, left + 40.f) << "the words' left padding";
+    EXPECT_FLOAT_EQ(words->rect.x + words->rect.w, right - 40.f) << "the words' right padding";
+    EXPECT_FLOAT_EQ(words->rect.Centre().x, plate->centre.x);
+    EXPECT_GT(words->minFontSize, 0.f) << "words longer than the guess shrink";
+    EXPECT_LT(words->minFontSize, words->fontSize);
+    EXPECT_GE(words->minFontSize, 32.f) << "never below a small label";
+  }
+}
+
 }  // namespace
