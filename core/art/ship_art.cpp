@@ -198,6 +198,53 @@ struct Shape {
   float reach = 0;  // farthest vertex from the origin
 };
 
+// The main wings' outline. Neighbouring levels take different ones, so that a merge shows a
+// new outline in the bag and not a longer copy of the ship before.
+enum class Planform {
+  Straight,  // short sweep, broad tips
+  Swept,     // raked back, narrow tips
+  Delta,     // a long root tapering to a point at the tail
+  Forward,   // set back on the hull, tips swept ahead of the roots
+  Cranked,   // an inner panel and a more raked outer one
+};
+
+// What the level adds beyond its look: the look's four numbers size the hull, count the wing
+// pairs and the drives and pick the material; the parts below tell one level's outline from its
+// neighbours'. Levels past the table keep the last row.
+struct Form {
+  Planform wing;
+  bool dorsal;    // one fin on the centre line
+  bool twinFins;  // a canted pair near the tail
+  bool strakes;   // blades running forward from the wing roots
+  bool tipFins;   // fins at the wing tips
+  bool prongs;    // a pair of prongs past the nose
+  bool spine;     // a row of blades down the deck
+  bool ring;      // a ring around the hull's middle
+  float nose;     // nose length, times the usual
+};
+
+Form FormOf(int level) {
+  using W = Planform;
+  static const Form kForms[] = {
+      {W::Swept, false, false, false, false, false, false, false, 1.f},   // 1 a bare dart
+      {W::Straight, false, false, false, false, false, false, false, 1.f},  // 2
+      {W::Swept, true, false, false, false, false, false, false, 1.f},      // 3
+      {W::Delta, true, false, false, false, false, false, false, 1.f},     // 4
+      {W::Forward, true, false, false, false, false, false, false, 1.25f},  // 5
+      {W::Swept, false, true, false, false, false, false, false, 1.2f},      // 6
+      {W::Delta, true, false, true, false, false, false, false, 0.9f},      // 7
+      {W::Forward, false, true, false, false, false, false, false, 1.2f},   // 8
+      {W::Cranked, false, true, true, false, false, false, false, 1.f},     // 9
+      {W::Delta, true, false, true, true, false, false, false, 1.f},        // 10
+      {W::Forward, false, true, false, true, false, false, false, 1.2f},    // 11
+      {W::Cranked, false, true, true, true, false, false, false, 1.2f},      // 12
+      {W::Delta, false, true, false, true, true, true, false, 1.f},         // 13
+      {W::Cranked, false, true, true, true, true, true, true, 1.05f},       // 14
+  };
+  constexpr int kCount = static_cast<int>(sizeof(kForms) / sizeof(kForms[0]));
+  return kForms[std::clamp(level, 1, kCount) - 1];
+}
+
 // Where the parts go, all from the look and the level.
 struct Plan {
   int level, segments, pairs, engines, tier;
@@ -206,6 +253,7 @@ struct Plan {
   float segLen;     // one hull module
   float bodyEnd;    // z of the nose's base (the tail is at 0)
   float noseLen;
+  Form form;
 };
 
 Plan PlanOf(const ShipLook& look, int level) {
@@ -220,7 +268,8 @@ Plan PlanOf(const ShipLook& look, int level) {
   p.H = 0.23f * p.g;
   p.segLen = 0.62f + 0.015f * static_cast<float>(p.level);
   p.bodyEnd = 0.3f + static_cast<float>(p.segments) * p.segLen;
-  p.noseLen = 0.8f + 0.05f * static_cast<float>(p.level);
+  p.form = FormOf(p.level);
+  p.noseLen = (0.8f + 0.05f * static_cast<float>(p.level)) * p.form.nose;
   return p;
 }
 
@@ -339,23 +388,69 @@ Shape Build(const ShipLook& look, int level) {
     b.Tri(t[0], t[2], t[3], tipLight ? light : trim, {1, 0, 0});
     b.Tri(t[0], t[3], t[4], tipLight ? light : trim, {1, 0, 0});
   };
+  const Form& F = P.form;
   const float mainSpan = 0.7f + 0.42f * P.g + 0.07f * static_cast<float>(P.segments);
-  WingSpec mainWing{P.W * 0.8f, -0.15f * P.H, 0.3f + 0.72f * (P.bodyEnd - 0.3f), 0.25f + 0.5f * (P.bodyEnd - 0.3f),
-                    mainSpan, 0, 0, 0.09f * P.g, 0.06f};
-  mainWing.sweep = 0.62f * mainWing.chord;
-  mainWing.tipChord = 0.3f * mainWing.chord;
-  // From level 9 the main wings run on in a more swept outer panel.
-  const bool cranked = P.level >= 9 && P.pairs >= 1;
-  WingSpec outer{mainWing.rootX + mainWing.span, mainWing.rootY + mainWing.span * mainWing.dihedral,
-                 mainWing.zLead - mainWing.sweep, mainWing.tipChord, 0.42f * mainSpan, 0, 0, mainWing.thick * 0.4f,
-                 0.12f};
-  outer.sweep = 1.2f * outer.chord;
-  outer.tipChord = 0.45f * outer.chord;
+  const float body = P.bodyEnd - 0.3f;  // the modules' length
+  // Every outline reaches out as far, so the ship's width grows with the level alone.
+  const float reach = 1.2f * mainSpan;
+  WingSpec mainWing{P.W * 0.8f, -0.15f * P.H, 0, 0, reach, 0, 0, 0.09f * P.g, 0.06f};
+  WingSpec outer{};
+  const bool cranked = F.wing == Planform::Cranked && P.pairs >= 1;
+  switch (F.wing) {
+    case Planform::Straight:
+      mainWing.zLead = 0.3f + 0.7f * body;
+      mainWing.chord = 0.3f + 0.5f * body;
+      mainWing.sweep = 0.2f * mainWing.chord;
+      mainWing.tipChord = 0.6f * mainWing.chord;
+      mainWing.dihedral = 0.03f;
+      break;
+    case Planform::Swept:
+      mainWing.zLead = 0.3f + 0.8f * body;
+      mainWing.chord = 0.25f + 0.5f * body;
+      mainWing.sweep = 1.1f * mainWing.chord;
+      mainWing.tipChord = 0.28f * mainWing.chord;
+      break;
+    case Planform::Delta:
+      mainWing.zLead = 0.3f + 0.92f * body;
+      mainWing.chord = 0.3f + 0.86f * body;
+      mainWing.sweep = 0.9f * mainWing.chord;
+      mainWing.tipChord = 0.1f * mainWing.chord;
+      mainWing.dihedral = 0.02f;
+      break;
+    case Planform::Forward:
+      mainWing.zLead = 0.3f + 0.42f * body;
+      mainWing.chord = 0.25f + 0.42f * body;
+      mainWing.sweep = -0.8f * mainWing.chord;
+      mainWing.tipChord = 0.45f * mainWing.chord;
+      mainWing.dihedral = 0.1f;
+      break;
+    case Planform::Cranked:
+      mainWing.zLead = 0.3f + 0.72f * body;
+      mainWing.chord = 0.25f + 0.5f * body;
+      mainWing.span = 0.62f * reach;
+      mainWing.sweep = 0.62f * mainWing.chord;
+      mainWing.tipChord = 0.3f * mainWing.chord;
+      outer = {mainWing.rootX + mainWing.span, mainWing.rootY + mainWing.span * mainWing.dihedral,
+               mainWing.zLead - mainWing.sweep, mainWing.tipChord, reach - mainWing.span, 0, 0,
+               mainWing.thick * 0.4f, 0.12f};
+      outer.sweep = 1.2f * outer.chord;
+      outer.tipChord = 0.45f * outer.chord;
+      break;
+  }
   if (P.pairs >= 1) wing(mainWing, !cranked);
   if (cranked) wing(outer, true);
+  if (F.wing == Planform::Forward && P.pairs >= 1) {  // a spike under each tip, pointing past it
+    const float r = 0.07f * P.g;
+    const float x = mainWing.rootX + mainWing.span - r, y = mainWing.rootY + mainWing.span * mainWing.dihedral - r;
+    const float zTip = mainWing.zLead - mainWing.sweep;
+    const float z0 = zTip - mainWing.tipChord, z1 = zTip + 0.45f * body;
+    const std::vector<std::vector<Vector3>> spike = {Ring(x, y, z0, r, r, 6), Ring(x, y, z1, 0.f, 0.f, 6)};
+    b.Loft(spike, x, y, [&](size_t, size_t j) { return j % 2 == 0 ? trim : hull; });
+    b.Cap(spike.front(), {x, y, z0}, dark, {0, 0, -1});
+  }
   const WingSpec& tipWing = cranked ? outer : mainWing;
-  // From level 7 strakes run forward from the main wings' roots along the hull.
-  if (P.level >= 7 && P.pairs >= 1) {
+  // Strakes run forward from the main wings' roots along the hull.
+  if (F.strakes && P.pairs >= 1) {
     const float y = mainWing.rootY + 0.3f * mainWing.thick, t = 0.03f * P.g;
     const float zA = mainWing.zLead - 0.1f * mainWing.chord, zB = P.bodyEnd - 0.2f * P.segLen;
     const float xIn = P.W * 0.85f, xOut = P.W + 0.16f + 0.14f * P.g;
@@ -419,16 +514,19 @@ Shape Build(const ShipLook& look, int level) {
     pod(P.W * 0.92f + podR * 0.7f, -0.12f * P.H, -0.28f, std::min(len, P.bodyEnd + 0.1f), podR, false);
   }
   if (P.engines >= 4 && P.pairs >= 1) {  // pods hung under the main wings
-    float f = 0.55f;
+    // Nearer the root under a delta, whose outer panel is too narrow to carry a pod.
+    float f = P.form.wing == Planform::Delta ? 0.4f : 0.55f;
     float x = mainWing.rootX + f * mainWing.span;
     float chordAt = mainWing.chord + (mainWing.tipChord - mainWing.chord) * f;
     float zl = mainWing.zLead - f * mainWing.sweep;
     float y = mainWing.rootY + f * mainWing.span * mainWing.dihedral - podR * 0.55f;
-    float len = chordAt * 2.f;
-    pod(x, y, zl - chordAt - 0.3f * len, len, podR * 1.05f, false);
+    // A delta's chord is long enough to hold the pod, nozzle at its trailing edge.
+    const bool delta = P.form.wing == Planform::Delta;
+    float len = chordAt * (delta ? 1.1f : 2.f);
+    pod(x, y, zl - chordAt - (delta ? 0.f : 0.3f * len), len, podR * 1.05f, false);
   }
 
-  // ---- fins at fixed level steps ----
+  // ---- fins ----
   auto fin = [&](float x, float yBase, float zLead, float chord, float height, float sweep, float cant, float thick,
                  bool centre) {
     Vector3 rl{x, yBase, zLead}, rt{x, yBase, zLead - chord};
@@ -447,16 +545,16 @@ Shape Build(const ShipLook& look, int level) {
   };
   const float finH = 0.32f + 0.07f * P.g;
   const float finChord = 0.32f + 0.12f * P.bodyEnd;
-  if (P.level >= 3 && P.level < 8) fin(0, P.H * 0.95f, 0.3f + finChord, finChord, finH, finChord * 0.7f, 0, 0.05f, true);
-  if (P.level >= 8)
+  if (F.dorsal) fin(0, P.H * 0.95f, 0.3f + finChord, finChord, finH, finChord * 0.7f, 0, 0.05f, true);
+  if (F.twinFins)
     fin(P.W * 0.5f, P.H * 0.85f, 0.25f + finChord, finChord, finH * 1.1f, finChord * 0.75f, 0.38f, 0.05f, false);
-  if (P.level >= 11 && P.pairs >= 1) {
+  if (F.tipFins && P.pairs >= 1) {
     float x = tipWing.rootX + tipWing.span, y = tipWing.rootY + tipWing.span * tipWing.dihedral;
     float zl = tipWing.zLead - tipWing.sweep;
     fin(x, y - 0.35f * finH, zl + 0.1f, tipWing.tipChord * 1.6f, finH * 1.5f, tipWing.tipChord * 1.1f, 0.12f, 0.05f,
         false);
   }
-  if (P.level >= 13) {  // prongs reaching past the nose
+  if (F.prongs) {  // prongs reaching past the nose
     const float x = P.W * 0.72f, y = -0.05f * P.H;
     const float z0 = P.bodyEnd - 0.4f * P.segLen, z1 = P.bodyEnd + P.noseLen * 1.05f;
     const float r = 0.07f * P.g;
@@ -464,6 +562,37 @@ Shape Build(const ShipLook& look, int level) {
                                             Ring(x, y, z1, 0.f, 0.f, 6)};
     b.Loft(pr, x, y, [&](size_t i, size_t) { return i == 0 ? trim : Paint{pal.trim, std::max(0.4f, pal.trimEmission), false, false}; });
     b.Cap(pr.front(), {x, y, z0}, trim, {0, 0, -1});
+  }
+  if (F.spine) {  // a row of blades down the deck, tallest amidships
+    const float zBack = 0.35f + finChord, zFront = P.bodyEnd - 0.6f * P.segLen;
+    const int blades = 3 + P.segments / 3;
+    const float step = (zFront - zBack) / static_cast<float>(blades);
+    for (int k = 0; k < blades; ++k) {
+      const float t = (static_cast<float>(k) + 0.5f) / static_cast<float>(blades);
+      const float z = zBack + step * (static_cast<float>(k) + 0.9f);
+      fin(0, deckY(z) - 0.05f * P.H, z, 0.8f * step, finH * (0.55f + 1.4f * t * (1 - t)), 0.7f * step, 0, 0.045f,
+          true);
+    }
+  }
+  if (F.ring) {  // a ring around the hull ahead of the wings, held by a strut on each side
+    const float z0 = 0.3f + 0.8f * body, z1 = z0 + 0.36f * P.segLen;
+    const float rx = P.W * 2.6f, ry = P.H * 3.f, t = 0.16f * P.g;
+    const std::vector<Vector3> o0 = HalfRing(0, z0, rx, ry), o1 = HalfRing(0, z1, rx, ry);
+    const std::vector<Vector3> i0 = HalfRing(0, z0, rx - t, ry - t), i1 = HalfRing(0, z1, rx - t, ry - t);
+    const Paint band{pal.trim, std::max(0.5f, pal.trimEmission), false, false};
+    for (size_t j = 0; j + 1 < o0.size(); ++j) {
+      const Vector3 mo = (o0[j] + o0[j + 1]) * 0.5f, mi = (i0[j] + i0[j + 1]) * 0.5f;
+      b.Quad(o0[j], o0[j + 1], o1[j + 1], o1[j], hull, {mo.x, mo.y, 0});
+      b.Quad(i0[j], i0[j + 1], i1[j + 1], i1[j], dark, {-mi.x, -mi.y, 0});
+      b.Quad(o1[j], o1[j + 1], i1[j + 1], i1[j], band, {0, 0, 1});
+      b.Quad(o0[j], o0[j + 1], i0[j + 1], i0[j], band, {0, 0, -1});
+    }
+    // The strut: a flat bar from the hull's side to the ring's.
+    const float xa = P.W * 0.9f, xb = rx - 0.5f * t, h = 0.05f * P.g, za = z0 + 0.03f, zb = z1 - 0.03f;
+    b.Quad({xa, h, za}, {xb, h, za}, {xb, h, zb}, {xa, h, zb}, hull, {0, 1, 0});
+    b.Quad({xa, -h, za}, {xb, -h, za}, {xb, -h, zb}, {xa, -h, zb}, dark, {0, -1, 0});
+    b.Quad({xa, h, zb}, {xb, h, zb}, {xb, -h, zb}, {xa, -h, zb}, trim, {0, 0, 1});
+    b.Quad({xa, h, za}, {xb, h, za}, {xb, -h, za}, {xa, -h, za}, trim, {0, 0, -1});
   }
 
   b.Mirror();

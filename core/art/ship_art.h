@@ -11,9 +11,11 @@
 //   engines       1 a tail engine; 2 side pods; 3 side pods and a big tail engine; 4 and more:
 //                 those and a pair of pods under the main wings
 //   colourTier    the material: 0 bronze, 1 silver, 2 gold, 3 crystal, 4 and up glowing
-// The level itself widens and deepens the hull and adds parts at fixed steps: a dorsal fin from
-// level 3, strakes from 7, twin canted fins from 8, outer wing panels from 9, wingtip fins from
-// 11, nose prongs from 13.
+// The level itself widens and deepens the hull and picks, from a table by level, the main wings'
+// outline (straight, swept, delta, forward-swept with tip spikes, cranked) and the parts that
+// tell a level from its neighbours: a dorsal fin or twin canted fins, strakes, wingtip fins,
+// nose prongs, a row of blades down the deck and, on the last, a ring around the hull. The wings
+// reach as far out whatever their outline, so size still grows with the level alone.
 #include <cstdint>
 #include <memory>
 #include <vector>

@@ -279,11 +279,11 @@ TEST_F(ShipArtTest, MeshesAreTheSameBytesOnEveryRun) {
   // Recorded from the shipped looks. A change here changes every player's ships: update the
   // table only on purpose, after looking at the sheet (FF_WRITE_ART_SHEET).
   const uint64_t kExpected[14] = {
-      0x456ad101c2c7699bull, 0x4e036fdd513d09d6ull, 0xd514744e69829a16ull,
-      0xd5c26377d8d6d7b2ull, 0xb5c2caffac3a9146ull, 0x79cd4ccaabea9597ull,
-      0x566f513fbfbc142bull, 0x83a57b6ec198451full, 0x1d5e0bbf6f0c2c42ull,
-      0x65038649882b646full, 0xa044a82ffe628fbfull, 0xc4e8aa9384e4c117ull,
-      0x8c26f0948ffb8b17ull, 0x7f81fe8c9c212742ull,
+      0x456ad101c2c7699bull, 0xc15a9adf1b899142ull, 0x7edc6feb88635fb6ull,
+      0x2e5ee3c0cf058a32ull, 0x52e634bb4a5dde2aull, 0xccbdbb4638a4657full,
+      0x31ed2679e95bd58bull, 0x85109cb750da9c6bull, 0x72e93414051a55eeull,
+      0x026407e2161ba67aull, 0xf110359673933ea2ull, 0x11a9db49067c11ebull,
+      0x58e74938c1c33666ull, 0x89c4986f312ecba2ull,
   };
   for (size_t i = 0; i < levels.size(); ++i) {
     const Level& lv = levels[i];
@@ -458,6 +458,43 @@ TEST_F(ShipArtTest, EachLevelsShapeDiffersFromTheOneBefore) {
     }
     float share = static_cast<float>(differ) / static_cast<float>(either);
     EXPECT_GT(share, 0.06f) << "levels " << i << " and " << i + 1 << " have nearly the same outline";
+  }
+}
+
+// The icon's alpha mask as the bag shows it (placed and scaled by the painter, no glow): set
+// where the ship or its rim covers the pixel at least half.
+std::vector<bool> AlphaMask(const Icon& icon) {
+  const int n = ShipArt::kIconSize;
+  std::vector<bool> m(static_cast<size_t>(n) * n);
+  for (int y = 0; y < n; ++y)
+    for (int x = 0; x < n; ++x) m[static_cast<size_t>(y) * n + static_cast<size_t>(x)] = icon.Alpha(x, y) >= 128;
+  return m;
+}
+
+// Pixels where exactly one mask is set, over the pixels where either is.
+float OutlineChange(const std::vector<bool>& a, const std::vector<bool>& b) {
+  size_t differ = 0, either = 0;
+  for (size_t k = 0; k < a.size(); ++k) {
+    differ += a[k] != b[k];
+    either += a[k] || b[k];
+  }
+  return either ? static_cast<float>(differ) / static_cast<float>(either) : 0.f;
+}
+
+TEST_F(ShipArtTest, NeighbouringLevelsHaveClearlyDifferentOutlinesInTheBag) {
+  // Side by side in the bag, a merge must show a new outline, not a recoloured or slightly
+  // longer copy of the ship before: at least a fifth of the two outlines' union changes.
+  const int n = ShipArt::kIconSize;
+  std::vector<std::vector<bool>> masks;
+  for (const Level& lv : levels) {
+    masks.push_back(AlphaMask({ShipArt::RenderIcon(lv.look, lv.level, false)}));
+    const auto solid = std::count(masks.back().begin(), masks.back().end(), true);
+    EXPECT_GT(solid, n * n / 12) << "level " << lv.level << "'s icon is (nearly) blank";
+  }
+  for (size_t i = 1; i < masks.size(); ++i) {
+    const float share = OutlineChange(masks[i - 1], masks[i]);
+    EXPECT_GE(share, 0.2f) << "levels " << levels[i - 1].level << " and " << levels[i].level
+                            << " share most of their outline: " << share;
   }
 }
 
