@@ -274,6 +274,49 @@ bool MayShow(const QuadCommand& q, const UiClip& clip) {
   return !Intersect(clip.rect, {q.centre.x - half.x, q.centre.y - half.y, half.x * 2, half.y * 2}).Empty();
 }
 
+// A nine-slice picture as up to nine quads: the corners at their size, the edges stretched along
+// them, the middle both ways. The cuts fall on whole screen pixels, so the pieces meet without a
+// seam.
+void DrawSliced(const QuadCommand& whole, const SliceBorder& b, const RectTransform& rt, const UiClip& clip,
+                DrawList& out) {
+  Rect src = whole.source;
+  if (src.w <= 0 || src.h <= 0) {
+    const TextureInfo* tex = rt.gameObject()->world().Service<TextureRegistry>().Get(whole.texture);
+    if (!tex) return;
+    src = {0, 0, static_cast<float>(tex->width), static_cast<float>(tex->height)};
+  }
+  const Vector3 ls = rt.gameObject()->transform.LossyScale();
+  const float sx = std::fabs(ls.x), sy = std::fabs(ls.y);
+  float l = b.left * sx, r = b.right * sx, t = b.top * sy, bt = b.bottom * sy;
+  // A rectangle narrower (shorter) than its two edges shrinks them alike.
+  if (l + r > whole.size.x) {
+    const float k = whole.size.x / (l + r);
+    l *= k;
+    r *= k;
+  }
+  if (t + bt > whole.size.y) {
+    const float k = whole.size.y / (t + bt);
+    t *= k;
+    bt *= k;
+  }
+  const float x0 = std::round(whole.centre.x - whole.size.x * 0.5f), x3 = std::round(whole.centre.x + whole.size.x * 0.5f);
+  const float y0 = std::round(whole.centre.y - whole.size.y * 0.5f), y3 = std::round(whole.centre.y + whole.size.y * 0.5f);
+  const float xs[4] = {x0, std::round(x0 + l), std::round(x3 - r), x3};
+  const float ys[4] = {y0, std::round(y0 + t), std::round(y3 - bt), y3};
+  const float us[4] = {src.x, src.x + b.left, src.x + src.w - b.right, src.x + src.w};
+  const float vs[4] = {src.y, src.y + b.top, src.y + src.h - b.bottom, src.y + src.h};
+  QuadCommand q = whole;
+  for (int j = 0; j < 3; ++j)
+    for (int i = 0; i < 3; ++i) {
+      const float w = xs[i + 1] - xs[i], h = ys[j + 1] - ys[j];
+      if (w <= 0 || h <= 0 || us[i + 1] <= us[i] || vs[j + 1] <= vs[j]) continue;
+      q.centre = {xs[i] + w * 0.5f, ys[j] + h * 0.5f};
+      q.size = {w, h};
+      q.source = {us[i], vs[j], us[i + 1] - us[i], vs[j + 1] - vs[j]};
+      if (MayShow(q, clip)) out.AddQuad(DrawLayer::Screen, q);
+    }
+}
+
 void DrawImage(const UIImage& img, const RectTransform& rt, float alpha, const UiClip& clip, DrawList& out) {
   QuadCommand q;
   Placement(rt, q.centre, q.size, q.rotation);
@@ -290,6 +333,10 @@ void DrawImage(const UIImage& img, const RectTransform& rt, float alpha, const U
     else q.size.y = q.size.x / aspect;
   }
   if (!MayShow(q, clip)) return;  // a row scrolled out of view
+  if (img.slice.Any() && q.texture != kNoTexture && q.rotation == 0 && q.fill >= 1 && !img.preserveAspect) {
+    DrawSliced(q, img.slice, rt, clip, out);
+    return;
+  }
   out.AddQuad(DrawLayer::Screen, q);
 }
 

@@ -267,7 +267,10 @@ void Renderer::PaintQuad(const QuadCommand& in) {
   }
   const int iw = std::max(1, static_cast<int>(std::lround(w))), ih = std::max(1, static_cast<int>(std::lround(h)));
   if (software_ && tex->surface && (iw != src.w || ih != src.h || rgba != 0xffffffffu)) {
-    if (SDL_Texture* baked = BakedFor(in.texture, *tex, src, iw, ih, rgba)) {
+    // Baked in its colour at full opacity, its alpha applied as it is copied: a picture fading in
+    // or out is baked once, not once for every step of its fade.
+    if (SDL_Texture* baked = BakedFor(in.texture, *tex, src, iw, ih, rgba | 0xffu)) {
+      SDL_SetTextureAlphaMod(baked, ca);
       t = baked;
       srcp = nullptr;
       // Whole pixels, so the blit is 1:1.

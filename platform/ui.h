@@ -138,9 +138,19 @@ class Graphic : public Component {
   Color stateTint = Color::White();
 };
 
+// The edges of a nine-slice picture, in texels of its sprite. Each edge keeps its size on the
+// screen (times the object's scale; shrunk alike when the rectangle is smaller than two edges)
+// and the middle stretches, so one rounded picture frames a control of any size.
+struct SliceBorder {
+  float left = 0, top = 0, right = 0, bottom = 0;
+  constexpr bool Any() const { return left > 0 || top > 0 || right > 0 || bottom > 0; }
+};
+
 class UIImage : public Graphic {
  public:
   Sprite sprite;                 // empty: a plain rectangle of the colour
+  SliceBorder slice;             // none: the sprite stretches as a whole. Used only on an
+                                 // unturned, unfilled picture that keeps no aspect
   float fillAmount = 1;          // 0..1; below 1 crops the image (a progress bar)
   FillDirection fillDirection = FillDirection::LeftToRight;
   bool preserveAspect = false;   // fit the sprite inside the rectangle
@@ -222,6 +232,8 @@ class Button : public Component,
   void RemoveAllListeners() { onClick.clear(); }
   /// Own flag and every enabled CanvasGroup on it and above. O(depth).
   bool IsInteractable() const;
+  /// Held down now, by a press that may still click (what pressedTint shows).
+  bool IsPressed() const { return pressed_; }
   /// Runs the click as if tapped (if interactable), inside this call: the actions in order
   /// (stopping if one destroys the button), then gameEvent to the view system of the button's
   /// world (made there when missing).

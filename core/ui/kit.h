@@ -15,9 +15,21 @@ class Button;
 
 namespace Script::UI::kit {
 
-// A generated picture of the screen's small shapes ("ui-disc", "ui-ring", "ui-gear", "ui-hand": a
-// hand pointing up, its fingertip at the top centre), made on first use.
+// A generated picture of the screen's small shapes, made once on first use. White, tinted by the
+// image: "ui-disc", "ui-ring", "ui-gear", "ui-hand" (a hand pointing up, its fingertip at the top
+// centre); the button's looks "ui-button" and "ui-button-down" (pressed), "ui-plate" (a rounded
+// plate). In their own colours (show them on a white image): "ui-coin", "ui-gem" (the money's
+// and the gems' icons), "ui-panel" (a popup's frame).
 ff::Sprite UiSprite(std::string_view name);
+
+// The edges of the kit's nine-slice looks, in their pictures' texels (= screen px at scale 1):
+// the button's rounded corners and, at its bottom, its shadow; the plate's corners; the panel's
+// corners and, at its top, its title band.
+inline constexpr ff::SliceBorder kButtonSlice{24, 24, 24, 32};
+inline constexpr ff::SliceBorder kPlateSlice{18, 18, 18, 18};
+inline constexpr ff::SliceBorder kPanelSlice{40, 170, 40, 44};
+// The panel's title band: its top this tall, a gold rule at its foot. Titles sit inside it.
+inline constexpr float kTitleBand = 156;
 
 inline const ff::Color kPanel = ff::Color::Rgb(0x16213a);  // popup panels
 inline const ff::Color kText = ff::Color::Rgb(0xf4f6fb);   // light text on the dark panels
@@ -36,11 +48,16 @@ ff::UIText* Text(ff::GameObject* go, std::string text, float size, ff::Color col
                  ff::HAlign h = ff::HAlign::Centre);
 // Text over the whole of the parent, in a child of that name.
 ff::UIText* Label(ff::GameObject* parent, std::string name, std::string text, float size, ff::Color colour = kText);
-// A button: a picture of that colour that catches the finger.
+// A button of that colour that catches the finger: rounded, lit from above, on a soft shadow;
+// while a finger is down on it, it sinks into its shadow and darkens.
 ff::Button* MakeButton(ff::GameObject* go, ff::Color colour);
+// A rounded plate of that colour (a cell, a row, a note).
+ff::UIImage* Plate(ff::GameObject* go, ff::Color colour, bool raycast);
+// A popup's panel: framed, rounded, with a title band across its top. It catches the finger.
+ff::UIImage* Frame(ff::GameObject* go);
 // The picture of a video button while no video can be watched ("ui-locked", made on first use):
-// a flat grey that dims the button's colour, on top of the dimming of a button that takes no
-// press. A video button that can be watched shows no picture, its plain colour.
+// the button's released look dimmed to a grey that darkens its colour, on top of the dimming of
+// a button that takes no press. A video button that can be watched shows the plain button look.
 std::string LockedLook();
 
 }  // namespace Script::UI::kit

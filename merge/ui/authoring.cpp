@@ -83,7 +83,7 @@ ff::UIText* Badge(GameObject* parent, std::string badgeName, std::string textNam
 GameObject* Panel(GameObject& root, Vector2 size, float lift = 0) {
   root.AddComponent<ff::RectTransform>()->Stretch();
   GameObject* panel = Anchored(&root, "panel", {0.5f, 0.5f}, {0, -lift}, size);
-  Image(panel, kPanel);
+  kit::Frame(panel);
   return panel;
 }
 
@@ -96,7 +96,7 @@ ff::ClipPtr Clip(ff::AnimationClip clip) { return std::make_shared<const ff::Ani
 ff::Template SlotTemplate(Vector2 cell) {
   return ff::Template("Slot", [cell](GameObject& root) {
     root.AddComponent<ff::RectTransform>()->Place({0, 0}, {0, 0}, cell);
-    Image(&root, kCellColour);
+    kit::Plate(&root, kCellColour, true);
     auto* slot = root.AddComponent<ItemSlot>();
     slot->canDrag = UiContent().bagCanDrag;
 
@@ -121,7 +121,7 @@ ff::Template ShopRowTemplate(Vector2 size) {
   return ff::Template("Row", [size](GameObject& root) {
     const MergeUiContent& u = UiContent();
     root.AddComponent<ff::RectTransform>()->Place({0, 0}, {0, 0}, size);
-    Image(&root, kRowColour);
+    kit::Plate(&root, kRowColour, true);
     auto* slot = root.AddComponent<ItemSlot>();
     slot->canDrag = u.shopCanDrag;
 
@@ -154,7 +154,7 @@ ff::Template ShopRowTemplate(Vector2 size) {
 
     // The highest level reached is bought by merging only: the row says so where a button would be.
     GameObject* why = Box(view, "reason", button);
-    Image(why, Color::Rgb(0x2c3550), false);
+    kit::Plate(why, Color::Rgb(0x2c3550), false);
     Label(why, "text", "Merge for more", 44);
     why->SetActive(false);
     row->reason = ff::Ref<GameObject>(why);
@@ -162,9 +162,9 @@ ff::Template ShopRowTemplate(Vector2 size) {
     // The cover takes every press meant for the row beneath it. The ship still shows through,
     // so the player sees what lies ahead; the word sits where the buy button would be.
     GameObject* cover = Stretched(view, "unLock");
-    Image(cover, Color{0.02f, 0.03f, 0.08f, 0.7f});
+    kit::Plate(cover, Color{0.02f, 0.03f, 0.08f, 0.7f}, true);
     GameObject* lock = Box(cover, "label", button);
-    Image(lock, Color::Rgb(0x2c3550), false);
+    kit::Plate(lock, Color::Rgb(0x2c3550), false);
     Label(lock, "text", "Locked", 50);
     row->unLock = ff::Ref<GameObject>(cover);
     slot->itemUI = ff::Ref<ItemUI>(row);
@@ -369,11 +369,11 @@ MergeHudParts BuildMergeHud(GameObject* canvas) {
   // Status bar: money and gems, readable at a glance.
   GameObject* top = Box(root, "topBar", {0, 0, 1080, 150});
   Image(top, Color{0.03f, 0.05f, 0.12f, 0.85f}, false);
-  ff::UIImage* moneyIcon = Image(Box(top, "moneyIcon", {40, 43, 64, 64}), kGold, false);
-  moneyIcon->sprite = UiSprite("ui-disc");
+  ff::UIImage* moneyIcon = Image(Box(top, "moneyIcon", {40, 43, 64, 64}), Color::White(), false);
+  moneyIcon->sprite = UiSprite("ui-coin");
   hud->moneyText = ff::Ref<ff::UIText>(Text(Box(top, "moneyText", {120, 30, 420, 90}), "0", 64, kGold, ff::HAlign::Left));
-  ff::UIImage* gemIcon = Image(Box(top, "gemIcon", {600, 43, 64, 64}), kGemBlue, false);
-  gemIcon->sprite = UiSprite("ui-disc");
+  ff::UIImage* gemIcon = Image(Box(top, "gemIcon", {600, 43, 64, 64}), Color::White(), false);
+  gemIcon->sprite = UiSprite("ui-gem");
   hud->gemText = ff::Ref<ff::UIText>(Text(Box(top, "gemText", {680, 30, 230, 90}), "0", 64, kGemBlue, ff::HAlign::Left));
   // The gear, at the bar's end where neither counter reaches.
   GameObject* gear = Box(top, "settingsBtn", {930, 12, 126, 126});
@@ -416,7 +416,7 @@ MergeHudParts BuildMergeHud(GameObject* canvas) {
   const float rowY = kBagArea.y + kBagArea.h + 20;
   GameObject* trash = Box(root, "Trash", {40, rowY + 10, 220, 220});
   trash->tag = "Trash";
-  hud->trashImage = ff::Ref<ff::UIImage>(Image(trash, kTrash));
+  hud->trashImage = ff::Ref<ff::UIImage>(kit::Plate(trash, kTrash, true));
   Label(trash, "label", "Sell", 50);
   parts.trash = trash->AddComponent<Trash>();
 
@@ -479,7 +479,7 @@ MergeHudParts BuildMergeHud(GameObject* canvas) {
   Image(hand, Color::White(), false)->sprite = UiSprite("ui-hand");
   hint->hand = ff::Ref<GameObject>(hand);
   GameObject* bubble = Box(hintRoot, "bubble", {200, 0, 680, 126});  // moved beside the hand
-  Image(bubble, Color{0.04f, 0.06f, 0.14f, 0.9f}, false);
+  kit::Plate(bubble, Color{0.04f, 0.06f, 0.14f, 0.9f}, false);
   hint->words = ff::Ref<ff::UIText>(Text(Box(bubble, "words", {20, 0, 470, 126}), "", 44, kText, ff::HAlign::Left));
   GameObject* skip = Box(bubble, "skipBtn", {500, 0, 180, 126});
   hint->skipButton = ff::Ref<ff::Button>(MakeButton(skip, Color::Rgb(0x3a4560)));

@@ -89,7 +89,7 @@ GameObject* Panel(GameObject& root, Vector2 size) {
   root.AddComponent<ff::Popup>()->animation = ff::View::Animation::Fade;
   GameObject* panel = root.world().CreateObject("panel", &root);
   panel->AddComponent<ff::RectTransform>()->Place({0.5f, 0.5f}, {0, 0}, size);
-  Image(panel, kPanel, true);
+  kit::Frame(panel);
   return panel;
 }
 
@@ -214,7 +214,7 @@ RushHudParts BuildRushHud(GameObject* canvas, const RushHudSettings& settings) {
   // How to play, until the first move of a run.
   // Above the bottom 130 px, where a banner ad sits.
   GameObject* hint = Box(root, "dragHint", {190, 1640, 700, 110});
-  Image(hint, Color{0.03f, 0.05f, 0.12f, 0.6f});
+  kit::Plate(hint, Color{0.03f, 0.05f, 0.12f, 0.6f}, false);
   Label(hint, "label", "Drag to steer", 54, kText);
   hud->dragHint = ff::Ref<GameObject>(hint);
   world.EndBatch();

@@ -23,6 +23,13 @@ std::string ShotDir(const test::TempDir& dir) {
 bool Near(Pixel p, int r, int g, int b, int tol = 12) {
   return std::abs(p.r - r) <= tol && std::abs(p.g - g) <= tol && std::abs(p.b - b) <= tol;
 }
+// The colour as the skin shows it, lit at the top of a control or shaded towards its foot and
+// lip: the same hue at between a third of its brightness and the colour itself.
+bool Shade(Pixel p, int r, int g, int b, int tol = 14) {
+  const double k = (p.r * r + p.g * g + p.b * b) / static_cast<double>(r * r + g * g + b * b);
+  return k >= 0.3 && k <= 1.08 && std::abs(p.r - r * k) <= tol && std::abs(p.g - g * k) <= tol &&
+         std::abs(p.b - b * k) <= tol;
+}
 bool Bright(Pixel p) { return p.r > 225 && p.g > 225 && p.b > 225; }
 bool Warm(Pixel p) { return p.r > 200 && p.g > 100 && p.b < 200 && p.r > p.b + 40; }
 bool Badge(Pixel p) { return Near(p, 0xf2, 0xc9, 0x4c, 16); }
@@ -64,12 +71,12 @@ TEST_F(AdScreensTest, TheBannerUnderTheMergeScreenAndAVideoCountingDown) {
     EXPECT_GT(png.Count(12, 1802, 76, 1842, Badge), 1500) << "the Ad mark";
     EXPECT_GT(png.Count(160, 1802, 920, 1908, Warm), 30000) << "the creative";
     // The game above it is untouched.
-    EXPECT_TRUE(Near(png.At(310, 1390), 0x1f, 0x9d, 0x55)) << "the buy button";
+    EXPECT_TRUE(Shade(png.At(310, 1390), 0x1f, 0x9d, 0x55)) << "the buy button";
     EXPECT_FALSE(Bright(png.At(540, 1780))) << "nothing of the banner above its strip";
     // Both rush buttons whole above the strip, down to their bottom edge.
     for (int x : {60, 1020}) {
-      EXPECT_TRUE(Near(png.At(x, 1640), 0xd6, 0x3a, 0x4f)) << x << ": a rush button's top";
-      EXPECT_TRUE(Near(png.At(x, 1752), 0xd6, 0x3a, 0x4f)) << x << ": its bottom, clear of the banner";
+      EXPECT_TRUE(Shade(png.At(x, 1640), 0xd6, 0x3a, 0x4f)) << x << ": a rush button's top";
+      EXPECT_TRUE(Shade(png.At(x, 1752), 0xd6, 0x3a, 0x4f)) << x << ": its bottom, clear of the banner";
     }
   }
   {

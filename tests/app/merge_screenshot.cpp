@@ -24,6 +24,13 @@ std::string ShotDir(const test::TempDir& dir) {
 bool Near(Pixel p, int r, int g, int b, int tol = 12) {
   return std::abs(p.r - r) <= tol && std::abs(p.g - g) <= tol && std::abs(p.b - b) <= tol;
 }
+// The colour as the skin shows it, lit at the top of a control or shaded towards its foot and
+// lip: the same hue at between a third of its brightness and the colour itself.
+bool Shade(Pixel p, int r, int g, int b, int tol = 14) {
+  const double k = (p.r * r + p.g * g + p.b * b) / static_cast<double>(r * r + g * g + b * b);
+  return k >= 0.3 && k <= 1.08 && std::abs(p.r - r * k) <= tol && std::abs(p.g - g * k) <= tol &&
+         std::abs(p.b - b * k) <= tol;
+}
 bool Bright(Pixel p) { return p.r > 225 && p.g > 225 && p.b > 225; }
 bool Gold(Pixel p) { return p.r > 200 && p.g > 150 && p.b < 110; }
 
@@ -89,7 +96,14 @@ TEST_F(ScreensTest, TheMergeScreenItsDragTheShopAndTheUnlockPopup) {
           << "cell " << cell;
     }
     EXPECT_EQ(png.Count(805 + 40, 1110 + 40, 805 + 200, 1110 + 200, [](Pixel p) { return p.r > 150; }), 0);
-    EXPECT_TRUE(Near(png.At(310, 1390), 0x1f, 0x9d, 0x55)) << "the buy button";
+    EXPECT_TRUE(Shade(png.At(310, 1390), 0x1f, 0x9d, 0x55)) << "the buy button";
+    // The skin: the buy button (290..790 x 1364..1604) rounded, so its corner shows the screen
+    // behind; lit from above, its top lighter than its foot; standing on a darker lip.
+    EXPECT_FALSE(Shade(png.At(291, 1365), 0x1f, 0x9d, 0x55)) << "the buy button's rounded corner";
+    const Pixel top = png.At(540, 1380), foot = png.At(540, 1585), lip = png.At(540, 1597);
+    EXPECT_GT(top.g, foot.g + 20) << "the buy button lit from above";
+    EXPECT_TRUE(Shade(foot, 0x1f, 0x9d, 0x55) && Shade(lip, 0x1f, 0x9d, 0x55)) << "its foot and lip, its green";
+    EXPECT_GT(foot.g, lip.g + 20) << "the lip darker than the body";
   }
   {
     test::PngPixels png(drag);
@@ -112,13 +126,13 @@ TEST_F(ScreensTest, TheMergeScreenItsDragTheShopAndTheUnlockPopup) {
     EXPECT_GT(png.Count(60, 200, 400, 300, Gold), 500) << "the title";
     // Scrolled down to level 5 (20 gems), the video row, the highest level reached and the
     // locked rows beneath.
-    EXPECT_TRUE(Near(png.At(855, 477), 0x1f, 0x9d, 0x55)) << "the top row's buy button";
+    EXPECT_TRUE(Shade(png.At(855, 477), 0x1f, 0x9d, 0x55)) << "the top row's buy button";
     EXPECT_GT(png.Count(280, 495, 700, 550, [](Pixel p) { return p.b > 220 && p.r < 160; }), 100)
         << "a gem price in the gems' blue";
     // No ad service in these pictures: the video button shows its locked look, not the video orange.
-    EXPECT_TRUE(Near(png.At(855, 707), 0x3e, 0x2a, 0x1c)) << "the video button, locked";
+    EXPECT_TRUE(Shade(png.At(855, 707), 0x3e, 0x2a, 0x1c)) << "the video button, locked";
     EXPECT_GT(png.Count(720, 910, 990, 970, Bright), 200) << "the highest level reached says why it has no button";
-    EXPECT_TRUE(Near(png.At(735, 1170), 0x2c, 0x35, 0x50)) << "a locked row's plate";
+    EXPECT_TRUE(Shade(png.At(735, 1170), 0x2c, 0x35, 0x50)) << "a locked row's plate";
     EXPECT_GT(png.Count(740, 1140, 960, 1200, Bright), 300) << "its word";
   }
   {
@@ -126,8 +140,8 @@ TEST_F(ScreensTest, TheMergeScreenItsDragTheShopAndTheUnlockPopup) {
     ASSERT_TRUE(png.ok());
     EXPECT_GT(png.Count(200, 240, 880, 340, Gold), 1500) << "the title";
     EXPECT_GT(png.Count(340, 360, 740, 760, Gold), 3000) << "the new ship's picture";
-    EXPECT_TRUE(Near(png.At(200, 1200), 0x1f, 0x9d, 0x55)) << "the claim";
-    EXPECT_TRUE(Near(png.At(900, 1200), 0x3a, 0x25, 0x18)) << "the video claim, locked (no ad service)";
+    EXPECT_TRUE(Shade(png.At(200, 1200), 0x1f, 0x9d, 0x55)) << "the claim";
+    EXPECT_TRUE(Shade(png.At(900, 1200), 0x3a, 0x25, 0x18)) << "the video claim, locked (no ad service)";
   }
 }
 
@@ -152,7 +166,7 @@ TEST_F(ScreensTest, ARunInProgress) {
   EXPECT_GT(png.Count(280, 370, 440, 510, cyan), 8000) << "an energy cell";
   EXPECT_GT(png.Count(0, 250, 120, 1800, stone), 5000) << "the stones along the left edge";
   EXPECT_GT(png.Count(340, 1650, 740, 1740, Bright), 500) << "the hint to steer";
-  EXPECT_EQ(png.Count(200, 1480, 420, 1580, [](Pixel p) { return Near(p, 0x1f, 0x9d, 0x55); }), 0)
+  EXPECT_EQ(png.Count(200, 1480, 420, 1580, [](Pixel p) { return Shade(p, 0x1f, 0x9d, 0x55); }), 0)
       << "no merge screen under the run";
 }
 

@@ -93,13 +93,13 @@ Point TopChange(const test::PngPixels& a, const test::PngPixels& b, Box within, 
   return top;
 }
 
-// A popup's panel is on screen at exactly `panel`: a band just inside each edge is one colour
-// (the panel's, whatever the kit makes it), the band just outside is mostly something else.
-// Corners are left out, so a rounded or framed panel passes as well as a flat one.
+// A popup's panel is on screen at exactly `panel`: a band just inside each edge, past the frame's
+// rim, is one colour (the panel's or its title band's, whatever the kit makes them), the band
+// just outside is mostly something else. Corners are left out, so a rounded or framed panel
+// passes as well as a flat one.
 void ExpectPanelAt(const test::PngPixels& png, Box panel, const char* what) {
   SCOPED_TRACE(what);
-  const Pixel fill = png.At(panel.x0 + 12, (panel.y0 + panel.y1) / 2);
-  auto share = [&](Box band) {
+  auto share = [&](Box band, Pixel fill) {
     return static_cast<double>(png.Count(band.x0, band.y0, band.x1, band.y1, [&](Pixel p) { return Close(p, fill, 10); })) /
            band.Area();
   };
@@ -109,14 +109,15 @@ void ExpectPanelAt(const test::PngPixels& png, Box panel, const char* what) {
     Box in, out;
   };
   const Edge edges[] = {
-      {"left", {panel.x0 + 6, panel.y0 + my, panel.x0 + 16, panel.y1 - my}, {panel.x0 - 16, panel.y0 + my, panel.x0 - 6, panel.y1 - my}},
-      {"right", {panel.x1 - 16, panel.y0 + my, panel.x1 - 6, panel.y1 - my}, {panel.x1 + 6, panel.y0 + my, panel.x1 + 16, panel.y1 - my}},
-      {"top", {panel.x0 + mx, panel.y0 + 6, panel.x1 - mx, panel.y0 + 16}, {panel.x0 + mx, panel.y0 - 16, panel.x1 - mx, panel.y0 - 6}},
-      {"bottom", {panel.x0 + mx, panel.y1 - 16, panel.x1 - mx, panel.y1 - 6}, {panel.x0 + mx, panel.y1 + 6, panel.x1 - mx, panel.y1 + 16}},
+      {"left", {panel.x0 + 10, panel.y0 + my, panel.x0 + 20, panel.y1 - my}, {panel.x0 - 16, panel.y0 + my, panel.x0 - 6, panel.y1 - my}},
+      {"right", {panel.x1 - 20, panel.y0 + my, panel.x1 - 10, panel.y1 - my}, {panel.x1 + 6, panel.y0 + my, panel.x1 + 16, panel.y1 - my}},
+      {"top", {panel.x0 + mx, panel.y0 + 10, panel.x1 - mx, panel.y0 + 20}, {panel.x0 + mx, panel.y0 - 16, panel.x1 - mx, panel.y0 - 6}},
+      {"bottom", {panel.x0 + mx, panel.y1 - 20, panel.x1 - mx, panel.y1 - 10}, {panel.x0 + mx, panel.y1 + 6, panel.x1 - mx, panel.y1 + 16}},
   };
   for (const Edge& e : edges) {
-    EXPECT_GT(share(e.in), 0.9) << "the panel's " << e.name << " edge, inside";
-    EXPECT_LT(share(e.out), 0.5) << "the panel's " << e.name << " edge ends there";
+    const Pixel fill = png.At((e.in.x0 + e.in.x1) / 2, (e.in.y0 + e.in.y1) / 2);
+    EXPECT_GT(share(e.in, fill), 0.85) << "the panel's " << e.name << " edge, inside";
+    EXPECT_LT(share(e.out, fill), 0.5) << "the panel's " << e.name << " edge ends there";
   }
 }
 
@@ -367,7 +368,7 @@ TEST_F(ViewsTest, ThePausedRun) {
   ExpectPanelAt(png, panel, "the pause");
   EXPECT_GT(png.Count(panel.x0 + 40, panel.y0 + 50, panel.x1 - 40, panel.y0 + 170, Gold), 2000) << "the title";
   const Pixel fill = png.At(panel.x0 + 12, (panel.y0 + panel.y1) / 2);
-  auto marked = [&](Box b) { return png.Count(b.x0, b.y0, b.x1, b.y1, [&](Pixel p) { return !Close(p, fill, 24); }); };
+  auto marked = [&](Box b) { return png.Count(b.x0, b.y0, b.x1, b.y1, [&](Pixel p) { return !Close(p, fill, 12); }); };
   const Box resume{panel.x0 + 120, panel.y0 + 230, panel.x0 + 720, panel.y0 + 400};
   const Box leave{panel.x0 + 190, panel.y0 + 520, panel.x0 + 650, panel.y0 + 660};
   EXPECT_GT(marked(resume), resume.Area() * 8 / 10) << "the resume button";

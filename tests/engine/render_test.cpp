@@ -360,3 +360,81 @@ TEST(ToastTest, TheWordsKeepInsideThePlateAndMayShrink) {
 }
 
 }  // namespace
+
+namespace {
+
+// A nine-slice picture: corners at their texel size, edges stretched along themselves, the
+// middle both ways; pieces meet on whole pixels; a scaled object scales its edges; a rectangle
+// smaller than two edges shrinks them alike; a turned one falls back to one stretched quad.
+TEST_F(RenderTest, ANineSliceImageKeepsItsEdgesAndStretchesItsMiddle) {
+  std::vector<uint8_t> px(40 * 60 * 4, 255);
+  const TextureId frame = CreateTexture("frame", 40, 60, px.data());
+  GameObject* canvas = Canvas::Create("Hud")->gameObject();
+  struct Case {
+    const char* name;
+    Rect r;
+    float scale;
+    float rotation;
+    size_t quads;
+    float left, top, right, bottom;  // the pieces' sizes on the screen
+  } cases[] = {
+      {"plain", {100, 200, 300, 150}, 1, 0, 9, 10, 20, 10, 30},
+      {"scaled up", {100, 200, 300, 150}, 2, 0, 9, 20, 40, 20, 60},
+      {"too short for its edges", {100, 200, 300, 25}, 1, 0, 6, 10, 10, 10, 15},
+      {"turned", {100, 200, 300, 150}, 1, 30, 1, 0, 0, 0, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    GameObject* go = fftest::Element(canvas, c.name, c.r);
+    go->transform.localScale = {c.scale, c.scale, 1};
+    go->transform.SetLocalEulerAngles({0, 0, c.rotation});
+    auto* img = go->GetComponent<UIImage>();
+    img->sprite = {frame, {}};
+    img->slice = {10, 20, 10, 30};
+    BuildDrawList(world, list);
+    ASSERT_EQ(list.quads().size(), c.quads);
+    go->SetActive(false);
+    if (c.quads == 1) {
+      EXPECT_EQ(list.quads()[0].source, Rect{});
+      continue;
+    }
+    float minX = 1e9f, minY = 1e9f, maxX = -1e9f, maxY = -1e9f, area = 0;
+    for (const QuadCommand& q : list.quads()) {
+      EXPECT_EQ(q.texture, frame);
+      const float x0 = q.centre.x - q.size.x / 2, y0 = q.centre.y - q.size.y / 2;
+      EXPECT_EQ(x0, std::round(x0));
+      EXPECT_EQ(y0, std::round(y0));
+      minX = std::min(minX, x0), minY = std::min(minY, y0);
+      maxX = std::max(maxX, x0 + q.size.x), maxY = std::max(maxY, y0 + q.size.y);
+      area += q.size.x * q.size.y;
+      // Each piece shows its own part of the texture: a corner's whole corner, an edge's edge.
+      const bool left = q.source.x == 0, top = q.source.y == 0;
+      const bool right = q.source.x + q.source.w == 40, bottom = q.source.y + q.source.h == 60;
+      if (left && !right) {
+        EXPECT_FLOAT_EQ(q.size.x, c.left);
+      }
+      if (right && !left) {
+        EXPECT_FLOAT_EQ(q.size.x, c.right);
+      }
+      if (top && !bottom) {
+        EXPECT_FLOAT_EQ(q.size.y, c.top);
+      }
+      if (bottom && !top) {
+        EXPECT_FLOAT_EQ(q.size.y, c.bottom);
+      }
+      if (left && !right) {
+        EXPECT_FLOAT_EQ(q.source.w, 10);
+      }
+      if (top && !bottom) {
+        EXPECT_FLOAT_EQ(q.source.h, 20);
+      }
+    }
+    // Together they cover the rectangle, once.
+    const float w = c.r.w * c.scale, h = c.r.h * c.scale;
+    EXPECT_FLOAT_EQ(maxX - minX, w);
+    EXPECT_FLOAT_EQ(maxY - minY, h);
+    EXPECT_FLOAT_EQ(area, w * h);
+  }
+}
+
+}  // namespace

@@ -97,7 +97,7 @@ TEST_F(VideoButtonsTest, EveryVideoButtonIsLockedWhileNoVideoIsReadyAndUnlockedW
       ASSERT_TRUE(button && img && go->GetComponent<Monetize::RvButton>());
       EXPECT_EQ(button->interactable, s.unlocked);
       if (s.unlocked)
-        EXPECT_FALSE(img->sprite) << "the plain look of today";
+        EXPECT_EQ(img->sprite, Script::UI::kit::UiSprite("ui-button")) << "the kit's button look";
       else
         EXPECT_EQ(img->sprite, ff::TextureRegistry::Instance().SpriteOf("ui-locked")) << "the kit's locked look";
       EXPECT_EQ(img->color, Script::UI::kit::kVideo) << "the colour stays the video's";
@@ -121,7 +121,8 @@ TEST_F(VideoButtonsTest, ALockedVideoButtonUnlocksAsSoonAsAVideoHasLoaded) {
     videos_.ready = true;
     Frames(1);
     EXPECT_TRUE(button->interactable);
-    EXPECT_FALSE(world_->FindObject(k.button)->GetComponent<ff::UIImage>()->sprite);
+    EXPECT_EQ(world_->FindObject(k.button)->GetComponent<ff::UIImage>()->sprite, Script::UI::kit::UiSprite("ui-button"))
+        << "the kit's button look, no longer the locked one";
     button->Click();
     EXPECT_EQ(videos_.requests.size(), 1u);
   }

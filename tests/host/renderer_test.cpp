@@ -199,14 +199,26 @@ TEST_F(RendererTest, SoftwareBakesAScaledTintedSpriteOncePerLook) {
   EXPECT_NEAR(At(s, 540 + 140, 960).r, 200, 2);
   SDL_FreeSurface(s);
   list.clear();
-  q.color.a = 0.5f;  // a fade: another look, baked once more
+  q.color.a = 0.5f;  // a fade: the same bake, its alpha applied as it is copied
+  list.AddQuad(DrawLayer::World, q);
+  r.Paint(list);
+  r.Paint(list);
+  EXPECT_EQ(r.BakeCount(), 1u) << "a fade bakes nothing new";
+  s = r.ReadPixels();
+  ASSERT_TRUE(s);
+  EXPECT_NEAR(At(s, 540, 960).r, 100, 3);  // half over black
+  EXPECT_NEAR(At(s, 540, 960).g, 50, 3);
+  SDL_FreeSurface(s);
+  list.clear();
+  q.color = {0, 0.5f, 1, 1};  // another colour: another look, baked once more
   list.AddQuad(DrawLayer::World, q);
   r.Paint(list);
   r.Paint(list);
   EXPECT_EQ(r.BakeCount(), 2u);
   s = r.ReadPixels();
   ASSERT_TRUE(s);
-  EXPECT_NEAR(At(s, 540, 960).r, 100, 3);  // half over black
+  EXPECT_NEAR(At(s, 540, 960).b, 200, 2);
+  EXPECT_NEAR(At(s, 540, 960).r, 0, 2);
   SDL_FreeSurface(s);
 }
 
