@@ -39,14 +39,7 @@ class AdScreensTest : public ::testing::Test {
   std::string Shot(const char* name) const { return ShotDir(dir_) + "/" + name; }
   // A player some minutes in, as the merge screenshots show one.
   void MidGameSave() {
-    test::WriteSave(dir_, {{"FirstPlay", 1},
-                           {"Money", std::string("1234567")},
-                           {"Gem", 55},
-                           {"TopLv", 6},
-                           {"PlayerShip", 7},
-                           {"Cheap", 3},
-                           {"GameLv", 3},
-                           {"MergeBag", std::string("7,5,5,3,2,1,1,6,7,4,2,0,")}});
+    test::WriteMidGameSave(dir_);
   }
   test::TempDir dir_;
 };

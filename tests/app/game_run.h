@@ -80,6 +80,19 @@ inline void WriteTopShipAtStageOne(const TempDir& dir, const std::string& money 
                   {"MergeBag", std::string(kStartingBag)}});
 }
 
+// A player some minutes in: level 7 reached, a mixed bag with a pair of 7s to merge, as the
+// screenshots show one.
+inline void WriteMidGameSave(const TempDir& dir) {
+  WriteSave(dir, {{"FirstPlay", 1},
+                  {"Money", std::string("1234567")},
+                  {"Gem", 55},
+                  {"TopLv", 6},
+                  {"PlayerShip", 7},
+                  {"Cheap", 3},
+                  {"GameLv", 3},
+                  {"MergeBag", std::string("7,5,5,3,2,1,1,6,7,4,2,0,")}});
+}
+
 // The shipped content with a course no ship can lose: boxes of 1 that never grow. Scenarios that
 // need a stage won, not a test of the tuning, fly it (`--content` plus this folder) so a retune of
 // the course never decides them.

@@ -57,14 +57,7 @@ TEST_F(ScreensTest, TheLoadingScreen) {
 
 TEST_F(ScreensTest, TheMergeScreenItsDragTheShopAndTheUnlockPopup) {
   // A player some minutes in: level 7 reached, a mixed bag with a pair of 7s to merge.
-  test::WriteSave(dir_, {{"FirstPlay", 1},
-                         {"Money", std::string("1234567")},
-                         {"Gem", 55},
-                         {"TopLv", 6},
-                         {"PlayerShip", 7},
-                         {"Cheap", 3},
-                         {"GameLv", 3},
-                         {"MergeBag", std::string("7,5,5,3,2,1,1,6,7,4,2,0,")}});
+  test::WriteMidGameSave(dir_);
   const std::string merge = Shot("merge.png"), drag = Shot("drag.png"), shop = Shot("shop.png"),
                     unlock = Shot("unlock.png");
   // Slot1 (a 5) is lifted and held over Slot5 below it; it goes back where it came from.

@@ -383,14 +383,7 @@ TEST_F(ViewsTest, ThePausedRun) {
 // The run buttons name the ship that will fly: a merge that makes a higher ship changes both.
 TEST_F(ViewsTest, TheRunButtonsShowTheShipThatWillFly) {
   test::TempDir dir;
-  test::WriteSave(dir, {{"FirstPlay", 1},
-                        {"Money", std::string("1234567")},
-                        {"Gem", 55},
-                        {"TopLv", 6},
-                        {"PlayerShip", 7},
-                        {"Cheap", 3},
-                        {"GameLv", 3},
-                        {"MergeBag", std::string("7,5,5,3,2,1,1,6,7,4,2,0,")}});
+  test::WriteMidGameSave(dir);
   const std::string before = Scratch("runs_before.png"), shot = Shot("run_buttons.png");
   auto r = test::RunGame(dir, "until MergeUI 4\nseconds 0.5\nscreenshot " + before +
                                   "\ntext forceText\ntext startRushStage/flyPower\ntext startRushBtn/flyPower\n"

@@ -73,14 +73,7 @@ TEST(PanelShotThread, TheMergeScreenShowsTheServedHouseAdInItsPanel) {
   std::ofstream(content + "/crosspromo.json") << settings.dump(2);
 
   // A player some minutes in, as the merge screenshots show one.
-  ff::test::WriteSave(dir, {{"FirstPlay", 1},
-                            {"Money", std::string("1234567")},
-                            {"Gem", 55},
-                            {"TopLv", 6},
-                            {"PlayerShip", 7},
-                            {"Cheap", 3},
-                            {"GameLv", 3},
-                            {"MergeBag", std::string("7,5,5,3,2,1,1,6,7,4,2,0,")}});
+  ff::test::WriteMidGameSave(dir);
   const char* want = std::getenv("FF_WRITE_SCREENSHOTS");
   const std::string shot = (want && *want ? std::string(want) : dir.path().string()) + "/house_ad_panel.png";
   std::filesystem::remove(shot);
