@@ -90,10 +90,12 @@ TEST(DamageRegion, ManyScatteredBoxesMergeIntoAtMostAFewThatCoverThemAll) {
 struct Look {
   Vector2 sprite{300, 420};  // a scaled, tinted sprite that moves
   std::string label = "Coins 1,200";
+  float labelDrop = 0;       // the outlined label moves down
   bool banner = true;        // a strip that may go
   bool popup = false;        // a small panel over the screen
   float turn = 20;           // a turned sprite's angle
   float scroll = 0;          // the content of a clipped list
+  float viewH = 300;         // that list's viewport
   float meshShift = 0;       // the world's triangles
   Color clear = Color::Rgb(0x203040);
 };
@@ -177,9 +179,9 @@ class PaintChangesTest : public ::testing::Test {
     TextCommand money;
     money.text = k.label;
     money.fontSize = 64;
-    money.rect = {40, 30, 600, 100};
+    money.rect = {40, 30 + k.labelDrop, 600, 100};
     money.hAlign = HAlign::Left;
-    money.outline = 4;
+    money.outline = 10;
     money.outlineColor = Color::Rgb(0x101010);
     l.AddText(DrawLayer::Screen, money);
     TextCommand about;
@@ -190,7 +192,7 @@ class PaintChangesTest : public ::testing::Test {
     about.color = {1, 1, 1, 0.8f};
     l.AddText(DrawLayer::Screen, about);
     // A scroll view: rows crossing its edges, clipped.
-    l.SetClip({100, 600, 400, 300});
+    l.SetClip({100, 600, 400, k.viewH});
     for (int i = 0; i < 5; ++i) {
       QuadCommand row;
       row.centre = {300, 560 + 90.f * i + k.scroll};
@@ -256,11 +258,13 @@ TEST_F(PaintChangesTest, EachFrameEqualsAFullRepaintByteForByte) {
       {"nothing changed", [](Look&) {}, Expect::Nothing},
       {"one sprite moved", [](Look& k) { k.sprite = {330, 470}; }, Expect::Part},
       {"a text changed", [](Look& k) { k.label = "Coins 1,250"; }, Expect::Part},
+      {"an outlined text moved", [](Look& k) { k.labelDrop = 60; }, Expect::Part},
       {"a sprite turned", [](Look& k) { k.turn = 27.5f; }, Expect::Part},
       {"commands removed", [](Look& k) { k.banner = false; }, Expect::Part},
       {"a popup opened", [](Look& k) { k.popup = true; }, Expect::Part},
       {"nothing changed under the popup", [](Look&) {}, Expect::Nothing},
       {"a clipped list scrolled", [](Look& k) { k.scroll = -37; }, Expect::Part},
+      {"a clip grew, its commands unchanged", [](Look& k) { k.viewH = 340; }, Expect::Part},
       {"meshes moved", [](Look& k) { k.meshShift = 45; }, Expect::Part},
       {"the popup closed and the banner came back", [](Look& k) {
          k.popup = false;
