@@ -441,7 +441,7 @@ void Renderer::PaintQuad(const QuadCommand& in) {
   SDL_FRect dst{c.x - w * 0.5f, c.y - h * 0.5f, w, h};
   const uint32_t rgba = (uint32_t{cr} << 24) | (uint32_t{cg} << 16) | (uint32_t{cb} << 8) | ca;
   if (software_ && tex->surface && (q.rotation != 0 || flip != 0)) {
-    PaintTurnedQuad(*tex, src, c, w, h, q.rotation, flipX, flipY, rgba);
+    PaintTurnedQuad(*tex, src, c, w, h, q.rotation, flipX, flipY, rgba, clip_);
     return;
   }
   const int iw = std::max(1, static_cast<int>(std::lround(w))), ih = std::max(1, static_cast<int>(std::lround(h)));
@@ -692,7 +692,7 @@ SDL_Texture* Renderer::Scratch(int w, int h) {
 // made and freed per draw; here it is sampled straight from the texture's pixels (bilinear,
 // edges smoothed over a pixel, tinted) into the scratch picture and drawn with one blended copy.
 void Renderer::PaintTurnedQuad(const Tex& tex, const SDL_Rect& src, Vector2 c, float w, float h, float degrees,
-                               bool flipX, bool flipY, uint32_t rgba) {
+                               bool flipX, bool flipY, uint32_t rgba, const SDL_Rect& clip) {
   const double rad = degrees * 3.14159265358979323846 / 180.0;
   const float cs = static_cast<float>(std::cos(rad)), sn = static_cast<float>(std::sin(rad));
   const float hw = w * 0.5f, hh = h * 0.5f;
@@ -720,9 +720,13 @@ void Renderer::PaintTurnedQuad(const Tex& tex, const SDL_Rect& src, Vector2 c, f
   };
   const bool tinted = rgba != 0xffffffffu;
   const float fx = flipX ? -1.f : 1.f, fy = flipY ? -1.f : 1.f;
-  for (int y = 0; y < bh; ++y) {
+  // Only the pixels inside the clip are worked out (the copy shows no others). Columns left of it
+  // are still stepped through, so that those inside come out as they would unclipped.
+  const int cx0 = std::max(0, clip.x - x0), cx1 = std::min(bw, clip.x + clip.w - x0);
+  const int cy0 = std::max(0, clip.y - y0), cy1 = std::min(bh, clip.y + clip.h - y0);
+  for (int y = cy0; y < cy1 && cx0 < cx1; ++y) {
     auto* row = reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(out) + static_cast<size_t>(y) * pitch);
-    std::memset(row, 0, static_cast<size_t>(bw) * 4);
+    std::memset(row + cx0, 0, static_cast<size_t>(cx1 - cx0) * 4);
     const float py = static_cast<float>(y0 + y) + 0.5f - c.y;
     // The quad's own frame at this row's first pixel, and its step per pixel to the right.
     const float px0 = static_cast<float>(x0) + 0.5f - c.x;
@@ -746,7 +750,7 @@ void Renderer::PaintTurnedQuad(const Tex& tex, const SDL_Rect& src, Vector2 c, f
     // past the row for a thin quad nearly along it), so nothing below may be worked out from them.
     if (!(from < to)) continue;
     const int xa = std::max(0, static_cast<int>(std::floor(from)));
-    const int xb = std::min(bw, static_cast<int>(std::ceil(to)) + 1);
+    const int xb = std::min({bw, static_cast<int>(std::ceil(to)) + 1, cx1});
     lx += cs * static_cast<float>(xa);
     ly -= sn * static_cast<float>(xa);
     // Texture coordinates in 16.16 fixed point, stepped per pixel.
@@ -755,6 +759,7 @@ void Renderer::PaintTurnedQuad(const Tex& tex, const SDL_Rect& src, Vector2 c, f
     int32_t uf = static_cast<int32_t>(u0 * 65536.f), vf = static_cast<int32_t>(v0 * 65536.f);
     const int32_t duf = static_cast<int32_t>(fx * cs * du * 65536.f), dvf = static_cast<int32_t>(-fy * sn * dv * 65536.f);
     for (int x = xa; x < xb; ++x, lx += cs, ly -= sn, uf += duf, vf += dvf) {
+      if (x < cx0) continue;
       const float inX = hw - std::abs(lx) + 0.5f, inY = hh - std::abs(ly) + 0.5f;
       if (inX <= 0 || inY <= 0) continue;
       const int iu = uf >> 16, iv = vf >> 16;

@@ -111,8 +111,9 @@ class Renderer {
   void Keep(const DrawList& list);
   void PaintMesh(const DrawList& list, const MeshCommand& m);
   void PaintTranslucentMesh(const int* indices, uint32_t indexCount);
+  // Only the pixels inside clip (output pixels) are drawn.
   void PaintTurnedQuad(const Tex& tex, const SDL_Rect& src, Vector2 centre, float w, float h, float degrees,
-                       bool flipX, bool flipY, uint32_t rgba);
+                       bool flipX, bool flipY, uint32_t rgba, const SDL_Rect& clip);
   // The scratch picture both draw through, at least w x h; nullptr when it cannot be made.
   SDL_Texture* Scratch(int w, int h);
   const Tex* White();
