@@ -174,7 +174,44 @@ SDL_Texture* Renderer::BakedFor(TextureId id, const Tex& tex, const SDL_Rect& sr
   return t;
 }
 
+namespace {
+
+// Whole pixels whose centres lie inside a clip rectangle (logical px), as a rasteriser would
+// cover them, on the screen; false when none.
+bool PixelClip(const Letterbox& box, const SDL_Rect& screen, const Rect& c, SDL_Rect& out) {
+  Vector2 a = box.ToPixel({c.x, c.y}), b = box.ToPixel({c.x + c.w, c.y + c.h});
+  SDL_Rect want{static_cast<int>(std::lround(a.x)), static_cast<int>(std::lround(a.y)), 0, 0};
+  want.w = static_cast<int>(std::lround(b.x)) - want.x;
+  want.h = static_cast<int>(std::lround(b.y)) - want.y;
+  return SDL_IntersectRect(&screen, &want, &out) == SDL_TRUE;
+}
+
+PixelBox BoxOf(const SDL_Rect& r) { return {r.x, r.y, r.x + r.w, r.y + r.h}; }
+SDL_Rect RectOf(const PixelBox& b) { return {b.x0, b.y0, b.x1 - b.x0, b.y1 - b.y0}; }
+
+// A pixel edge far outside any output for what is not a number or is out of range.
+int Edge(float v, bool low) {
+  constexpr float kFar = 1 << 24;
+  if (!(v > -kFar && v < kFar)) return low ? -(1 << 24) : (1 << 24);
+  return static_cast<int>(low ? std::floor(v) : std::ceil(v));
+}
+
+}  // namespace
+
 void Renderer::Paint(const DrawList& list) {
+  Record(list, next_);
+  PaintWhole(list);
+  Keep(list);
+}
+
+void Renderer::Keep(const DrawList& list) {
+  std::swap(shown_, next_);
+  kept_ = true;
+  keptBox_ = box_;
+  keptClear_ = list.clearColor;
+}
+
+void Renderer::PaintWhole(const DrawList& list) {
   SDL_RenderSetClipRect(renderer_, nullptr);
   SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
   SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
@@ -197,14 +234,8 @@ void Renderer::Paint(const DrawList& list) {
         clip = it.clip;
         clipEmpty = false;
         SDL_Rect r = screen;
-        if (const Rect* c = list.ClipOf(it)) {
-          Vector2 a = box_.ToPixel({c->x, c->y}), b = box_.ToPixel({c->x + c->w, c->y + c->h});
-          // Whole pixels whose centres lie inside, as a rasteriser would cover them.
-          SDL_Rect want{static_cast<int>(std::lround(a.x)), static_cast<int>(std::lround(a.y)), 0, 0};
-          want.w = static_cast<int>(std::lround(b.x)) - want.x;
-          want.h = static_cast<int>(std::lround(b.y)) - want.y;
-          if (!SDL_IntersectRect(&screen, &want, &r)) clipEmpty = true;
-        }
+        if (const Rect* c = list.ClipOf(it))
+          if (!PixelClip(box_, screen, *c, r)) clipEmpty = true;
         if (!clipEmpty) SDL_RenderSetClipRect(renderer_, &r);
         clip_ = r;
       }
@@ -223,6 +254,154 @@ void Renderer::Paint(const DrawList& list) {
     }
   }
   SDL_RenderSetClipRect(renderer_, nullptr);
+}
+
+void Renderer::Record(const DrawList& list, FrameRecord& into) {
+  into.Clear();
+  const SDL_Rect screen = box_.ScreenRect();
+  auto& registry = TextureRegistry::Instance();
+  auto version = [&](TextureId id) {
+    const TextureInfo* info = id != kNoTexture ? registry.Get(id) : nullptr;
+    return info ? info->version : 0u;
+  };
+  for (DrawLayer layer : {DrawLayer::World, DrawLayer::Screen, DrawLayer::Toast}) {
+    for (const DrawItem& it : list.items()) {
+      if (it.layer != layer) continue;
+      SDL_Rect r = screen;
+      PixelBox clip = BoxOf(screen);
+      if (const Rect* c = list.ClipOf(it)) clip = PixelClip(box_, screen, *c, r) ? BoxOf(r) : PixelBox{};
+      switch (it.kind) {
+        case DrawKind::Quad:
+          if (it.index < list.quads().size()) {
+            const QuadCommand& q = list.quads()[it.index];
+            into.AddQuad(it.index, q, clip, version(q.texture));
+          }
+          break;
+        case DrawKind::Text:
+          if (it.index < list.texts().size()) into.AddText(it.index, list.texts()[it.index], clip);
+          break;
+        case DrawKind::Mesh:
+          if (it.index < list.meshes().size()) {
+            const MeshCommand& m = list.meshes()[it.index];
+            into.AddMesh(it.index, list, m, clip, version(m.texture));
+          }
+          break;
+      }
+    }
+  }
+}
+
+PixelBox Renderer::BoundsOf(const FrameRecord& record, FrameRecord::Entry& e) {
+  if (e.bounded) return e.bounds;
+  e.bounded = true;
+  e.bounds = {};
+  if (e.clip.Empty()) return e.bounds;
+  // Two pixels of margin: SDL's own rounding of fills and copies, smoothed edges, baked
+  // sprites placed on whole pixels.
+  constexpr int kPad = 2;
+  PixelBox b;
+  switch (e.kind) {
+    case DrawKind::Quad: {
+      const QuadCommand& q = record.QuadOf(e);
+      if (q.color.a <= 0 || q.fill <= 0 || q.size.x == 0 || q.size.y == 0) return e.bounds;
+      const Vector2 c = box_.ToPixel(q.centre);
+      const float hw = std::abs(q.size.x) * box_.scale * 0.5f, hh = std::abs(q.size.y) * box_.scale * 0.5f;
+      float ex = hw, ey = hh;
+      if (q.rotation != 0) {
+        const double rad = q.rotation * 3.14159265358979323846 / 180.0;
+        const float cs = static_cast<float>(std::abs(std::cos(rad))), sn = static_cast<float>(std::abs(std::sin(rad)));
+        ex = hw * cs + hh * sn;
+        ey = hw * sn + hh * cs;
+      }
+      b = {Edge(c.x - ex, true) - kPad, Edge(c.y - ey, true) - kPad, Edge(c.x + ex, false) + kPad,
+           Edge(c.y + ey, false) + kPad};
+      break;
+    }
+    case DrawKind::Text: {
+      PlacedText p;
+      if (!PlaceText(record.TextOf(e), p)) return e.bounds;
+      // A wrapped line can outgrow its width by a glyph wider than the wrap.
+      const int padX = kPad + p.outline + (p.block.wrap > 0 ? p.block.px : 0), padY = kPad + p.outline;
+      b = {Edge(p.x, true) - padX, Edge(p.y, true) - padY, Edge(p.x + static_cast<float>(p.w), false) + padX,
+           Edge(p.y + static_cast<float>(p.h), false) + padY};
+      break;
+    }
+    case DrawKind::Mesh: {
+      if (e.extent.w < 0) return e.bounds;  // no vertices
+      const Vector2 a = box_.ToPixel({e.extent.x, e.extent.y});
+      const Vector2 z = box_.ToPixel({e.extent.x + e.extent.w, e.extent.y + e.extent.h});
+      b = {Edge(a.x, true) - kPad, Edge(a.y, true) - kPad, Edge(z.x, false) + kPad, Edge(z.y, false) + kPad};
+      break;
+    }
+  }
+  e.bounds = b.Intersect(e.clip);
+  return e.bounds;
+}
+
+bool Renderer::PaintChanges(const DrawList& list) {
+  damage_.Clear();
+  Record(list, next_);
+  const SDL_Rect screen = box_.ScreenRect();
+  const bool known = kept_ && keptBox_.outW == box_.outW && keptBox_.outH == box_.outH &&
+                     keptBox_.scale == box_.scale && keptBox_.offX == box_.offX && keptBox_.offY == box_.offY &&
+                     keptClear_ == list.clearColor;
+  if (known) {
+    MatchFrames(shown_, next_);
+    for (FrameRecord::Entry& e : shown_.entries())
+      if (e.match == FrameRecord::kUnmatched) damage_.Add(BoundsOf(shown_, e));
+    for (FrameRecord::Entry& e : next_.entries()) {
+      if (e.match == FrameRecord::kUnmatched) {
+        damage_.Add(BoundsOf(next_, e));
+      } else {
+        FrameRecord::Entry& was = shown_.entries()[e.match];
+        e.bounded = was.bounded;  // the same command: the same place
+        e.bounds = was.bounds;
+      }
+    }
+    if (damage_.Empty()) {
+      std::swap(shown_, next_);  // the same frame; the copy just made is as good as the old one
+      return false;
+    }
+  }
+  // Past about half the screen, the rectangles' walks and overdraw cost more than one pass.
+  const int64_t whole = int64_t{screen.w} * screen.h;
+  if (!known || !software_ || damage_.Area() * 2 > whole) {
+    PaintWhole(list);
+    damage_.Clear();
+    damage_.Add(BoxOf(screen));
+    Keep(list);
+    return true;
+  }
+  for (const PixelBox& box : damage_.boxes()) PaintBox(list, box);
+  SDL_RenderSetClipRect(renderer_, nullptr);
+  Keep(list);
+  return true;
+}
+
+void Renderer::PaintBox(const DrawList& list, const PixelBox& box) {
+  SDL_Rect r = RectOf(box);
+  SDL_RenderSetClipRect(renderer_, &r);
+  clip_ = r;
+  SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
+  SDL_SetRenderDrawColor(renderer_, Byte(list.clearColor.r), Byte(list.clearColor.g), Byte(list.clearColor.b), 255);
+  SDL_RenderFillRect(renderer_, &r);
+  SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
+  PixelBox current = box;
+  for (FrameRecord::Entry& e : next_.entries()) {
+    if (!BoundsOf(next_, e).Overlaps(box)) continue;
+    const PixelBox c = e.clip.Intersect(box);
+    if (!(c == current)) {
+      current = c;
+      r = RectOf(c);
+      SDL_RenderSetClipRect(renderer_, &r);
+      clip_ = r;
+    }
+    switch (e.kind) {
+      case DrawKind::Quad: PaintQuad(list.quads()[e.source]); break;
+      case DrawKind::Text: PaintText(list.texts()[e.source]); break;
+      case DrawKind::Mesh: PaintMesh(list, list.meshes()[e.source]); break;
+    }
+  }
 }
 
 void Renderer::PaintQuad(const QuadCommand& in) {
@@ -262,7 +441,7 @@ void Renderer::PaintQuad(const QuadCommand& in) {
   SDL_FRect dst{c.x - w * 0.5f, c.y - h * 0.5f, w, h};
   const uint32_t rgba = (uint32_t{cr} << 24) | (uint32_t{cg} << 16) | (uint32_t{cb} << 8) | ca;
   if (software_ && tex->surface && (q.rotation != 0 || flip != 0)) {
-    PaintTurnedQuad(*tex, src, c, w, h, q.rotation, flipX, flipY, rgba);
+    PaintTurnedQuad(*tex, src, c, w, h, q.rotation, flipX, flipY, rgba, clip_);
     return;
   }
   const int iw = std::max(1, static_cast<int>(std::lround(w))), ih = std::max(1, static_cast<int>(std::lround(h)));
@@ -320,8 +499,8 @@ bool Renderer::BlendFill(const SDL_FRect& f, Uint8 r, Uint8 g, Uint8 b, Uint8 a)
   return true;
 }
 
-void Renderer::PaintText(const TextCommand& t) {
-  if (t.text.empty() || t.color.a <= 0 || t.fontSize <= 0) return;
+bool Renderer::PlaceText(const TextCommand& t, PlacedText& out) {
+  if (t.text.empty() || t.color.a <= 0 || t.fontSize <= 0) return false;
   int px = std::max(1, static_cast<int>(std::lround(t.fontSize * box_.scale)));
   const int wrap = t.wrap ? std::max(1, static_cast<int>(std::lround(t.rect.w * box_.scale))) : 0;
   const int outline = t.outline > 0 ? std::max(1, static_cast<int>(std::lround(t.outline * box_.scale))) : 0;
@@ -332,7 +511,7 @@ void Renderer::PaintText(const TextCommand& t) {
   Vector2 tl = box_.ToPixel({t.rect.x, t.rect.y});
   float rw = t.rect.w * box_.scale, rh = t.rect.h * box_.scale;
   TextPainter::Size label = text_.Measure(b);
-  if (label.h <= 0) return;
+  if (label.h <= 0) return false;
   if (t.minFontSize > 0 && t.minFontSize < t.fontSize) {
     // Best fit: one line grows in step with the font size, a wrapped block's height about with
     // its square; scale down by the overshoot and check again. A few tries at most, each only a
@@ -352,8 +531,21 @@ void Renderer::PaintText(const TextCommand& t) {
   }
   float x = t.hAlign == HAlign::Left ? tl.x : t.hAlign == HAlign::Centre ? tl.x + (rw - label.w) * 0.5f : tl.x + rw - label.w;
   float y = t.vAlign == VAlign::Top ? tl.y : t.vAlign == VAlign::Middle ? tl.y + (rh - label.h) * 0.5f : tl.y + rh - label.h;
-  x = std::round(x);  // whole pixels keep glyphs sharp
-  y = std::round(y);
+  out.block = b;
+  out.x = std::round(x);  // whole pixels keep glyphs sharp
+  out.y = std::round(y);
+  out.w = label.w;
+  out.h = label.h;
+  out.outline = outline;
+  return true;
+}
+
+void Renderer::PaintText(const TextCommand& t) {
+  PlacedText p;
+  if (!PlaceText(t, p)) return;
+  const TextPainter::Block& b = p.block;
+  const float x = p.x, y = p.y;
+  const int outline = p.outline;
   const Uint8 alpha = Byte(t.color.a);
   if (outline > 0 && t.outlineColor.a > 0) {
     TextPainter::Block ob = b;
@@ -503,7 +695,7 @@ SDL_Texture* Renderer::Scratch(int w, int h) {
 // made and freed per draw; here it is sampled straight from the texture's pixels (bilinear,
 // edges smoothed over a pixel, tinted) into the scratch picture and drawn with one blended copy.
 void Renderer::PaintTurnedQuad(const Tex& tex, const SDL_Rect& src, Vector2 c, float w, float h, float degrees,
-                               bool flipX, bool flipY, uint32_t rgba) {
+                               bool flipX, bool flipY, uint32_t rgba, const SDL_Rect& clip) {
   const double rad = degrees * 3.14159265358979323846 / 180.0;
   const float cs = static_cast<float>(std::cos(rad)), sn = static_cast<float>(std::sin(rad));
   const float hw = w * 0.5f, hh = h * 0.5f;
@@ -531,9 +723,13 @@ void Renderer::PaintTurnedQuad(const Tex& tex, const SDL_Rect& src, Vector2 c, f
   };
   const bool tinted = rgba != 0xffffffffu;
   const float fx = flipX ? -1.f : 1.f, fy = flipY ? -1.f : 1.f;
-  for (int y = 0; y < bh; ++y) {
+  // Only the pixels inside the clip are worked out (the copy shows no others). Columns left of it
+  // are still stepped through, so that those inside come out as they would unclipped.
+  const int cx0 = std::max(0, clip.x - x0), cx1 = std::min(bw, clip.x + clip.w - x0);
+  const int cy0 = std::max(0, clip.y - y0), cy1 = std::min(bh, clip.y + clip.h - y0);
+  for (int y = cy0; y < cy1 && cx0 < cx1; ++y) {
     auto* row = reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(out) + static_cast<size_t>(y) * pitch);
-    std::memset(row, 0, static_cast<size_t>(bw) * 4);
+    std::memset(row + cx0, 0, static_cast<size_t>(cx1 - cx0) * 4);
     const float py = static_cast<float>(y0 + y) + 0.5f - c.y;
     // The quad's own frame at this row's first pixel, and its step per pixel to the right.
     const float px0 = static_cast<float>(x0) + 0.5f - c.x;
@@ -557,7 +753,7 @@ void Renderer::PaintTurnedQuad(const Tex& tex, const SDL_Rect& src, Vector2 c, f
     // past the row for a thin quad nearly along it), so nothing below may be worked out from them.
     if (!(from < to)) continue;
     const int xa = std::max(0, static_cast<int>(std::floor(from)));
-    const int xb = std::min(bw, static_cast<int>(std::ceil(to)) + 1);
+    const int xb = std::min({bw, static_cast<int>(std::ceil(to)) + 1, cx1});
     lx += cs * static_cast<float>(xa);
     ly -= sn * static_cast<float>(xa);
     // Texture coordinates in 16.16 fixed point, stepped per pixel.
@@ -566,6 +762,7 @@ void Renderer::PaintTurnedQuad(const Tex& tex, const SDL_Rect& src, Vector2 c, f
     int32_t uf = static_cast<int32_t>(u0 * 65536.f), vf = static_cast<int32_t>(v0 * 65536.f);
     const int32_t duf = static_cast<int32_t>(fx * cs * du * 65536.f), dvf = static_cast<int32_t>(-fy * sn * dv * 65536.f);
     for (int x = xa; x < xb; ++x, lx += cs, ly -= sn, uf += duf, vf += dvf) {
+      if (x < cx0) continue;
       const float inX = hw - std::abs(lx) + 0.5f, inY = hh - std::abs(ly) + 0.5f;
       if (inX <= 0 || inY <= 0) continue;
       const int iu = uf >> 16, iv = vf >> 16;
@@ -618,6 +815,7 @@ void Renderer::PaintTurnedQuad(const Tex& tex, const SDL_Rect& src, Vector2 c, f
 }
 
 void Renderer::PaintVeil(std::string_view text) {
+  kept_ = false;  // the output no longer shows the frame
   SDL_Rect screen = box_.ScreenRect();
   SDL_RenderSetClipRect(renderer_, &screen);
   SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "host/damage.h"
 #include "host/lru.h"
 #include "host/text.h"
 #include "platform/draw.h"
@@ -43,6 +44,18 @@ class Renderer {
   // Clears the logical screen to list.clearColor (the bars are always black) and paints list:
   // the world layer, then the screen layer, then toasts.
   void Paint(const DrawList& list);
+  // Paints list over the frame painted last, only where the two differ: the places of the
+  // commands that changed, appeared or went, merged into a few rectangles (damage()). The
+  // pixels come out as Paint's. False when nothing differs: the output already shows list.
+  // The first frame, one after the output changed size or something else drew over it
+  // (PaintVeil, Forget), one whose changes cover most of the screen, and every changed frame of
+  // a renderer whose output does not persist between presents are painted whole.
+  bool PaintChanges(const DrawList& list);
+  // The next PaintChanges paints the whole frame (the output no longer shows the last one).
+  void Forget() { kept_ = false; }
+  // What the last PaintChanges repainted, in output pixels: empty when nothing changed, the
+  // whole screen when it painted everything.
+  const DamageRegion& damage() const { return damage_; }
   // A translucent veil with one line of text over everything (e.g. "Paused").
   void PaintVeil(std::string_view text);
 
@@ -80,10 +93,27 @@ class Renderer {
   void PaintQuad(const QuadCommand& q);
   bool BlendFill(const SDL_FRect& rect, Uint8 r, Uint8 g, Uint8 b, Uint8 a);
   void PaintText(const TextCommand& t);
+  // Where and how PaintText draws t: the block, its top-left corner and size in output pixels.
+  struct PlacedText {
+    TextPainter::Block block;
+    float x = 0, y = 0;
+    int w = 0, h = 0, outline = 0;
+  };
+  bool PlaceText(const TextCommand& t, PlacedText& out);
+  // The frame's commands in painting order into into, each with its clip in output pixels.
+  void Record(const DrawList& list, FrameRecord& into);
+  // The pixels a recorded command may touch (a little generous), worked out once.
+  PixelBox BoundsOf(const FrameRecord& record, FrameRecord::Entry& e);
+  void PaintWhole(const DrawList& list);
+  // Paints the commands that reach box (output pixels), over the clear colour, clipped to it.
+  void PaintBox(const DrawList& list, const PixelBox& box);
+  // After a paint: list is what the output shows.
+  void Keep(const DrawList& list);
   void PaintMesh(const DrawList& list, const MeshCommand& m);
   void PaintTranslucentMesh(const int* indices, uint32_t indexCount);
+  // Only the pixels inside clip (output pixels) are drawn.
   void PaintTurnedQuad(const Tex& tex, const SDL_Rect& src, Vector2 centre, float w, float h, float degrees,
-                       bool flipX, bool flipY, uint32_t rgba);
+                       bool flipX, bool flipY, uint32_t rgba, const SDL_Rect& clip);
   // The scratch picture both draw through, at least w x h; nullptr when it cannot be made.
   SDL_Texture* Scratch(int w, int h);
   const Tex* White();
@@ -105,6 +135,11 @@ class Renderer {
   SDL_Surface* target_ = nullptr;  // the surface a software renderer draws into, when known
   SDL_Rect clip_{};                // the clip set, in output pixels
   uint8_t blendLut_[4][256] = {};
+  FrameRecord shown_, next_;  // the frame the output shows, and the one being painted
+  DamageRegion damage_;
+  bool kept_ = false;         // shown_ is on the output
+  Letterbox keptBox_;
+  Color keptClear_;
   size_t uploads_ = 0;
 };
 

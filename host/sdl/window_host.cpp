@@ -254,11 +254,29 @@ void WindowHost::HandleKey(const SDL_KeyboardEvent& k, bool down, Session& sessi
   else session.FeedKeyUp(name);
 }
 
+namespace {
+// Window events after which the output may no longer show the frame painted last (a surface
+// made anew, or uncovered and to be drawn again).
+bool LosesPicture(uint8_t event) {
+  switch (event) {
+    case SDL_WINDOWEVENT_SHOWN:
+    case SDL_WINDOWEVENT_EXPOSED:
+    case SDL_WINDOWEVENT_RESIZED:
+    case SDL_WINDOWEVENT_SIZE_CHANGED:
+    case SDL_WINDOWEVENT_RESTORED:
+    case SDL_WINDOWEVENT_MAXIMIZED:
+    case SDL_WINDOWEVENT_DISPLAY_CHANGED: return true;
+    default: return false;
+  }
+}
+}  // namespace
+
 void WindowHost::HandleEvent(const SDL_Event& e, Session& session) {
   if (replaying_) {
     // The recording is the only input: the window is only closed, resized or moved.
     if (e.type == SDL_QUIT) session.Quit();
     if (e.type != SDL_WINDOWEVENT) return;
+    if (LosesPicture(e.window.event)) renderer_->Forget();
     switch (e.window.event) {
       case SDL_WINDOWEVENT_CLOSE: session.Quit(); break;
       case SDL_WINDOWEVENT_SIZE_CHANGED: renderer_->UpdateOutputSize(); break;
@@ -272,6 +290,7 @@ void WindowHost::HandleEvent(const SDL_Event& e, Session& session) {
       session.Quit();
       break;
     case SDL_WINDOWEVENT:
+      if (LosesPicture(e.window.event)) renderer_->Forget();
       switch (e.window.event) {
         case SDL_WINDOWEVENT_CLOSE: session.Quit(); break;
         case SDL_WINDOWEVENT_FOCUS_LOST: focusLost_ = true; break;
@@ -412,7 +431,14 @@ int WindowHost::Run(Session& session, ReplayPlayer* replay) {
     } else {
       last = SDL_GetPerformanceCounter();  // paused time is not game time
     }
-    renderer_->Paint(list_);
+    // The last frame is read back before presenting, and a window whose renderer does not keep
+    // its output between presents holds nothing of a frame skipped: that one is painted whole.
+    const bool lastFrame = o.frames >= 0 && static_cast<int64_t>(session.frames()) >= o.frames;
+    bool changed = true;
+    if (paused_ || lastFrame)
+      renderer_->Paint(list_);
+    else
+      changed = renderer_->PaintChanges(list_);  // a still screen is neither painted nor presented
     if (paused_) renderer_->PaintVeil("Paused");
 
     if (o.frames >= 0 && static_cast<int64_t>(session.frames()) >= o.frames) {
@@ -424,7 +450,7 @@ int WindowHost::Run(Session& session, ReplayPlayer* replay) {
       session.Quit();
       break;
     }
-    SDL_RenderPresent(sdl_);
+    if (changed) SDL_RenderPresent(sdl_);
 
     const int64_t now = NowNs();
     pacer.SetRate(now, PacingRate(displayHz_, session.BatterySaver()));
