@@ -44,9 +44,10 @@ int main(int argc, char** argv) {
       error = "the content in " + ff::App::ContentDir() + " is not usable (see the line above)";
       return false;
     }
-    // Every level's bag icon, painted once into the session's world.
+    // Every level's bag icon, painted once into the session's world, or read back from the data
+    // folder's cache of the last start.
     if (const auto* content = Script::Merge::InstalledContent(); content && content->allItem)
-      Script::Merge::ShipArt::RegisterIcons(*content->allItem);
+      Script::Merge::ShipArt::RegisterIcons(*content->allItem, Script::Merge::ShipArt::IconCache::dataFolder);
     return true;
   };
   setup.checkContent = [] {

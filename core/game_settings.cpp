@@ -89,7 +89,7 @@ void GameSettings::SetLargerText(bool on) {
 
 void GameSettings::Repaint() {
   if (const auto* content = Merge::InstalledContent(); content && content->allItem)
-    Merge::ShipArt::RegisterIcons(*content->allItem);
+    Merge::ShipArt::RegisterIcons(*content->allItem, Merge::ShipArt::IconCache::dataFolder);
   const GameManager* gm = GameManager::Instance();
   const GameController* ctrl = gm ? gm->gameCtrl.Get() : nullptr;
   if (ctrl) ShipDisplay::Repaint(ctrl->shipRender.Get(), gm->allCellType.get());

@@ -2,8 +2,11 @@
 
 #include <charconv>
 #include <chrono>
+#include <filesystem>
+#include <fstream>
 #include <random>
 
+#include "platform/app.h"
 #include "platform/log.h"
 #include "platform/prefs.h"
 #include "platform/system.h"
@@ -129,6 +132,48 @@ bool SaveManager::HoldsInt(const std::string& key) { return ff::Prefs().KindOf(k
 
 std::string SaveManager::GetString(const std::string& key, const std::string& def) {
   return ff::Prefs().GetString(key, def);
+}
+
+bool SaveManager::ReadDataFile(const std::string& name, std::vector<uint8_t>& out) {
+  out.clear();
+  std::ifstream in(std::filesystem::path(ff::App::DataDir()) / name, std::ios::binary | std::ios::ate);
+  if (!in) return false;
+  const std::streamoff size = in.tellg();
+  if (size < 0) return false;
+  out.resize(static_cast<size_t>(size));
+  in.seekg(0);
+  if (!out.empty() && !in.read(reinterpret_cast<char*>(out.data()), size)) {
+    out.clear();
+    return false;
+  }
+  return true;
+}
+
+bool SaveManager::WriteDataFile(const std::string& name, const std::vector<uint8_t>& bytes) {
+  namespace fs = std::filesystem;
+  const fs::path target = fs::path(ff::App::DataDir()) / name;
+  // Unique to this writer: two processes on one folder never write into the same temporary.
+  const auto tick = std::chrono::steady_clock::now().time_since_epoch().count();
+  const fs::path temp = target.string() + ".tmp" + std::to_string(tick) + "-" +
+                        std::to_string(reinterpret_cast<uintptr_t>(&bytes) & 0xffffff);
+  std::error_code ec;
+  {
+    std::ofstream out(temp, std::ios::binary | std::ios::trunc);
+    if (!out) return false;
+    out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    out.flush();
+    if (!out) {
+      out.close();
+      fs::remove(temp, ec);
+      return false;
+    }
+  }
+  fs::rename(temp, target, ec);
+  if (ec) {
+    fs::remove(temp, ec);
+    return false;
+  }
+  return true;
 }
 
 }  // namespace Script

@@ -1,7 +1,9 @@
 #pragma once
 // Facade of the preference store: every write of the game goes through here and is committed
 // before the call returns (SaveWithNext's with the next one).
+#include <cstdint>
 #include <string>
+#include <vector>
 
 #include "core/order.h"
 #include "core/save_keys.h"
@@ -52,6 +54,13 @@ class SaveManager : public Singleton<SaveManager> {
   // kept under "DeviceId". A saved value that is not such an id is replaced, with a log line.
   static std::string DeviceId();
   static constexpr const char* kDeviceIdKey = keys::DeviceId.name;
+
+  // Files the game keeps beside the save in the data folder (a cache of work it can redo), never
+  // progress. Read whole: false when missing or unreadable.
+  static bool ReadDataFile(const std::string& name, std::vector<uint8_t>& out);
+  // Written to a temporary file first, then renamed over name: a reader sees the old file or the
+  // new one, never a part. False, and nothing left behind, when the folder cannot be written.
+  static bool WriteDataFile(const std::string& name, const std::vector<uint8_t>& bytes);
 
   // Direct store access where a caller needs its own default.
   static bool HasKey(const std::string& key);

@@ -9,12 +9,12 @@
 namespace ff {
 namespace {
 constexpr float kW = kScreenWidth, kH = kScreenHeight;
+}  // namespace
 
-float FocalPx(const Camera& c) {
+float CameraFocalPixels(const Camera& c) {
   float half = std::clamp(c.fieldOfView, 1.f, 179.f) * 0.5f * 3.14159265358979f / 180.f;
   return (kH * 0.5f) / std::tan(half);
 }
-}  // namespace
 
 namespace {
 // The enabled cameras of one world (a service of its table).
@@ -59,7 +59,7 @@ Vector3 Camera::ToView(Vector3 world) const {
 float Camera::PixelsPerUnit(float distance) const {
   if (pixelSpace) return 1;
   if (orthographic) return kH / (2 * std::max(orthographicSize, 1e-4f));
-  return FocalPx(*this) / std::max(distance, nearClip);
+  return CameraFocalPixels(*this) / std::max(distance, nearClip);
 }
 
 Vector3 Camera::WorldToScreenPoint(Vector3 world) const {

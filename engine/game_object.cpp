@@ -8,24 +8,31 @@ namespace ff {
 
 GameObject::~GameObject() = default;
 
-namespace {
-// Bumped by every change that can turn an object's ActiveInHierarchy (scene objects are main
-// thread only); the frame loop asks it of every component several times a frame, and the
-// answer rarely changes between two changes of the tree.
-uint64_t g_hierarchyEpoch = 1;
-}  // namespace
+void GameObject::HierarchyChanged() {
+  if (activeStale_) return;  // and so is everything below it
+  activeStale_ = true;
+  for (GameObject* ch : children_) ch->HierarchyChanged();
+}
 
-void GameObject::HierarchyChanged() { ++g_hierarchyEpoch; }
-
-bool GameObject::ActiveInHierarchy() const {
-  if (activeEpoch_ == g_hierarchyEpoch) return activeCached_;
-  bool on = !destroyed_;
-  for (const GameObject* g = this; on && g; g = g->parent_)
-    if (!g->active_) on = false;
-  activeCached_ = on;
-  activeEpoch_ = g_hierarchyEpoch;
+bool GameObject::ChainActive() const {
+  if (!activeStale_) return chainActive_;
+  // The stale ones above form an unbroken run up to a fresh one (or the root): work them out
+  // from the top of that run down, a chunk at a time on very deep chains.
+  constexpr int kChunk = 64;
+  const GameObject* run[kChunk];
+  int n = 0;
+  const GameObject* g = this;
+  for (; g && g->activeStale_ && n < kChunk; g = g->parent_) run[n++] = g;
+  bool on = g ? g->ChainActive() : true;
+  for (int i = n - 1; i >= 0; --i) {
+    on = on && run[i]->active_;
+    run[i]->chainActive_ = on;
+    run[i]->activeStale_ = false;
+  }
   return on;
 }
+
+bool GameObject::ActiveInHierarchy() const { return !destroyed_ && ChainActive(); }
 
 void GameObject::SetActive(bool on) {
   if (active_ == on || destroyed_) return;

@@ -9,6 +9,9 @@ namespace ff {
 
 class Camera;
 
+// A perspective camera's focal length in screen pixels: PixelsPerUnit(d) is this over d (clamped).
+float CameraFocalPixels(const Camera& c);
+
 // Enabled cameras of world, in enabling order (empty if it never had one).
 const std::vector<Camera*>& CameraRegistry(const World& world);
 

@@ -150,14 +150,28 @@ void DrawMesh(const Camera& cam, const MeshRenderer& mr, DrawList& out) {
   Color base = mr.EffectiveColor();
   Material::Shader shader = mr.material ? mr.material->shader : Material::Shader::Unlit;
   float power = mr.material ? mr.material->GetFloat("_FresnelPower", 1.f) : 1.f;
-  Quaternion rot = t.Rotation();
-  Quaternion camRot = cam.gameObject()->transform.Rotation();
-  Vector3 camPos = cam.gameObject()->transform.Position();
+  // The mesh's and the camera's placements once per mesh: each vertex then goes through the
+  // same operations TransformPoint and WorldToScreenPoint apply, so the same bits.
+  const Vector3 pos = t.Position();
+  const Quaternion rot = t.Rotation();
+  const Vector3 scale = t.LossyScale();
+  const Transform& camT = cam.gameObject()->transform;
+  const Quaternion camRot = camT.Rotation();
+  const Quaternion camInv = camRot.Inverse();
+  const Vector3 camPos = camT.Position();
+  const float orthoPpu = cam.orthographic ? cam.PixelsPerUnit(0) : 0;
+  const float focal = cam.orthographic ? 0 : CameraFocalPixels(cam);
   bool hasNormals = !mesh->normals.empty();
   bool hasEmission = !mesh->emission.empty();
   for (size_t i = 0; i < n; ++i) {
-    Vector3 wp = t.TransformPoint(mesh->vertices[i]);
-    s.projected[i] = cam.WorldToScreenPoint(wp);
+    Vector3 wp = pos + rot * Vector3::Scale(scale, mesh->vertices[i]);
+    if (cam.pixelSpace) {
+      s.projected[i] = wp;
+    } else {
+      Vector3 v = camInv * (wp - camPos);
+      float ppu = cam.orthographic ? orthoPpu : focal / std::max(v.z, cam.nearClip);
+      s.projected[i] = {kW * 0.5f + v.x * ppu, kH * 0.5f - v.y * ppu, v.z};
+    }
     Color c = mesh->colors.empty() ? base : Mul(base, mesh->colors[i]);
     if (hasNormals && shader != Material::Shader::Unlit) {
       Vector3 nw = Normalized(rot * mesh->normals[i]);

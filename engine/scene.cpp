@@ -71,8 +71,7 @@ GameObject* World::CreateObject(std::string name, GameObject* parent) {
   go->world_ = this;
   go->transform.owner_ = go;
   if (parent && !parent->destroyed_) {
-    go->parent_ = parent;
-    GameObject::HierarchyChanged();
+    go->parent_ = parent;  // a new object starts stale: nothing to mark
     parent->children_.push_back(go);
   } else {
     roots_.push_back(go);
@@ -108,7 +107,6 @@ void World::DontDestroyOnLoad(GameObject* go) {
 void World::DestroyNow(GameObject* go, bool unlink) {
   if (go->destroyed_) return;
   go->destroyed_ = true;  // children see a dead parent; re-entrant destroys stop here
-  GameObject::HierarchyChanged();
   // Queued destroys must not outlive the object's memory.
   if (go->destroyPending_)
     destroyQueue_.erase(std::remove(destroyQueue_.begin(), destroyQueue_.end(), go), destroyQueue_.end());
@@ -128,7 +126,7 @@ void World::DestroyNow(GameObject* go, bool unlink) {
     list.erase(std::remove(list.begin(), list.end(), go), list.end());
   }
   go->parent_ = nullptr;
-  GameObject::HierarchyChanged();
+  go->HierarchyChanged();
   ReleaseObjectId(go->Id());
   graveObjects_.push_back(go);
 }

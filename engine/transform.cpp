@@ -1,47 +1,64 @@
 #include "platform/transform.h"
 
+#include <atomic>
+#include <cstring>
+
 #include "platform/game_object.h"
 
 namespace ff {
 
 namespace {
 
-struct WorldPlacement {
-  Vector3 position;
-  Quaternion rotation;
-  Vector3 scale;
-};
+// Unique across every transform of every world, so a child can tell its parent's placement
+// changed, a new parent included, by the stamp alone.
+std::atomic<uint64_t> g_nextStamp{1};
 
-// One level down: the child's placement from its parent's, as the recursive reads compute it.
-void Descend(WorldPlacement& w, const Transform& c) {
-  w.position = w.position + w.rotation * Vector3::Scale(w.scale, c.localPosition);
-  w.rotation = w.rotation * c.localRotation;
-  w.scale = Vector3::Scale(w.scale, c.localScale);
-}
+bool SameBits(const Vector3& a, const Vector3& b) { return std::memcmp(&a, &b, sizeof a) == 0; }
+bool SameBits(const Quaternion& a, const Quaternion& b) { return std::memcmp(&a, &b, sizeof a) == 0; }
 
-// The world placement from the root down, in one pass: each level applies its parent's
-// placement exactly as the recursive definition does (the same operations in the same order,
-// so the same bits), in O(depth) instead of O(depth^2).
-WorldPlacement PlacementOf(const Transform& t, const GameObject* owner) {
-  constexpr int kMaxDepth = 64;
-  const Transform* chain[kMaxDepth];
-  int n = 0;
-  chain[n++] = &t;
-  const GameObject* g = owner ? owner->parent() : nullptr;
-  for (; g && n < kMaxDepth; g = g->parent()) chain[n++] = &g->transform;
-  // Deeper than any scene we build: the rest of the way up through the public reads.
-  WorldPlacement w = g ? WorldPlacement{g->transform.Position(), g->transform.Rotation(), g->transform.LossyScale()}
-                       : WorldPlacement{chain[n - 1]->localPosition, chain[n - 1]->localRotation, chain[n - 1]->localScale};
-  for (int i = g ? n - 1 : n - 2; i >= 0; --i) Descend(w, *chain[i]);
-  return w;
+const Transform* ParentOf(const GameObject* owner) {
+  const GameObject* p = owner ? owner->parent() : nullptr;
+  return p ? &p->transform : nullptr;
 }
 
 }  // namespace
 
+void Transform::Refresh(const Transform* parent) const {
+  const uint64_t up = parent ? parent->stamp_ : 0;
+  if (stamp_ != 0 && up == parentStamp_ && SameBits(localPosition, seen_.position) &&
+      SameBits(localRotation, seen_.rotation) && SameBits(localScale, seen_.scale))
+    return;
+  seen_ = {localPosition, localRotation, localScale};
+  if (!parent) {
+    placed_ = seen_;
+  } else {
+    // One level down, as the recursive definition reads it: the same operations in the same
+    // order as a fold from the root, so the same bits.
+    const Placed& w = parent->placed_;
+    placed_.position = w.position + w.rotation * Vector3::Scale(w.scale, localPosition);
+    placed_.rotation = w.rotation * localRotation;
+    placed_.scale = Vector3::Scale(w.scale, localScale);
+  }
+  parentStamp_ = up;
+  stamp_ = g_nextStamp.fetch_add(1, std::memory_order_relaxed);
+}
+
+const Transform::Placed& Transform::Fresh() const {
+  constexpr int kChunk = 64;
+  const Transform* chain[kChunk];
+  int n = 0;
+  const Transform* t = this;
+  for (; t && n < kChunk; t = ParentOf(t->owner_)) chain[n++] = t;
+  // Deeper than a chunk: the rest of the way up through the top one's own read.
+  if (t) t->Fresh();
+  for (int i = n - 1; i >= 0; --i) chain[i]->Refresh(i == n - 1 ? t : chain[i + 1]);
+  return placed_;
+}
+
 Vector3 Transform::Position() const {
   const GameObject* p = owner_ ? owner_->parent() : nullptr;
   if (!p) return localPosition;
-  return PlacementOf(*this, owner_).position;
+  return Fresh().position;
 }
 
 void Transform::SetPosition(Vector3 world) {
@@ -52,16 +69,7 @@ void Transform::SetPosition(Vector3 world) {
 Quaternion Transform::Rotation() const {
   const GameObject* p = owner_ ? owner_->parent() : nullptr;
   if (!p) return localRotation;
-  // A left fold from the root: ((r0 * r1) * r2) ..., as the recursion multiplies.
-  constexpr int kMaxDepth = 64;
-  const Quaternion* chain[kMaxDepth];
-  int n = 0;
-  chain[n++] = &localRotation;
-  const GameObject* g = p;
-  for (; g && n < kMaxDepth; g = g->parent()) chain[n++] = &g->transform.localRotation;
-  Quaternion r = g ? g->transform.Rotation() * *chain[n - 1] : *chain[n - 1];
-  for (int i = n - 2; i >= 0; --i) r = r * *chain[i];
-  return r;
+  return Fresh().rotation;
 }
 
 void Transform::SetRotation(Quaternion world) {
@@ -93,11 +101,12 @@ void Transform::Rotate(Vector3 axis, float deg, Space relativeTo) {
 
 Vector3 Transform::LossyScale() const {
   const GameObject* p = owner_ ? owner_->parent() : nullptr;
-  return p ? Vector3::Scale(p->transform.LossyScale(), localScale) : localScale;
+  if (!p) return localScale;
+  return Fresh().scale;
 }
 
 Vector3 Transform::TransformPoint(Vector3 local) const {
-  const WorldPlacement w = PlacementOf(*this, owner_);
+  const Placed& w = Fresh();
   return w.position + w.rotation * Vector3::Scale(w.scale, local);
 }
 

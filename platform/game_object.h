@@ -27,7 +27,8 @@ class GameObject : public Object {
 
   World& world() const { return *world_; }
   bool activeSelf() const { return active_; }
-  /// Active itself and every ancestor, and not destroyed. O(depth).
+  /// Active itself and every ancestor, and not destroyed. Cached per object: O(1) unless a
+  /// switch or parent above it changed since.
   bool ActiveInHierarchy() const;
   /// Activation runs OnEnable (and the first Awake) below it at once, deactivation OnDisable;
   /// inside a batch being built, the enables wait for the batch's end.
@@ -108,8 +109,12 @@ class GameObject : public Object {
   friend class World;
   friend class Transform;
   void Attach(std::unique_ptr<Component> c);
-  // Any change of an object's own switch, parent or end: every cached ActiveInHierarchy is stale.
-  static void HierarchyChanged();
+  // A change of this object's own switch or parent: its cached ActiveInHierarchy and those below
+  // it are stale. Marks down to the objects already marked (below a marked one all are).
+  void HierarchyChanged();
+  // Active itself and every ancestor (destroyed or not), brought up to date from the first
+  // marked ancestor down.
+  bool ChainActive() const;
   World* world_ = nullptr;
   GameObject* parent_ = nullptr;
   std::vector<GameObject*> children_;
@@ -119,9 +124,9 @@ class GameObject : public Object {
   bool persistent_ = false;
   bool destroyPending_ = false;
   bool destroyed_ = false;
-  // ActiveInHierarchy as last worked out, valid while no hierarchy changed since (activeEpoch_).
-  mutable bool activeCached_ = false;
-  mutable uint64_t activeEpoch_ = 0;
+  // ChainActive as last worked out, valid while not marked.
+  mutable bool chainActive_ = false;
+  mutable bool activeStale_ = true;
 };
 
 }  // namespace ff

@@ -12,8 +12,9 @@ class GameObject;
 enum class Space : uint8_t { Self, World };
 
 /// Position, rotation and scale of a scene object, local to its parent. Held inside its GameObject
-/// (never allocated on its own). World-space reads walk the parents once: O(depth). Main thread
-/// only.
+/// (never allocated on its own). World-space reads are cached per transform: a read works out
+/// again only the levels whose locals or parent changed since; checking costs O(depth). Main
+/// thread only.
 class Transform {
  public:
   Vector3 localPosition{};
@@ -55,7 +56,23 @@ class Transform {
  private:
   friend class GameObject;
   friend class World;
+  struct Placed {
+    Vector3 position{};
+    Quaternion rotation{};
+    Vector3 scale{1, 1, 1};
+  };
+  // The world placement, brought up to date from the root down.
+  const Placed& Fresh() const;
+  // Works this level out again if its locals or its parent's placement changed since.
+  void Refresh(const Transform* parent) const;
   GameObject* owner_ = nullptr;
+  // The locals are public fields and may be written at any time, so the cache keeps the bits
+  // it was made from; a changed local or parent (seen through the parent's stamp) dirties it,
+  // and the parent's new stamp dirties everything below in turn.
+  mutable Placed placed_{};
+  mutable Placed seen_{};
+  mutable uint64_t stamp_ = 0;  // unique per working-out, 0 before the first
+  mutable uint64_t parentStamp_ = 0;
 };
 
 }  // namespace ff

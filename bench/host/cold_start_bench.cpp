@@ -1,6 +1,8 @@
 // Cold start to the first frame, with a fresh data folder each time (no save, no log yet):
 // - the process: `fleetforge --headless --frames 1 --data-dir <fresh>` from spawn to exit, so
 //   the loader, SDL, the content, the first frame and the orderly quit with its save all count;
+//   the folder holds the ship icons' cache an earlier start left (as it is from the second start
+//   on), and in the FirstRun case nothing, so the icons are painted and the cache written;
 // - in this process: from the session's creation (the app's content load and scenes, as
 //   app/main.cpp sets them up) to the first frame painted on the headless host's offscreen
 //   surface, fonts and renderer included.
@@ -83,14 +85,17 @@ bool RunOnce(const std::string& dataDir) {
   return WIFEXITED(status) && WEXITSTATUS(status) == 0;
 }
 
-void BM_ColdStartProcessToExit(benchmark::State& state) {
+// A fresh data folder for one start; with the icons' cache of an earlier start when given one.
+void ColdStarts(benchmark::State& state, const std::string& iconCache) {
   double seconds = 0;
   for (auto _ : state) {
     const std::string dir = FreshDir();
-    const auto t0 = std::chrono::steady_clock::now();
-    const bool ok = !dir.empty() && RunOnce(dir);
-    const double s = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
     std::error_code ec;
+    if (!dir.empty() && !iconCache.empty())
+      fs::copy_file(iconCache, fs::path(dir) / Script::Merge::ShipArt::kIconCacheFile, ec);
+    const auto t0 = std::chrono::steady_clock::now();
+    const bool ok = !dir.empty() && !ec && RunOnce(dir);
+    const double s = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
     fs::remove_all(dir, ec);
     if (!ok) {
       state.SkipWithError("fleetforge --headless --frames 1 did not exit with 0");
@@ -101,7 +106,23 @@ void BM_ColdStartProcessToExit(benchmark::State& state) {
   }
   Report(state, seconds);
 }
+
+void BM_ColdStartProcessToExit(benchmark::State& state) {
+  // One start to leave the cache behind, as a player's first start does.
+  const std::string seed = FreshDir();
+  const fs::path cache = fs::path(seed) / Script::Merge::ShipArt::kIconCacheFile;
+  if (seed.empty() || !RunOnce(seed) || !fs::exists(cache)) {
+    state.SkipWithError("the first start left no icons' cache");
+  } else {
+    ColdStarts(state, cache.string());
+  }
+  std::error_code ec;
+  fs::remove_all(seed, ec);
+}
 BENCHMARK(BM_ColdStartProcessToExit)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(8);
+
+void BM_ColdStartProcessToExitFirstRun(benchmark::State& state) { ColdStarts(state, {}); }
+BENCHMARK(BM_ColdStartProcessToExitFirstRun)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(8);
 
 // What app/main.cpp hands the host: the content loaders and the game's two scenes.
 ff::host::GameSetup AppSetup() {
@@ -113,7 +134,7 @@ ff::host::GameSetup AppSetup() {
       return false;
     }
     if (const auto* content = Script::Merge::InstalledContent(); content && content->allItem)
-      Script::Merge::ShipArt::RegisterIcons(*content->allItem);
+      Script::Merge::ShipArt::RegisterIcons(*content->allItem, Script::Merge::ShipArt::IconCache::dataFolder);
     return true;
   };
   setup.registerScenes = [](ff::World& world) {

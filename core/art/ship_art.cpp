@@ -2,9 +2,11 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <string>
 
 #include "core/game_settings.h"
+#include "core/save_manager.h"
 #include "platform/draw.h"
 #include "platform/log.h"
 
@@ -787,22 +789,126 @@ std::vector<uint8_t> RenderIcon(const ShipLook& look, int level, bool glow) {
   return px;
 }
 
-int RegisterIcons(const AllItem& items) {
-  int made = 0;
+namespace {
+
+// The items that get an icon, in the catalogue's order; the others are named in the log.
+std::vector<const ItemData_SO*> IconItems(const AllItem& items, bool log) {
+  std::vector<const ItemData_SO*> out;
   for (const ItemRef& item : items.itemList) {
     if (!item) continue;
     if (item->icon.empty()) {
-      ff::Log::Error("ship art: level " + std::to_string(item->itemLv) + " has no icon name, no icon made");
+      if (log) ff::Log::Error("ship art: level " + std::to_string(item->itemLv) + " has no icon name, no icon made");
       continue;
     }
     if (!item->shipData) {
-      ff::Log::Error("ship art: level " + std::to_string(item->itemLv) + " (icon \"" + item->icon +
-                     "\") has no ship, no icon made");
+      if (log)
+        ff::Log::Error("ship art: level " + std::to_string(item->itemLv) + " (icon \"" + item->icon +
+                       "\") has no ship, no icon made");
       continue;
     }
-    std::vector<uint8_t> px = RenderIcon(item->shipData->look, item->itemLv);
-    if (ff::CreateTexture(item->icon, kIconSize, kIconSize, px.data()) != ff::kNoTexture) ++made;
+    out.push_back(item.get());
   }
+  return out;
+}
+
+// FNV-1a, 64 bits.
+struct KeyHash {
+  uint64_t h = 0xcbf29ce484222325ull;
+  void Add(const void* data, size_t n) {
+    const auto* p = static_cast<const uint8_t*>(data);
+    for (size_t i = 0; i < n; ++i) h = (h ^ p[i]) * 0x100000001b3ull;
+  }
+  void Add(int64_t v) { Add(&v, sizeof v); }
+};
+
+uint64_t KeyOf(const std::vector<const ItemData_SO*>& icons) {
+  KeyHash k;
+  k.Add(kIconArtVersion);
+  k.Add(kIconSize);
+  k.Add(Script::GameSettings::ColourBlind() ? 1 : 0);
+  k.Add(static_cast<int64_t>(icons.size()));
+  for (const ItemData_SO* item : icons) {
+    const ShipLook& look = item->shipData->look;
+    k.Add(item->itemLv);
+    k.Add(look.hullSegments);
+    k.Add(look.wings);
+    k.Add(look.engines);
+    k.Add(look.colourTier);
+  }
+  return k.h;
+}
+
+// The pixels' check: eight bytes a step, so reading the cache stays a small part of a start.
+uint64_t PixelsHash(const uint8_t* p, size_t n) {
+  uint64_t h = 0x9e3779b97f4a7c15ull ^ n;
+  size_t i = 0;
+  for (; i + 8 <= n; i += 8) {
+    uint64_t w;
+    std::memcpy(&w, p + i, 8);
+    h = (h ^ w) * 0x100000001b3ull;
+    h ^= h >> 29;
+  }
+  for (; i < n; ++i) h = (h ^ p[i]) * 0x100000001b3ull;
+  return h;
+}
+
+// The cache file: a header, then every icon's pixels in the items' order.
+constexpr char kMagic[8] = {'F', 'F', 'S', 'H', 'I', 'P', 'I', 'C'};
+struct CacheHeader {
+  char magic[8];
+  uint32_t artVersion;
+  uint32_t iconSize;
+  uint32_t count;
+  uint32_t zero;
+  uint64_t key;
+  uint64_t pixelsHash;
+};
+constexpr size_t kIconBytes = static_cast<size_t>(kIconSize) * kIconSize * 4;
+
+// The icons' pixels from a cache file, or false when it is not exactly the cache of these icons.
+bool FromCache(const std::vector<uint8_t>& file, uint64_t key, size_t count) {
+  CacheHeader h;
+  if (file.size() != sizeof h + count * kIconBytes) return false;
+  std::memcpy(&h, file.data(), sizeof h);
+  return std::memcmp(h.magic, kMagic, sizeof kMagic) == 0 && h.artVersion == kIconArtVersion &&
+         h.iconSize == static_cast<uint32_t>(kIconSize) && h.count == count && h.zero == 0 && h.key == key &&
+         h.pixelsHash == PixelsHash(file.data() + sizeof h, count * kIconBytes);
+}
+
+}  // namespace
+
+uint64_t IconCacheKey(const AllItem& items) { return KeyOf(IconItems(items, false)); }
+
+int RegisterIcons(const AllItem& items, IconCache cache) {
+  const std::vector<const ItemData_SO*> icons = IconItems(items, true);
+  const uint64_t key = KeyOf(icons);
+  std::vector<uint8_t> file;
+  bool cached = cache == IconCache::dataFolder && Script::SaveManager::ReadDataFile(kIconCacheFile, file) &&
+                FromCache(file, key, icons.size());
+  if (!cached) {
+    if (cache == IconCache::dataFolder && !file.empty())
+      ff::Log::Info(std::string("ship art: ") + kIconCacheFile + " is stale or damaged; painting the icons again");
+    CacheHeader h{};
+    std::memcpy(h.magic, kMagic, sizeof kMagic);
+    h.artVersion = kIconArtVersion;
+    h.iconSize = static_cast<uint32_t>(kIconSize);
+    h.count = static_cast<uint32_t>(icons.size());
+    h.key = key;
+    file.assign(sizeof h + icons.size() * kIconBytes, 0);
+    for (size_t i = 0; i < icons.size(); ++i) {
+      const std::vector<uint8_t> px = RenderIcon(icons[i]->shipData->look, icons[i]->itemLv);
+      std::copy(px.begin(), px.end(), file.begin() + static_cast<std::ptrdiff_t>(sizeof h + i * kIconBytes));
+    }
+    h.pixelsHash = PixelsHash(file.data() + sizeof h, icons.size() * kIconBytes);
+    std::memcpy(file.data(), &h, sizeof h);
+    if (cache == IconCache::dataFolder && !Script::SaveManager::WriteDataFile(kIconCacheFile, file))
+      ff::Log::Info(std::string("ship art: ") + kIconCacheFile + " could not be written; the icons are painted each start");
+  }
+  int made = 0;
+  for (size_t i = 0; i < icons.size(); ++i)
+    if (ff::CreateTexture(icons[i]->icon, kIconSize, kIconSize, file.data() + sizeof(CacheHeader) + i * kIconBytes) !=
+        ff::kNoTexture)
+      ++made;
   return made;
 }
 

@@ -53,9 +53,27 @@ ff::Quaternion IconRotation();
 // glow false, the ship alone without its halo and trails (a plain silhouette to tint, say).
 std::vector<uint8_t> RenderIcon(const ShipLook& look, int level, bool glow = true);
 
+// Bumped whenever a change of the art code (this file's painter, or the mesh picture it paints
+// through) changes an icon's pixels: a cache made by other code is then never read.
+constexpr uint32_t kIconArtVersion = 1;
+
+// The painted icons kept in the data folder (through SaveManager) for the next start, keyed by
+// the levels' looks, the palette in use and kIconArtVersion.
+constexpr const char* kIconCacheFile = "ship_icons.cache";
+
+enum class IconCache : uint8_t {
+  off,         // paint every icon, touch no file
+  dataFolder,  // take the icons from kIconCacheFile when it holds these very icons, else paint
+               // them and write the file (a folder that cannot be written: painted, not kept)
+};
+
 // Paints every level's icon and registers it in the texture registry under the level's icon
 // name (a second call replaces the pixels, keeping the ids). Items without a ship or an icon
-// name are skipped with a log line. Returns how many icons were registered.
-int RegisterIcons(const AllItem& items);
+// name are skipped with a log line. Returns how many icons were registered. The pixels are the
+// same whether painted or read from the cache.
+int RegisterIcons(const AllItem& items, IconCache cache = IconCache::off);
+
+// The cache key of these items' icons with the palette in use now.
+uint64_t IconCacheKey(const AllItem& items);
 
 }  // namespace Script::Merge::ShipArt

@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
+#include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/scene.h"
@@ -188,3 +191,176 @@ TEST(TransformPlacement, EveryDepthGivesTheBitsOfTheRecursiveDefinition) {
 }
 
 }  // namespace
+
+// Cached placements and activity against a from-scratch working-out, after each kind of change.
+// Every value of every object is read before the change (so every cache is warm and would
+// answer stale) and again after it, bit for bit.
+namespace cached {
+
+struct Placement {
+  Vector3 position;
+  Quaternion rotation;
+  Vector3 scale;
+};
+
+Placement FromScratch(const GameObject* g) {
+  const Transform& t = g->transform;
+  if (!g->parent()) return {t.localPosition, t.localRotation, t.localScale};
+  const Placement w = FromScratch(g->parent());
+  return {w.position + w.rotation * Vector3::Scale(w.scale, t.localPosition), w.rotation * t.localRotation,
+          Vector3::Scale(w.scale, t.localScale)};
+}
+
+bool ActiveFromScratch(const GameObject* g) {
+  for (; g; g = g->parent())
+    if (!g->activeSelf()) return false;
+  return true;
+}
+
+template <class T>
+bool SameBits(const T& a, const T& b) {
+  return std::memcmp(&a, &b, sizeof(T)) == 0;
+}
+
+struct Tree {
+  World world;
+  std::vector<GameObject*> live;  // in creation order
+  GameObject* Add(const char* name, GameObject* parent, int k) {
+    GameObject* go = world.CreateObject(name, parent);
+    const float f = static_cast<float>(k);
+    go->transform.localPosition = {0.3f * f - 0.7f, 0.11f * f + 0.2f, 0.05f * f};
+    go->transform.localRotation = Quaternion::Euler(7.f * f, 3.f + f, 11.f * f);
+    go->transform.localScale = {1.f + 0.1f * f, 0.9f + 0.05f * f, 1.f};
+    live.push_back(go);
+    return go;
+  }
+  GameObject* Named(std::string_view name) const {
+    for (GameObject* g : live)
+      if (g->name == name) return g;
+    return nullptr;
+  }
+  // Destroys go and drops it and everything below it from the list; they all read inactive.
+  void Destroy(GameObject* go) {
+    std::vector<GameObject*> gone;
+    for (GameObject* g : live)
+      for (GameObject* a = g; a; a = a->parent())
+        if (a == go) gone.push_back(g);
+    world.DestroyImmediate(go);
+    for (GameObject* g : gone) {
+      EXPECT_FALSE(g->ActiveInHierarchy()) << g->name << " destroyed";
+      std::erase(live, g);
+    }
+  }
+  // Reads every cached value once.
+  void Warm() const {
+    for (const GameObject* g : live) {
+      (void)g->transform.Position();
+      (void)g->transform.Rotation();
+      (void)g->transform.LossyScale();
+      (void)g->ActiveInHierarchy();
+    }
+  }
+  void ExpectFresh(const std::string& when) const {
+    for (const GameObject* g : live) {
+      SCOPED_TRACE(when + ", " + g->name);
+      const Placement want = FromScratch(g);
+      EXPECT_TRUE(SameBits(g->transform.Position(), want.position));
+      EXPECT_TRUE(SameBits(g->transform.Rotation(), want.rotation));
+      EXPECT_TRUE(SameBits(g->transform.LossyScale(), want.scale));
+      const Vector3 point = g->transform.TransformPoint({1, 2, 3});
+      EXPECT_TRUE(SameBits(point, want.position + want.rotation * Vector3::Scale(want.scale, {1, 2, 3})));
+      EXPECT_EQ(g->ActiveInHierarchy(), ActiveFromScratch(g));
+    }
+  }
+};
+
+// A(B(D(F), E), C(G)), R(S): two roots, three levels below A.
+void Build(Tree& t) {
+  GameObject* a = t.Add("A", nullptr, 1);
+  GameObject* b = t.Add("B", a, 2);
+  GameObject* d = t.Add("D", b, 3);
+  t.Add("F", d, 4);
+  t.Add("E", b, 5);
+  GameObject* c = t.Add("C", a, 6);
+  t.Add("G", c, 7);
+  GameObject* r = t.Add("R", nullptr, 8);
+  t.Add("S", r, 9);
+}
+
+struct Change {
+  const char* name;
+  void (*apply)(Tree&);
+};
+
+const Change kChanges[] = {
+    {"move a root by its field", [](Tree& t) { t.Named("A")->transform.localPosition.x += 2.5f; }},
+    {"move a middle level by its field", [](Tree& t) { t.Named("B")->transform.localPosition = {4, -1, 2}; }},
+    {"move a leaf in world space", [](Tree& t) { t.Named("F")->transform.SetPosition({1, 1, 1}); }},
+    {"translate", [](Tree& t) { t.Named("D")->transform.Translate({0, 0.5f, 0}); }},
+    {"rotate a root", [](Tree& t) { t.Named("A")->transform.Rotate({0, 0, 30}); }},
+    {"rotate a middle level about the world", [](Tree& t) { t.Named("B")->transform.Rotate({1, 0, 0}, 45, Space::World); }},
+    {"rotate by the field", [](Tree& t) { t.Named("D")->transform.localRotation = Quaternion::Euler(0, 90, 0); }},
+    {"set a world rotation", [](Tree& t) { t.Named("G")->transform.SetRotation(Quaternion::Euler(10, 20, 30)); }},
+    {"scale a root", [](Tree& t) { t.Named("A")->transform.localScale = {2, 2, 2}; }},
+    {"scale one axis through a reference", [](Tree& t) { Vector3& s = t.Named("B")->transform.localScale; s.y *= -1; }},
+    {"a zero turned negative", [](Tree& t) { t.Named("D")->transform.localPosition.z = -0.f; }},
+    {"reparent keeping the world placement", [](Tree& t) { t.Named("D")->SetParent(t.Named("C")); }},
+    {"reparent to the other root", [](Tree& t) { t.Named("B")->SetParent(t.Named("R"), false); }},
+    {"reparent to the roots", [](Tree& t) { t.Named("D")->SetParent(nullptr); }},
+    {"a root under a leaf", [](Tree& t) { t.Named("R")->SetParent(t.Named("F"), false); }},
+    {"switch an ancestor off", [](Tree& t) { t.Named("B")->SetActive(false); }},
+    {"switch a root off and back on", [](Tree& t) {
+       t.Named("A")->SetActive(false);
+       t.Warm();
+       t.Named("A")->SetActive(true);
+     }},
+    {"move under a switched-off parent", [](Tree& t) {
+       t.Named("C")->SetActive(false);
+       t.Warm();
+       t.Named("D")->SetParent(t.Named("C"));
+     }},
+    {"children added in a batch", [](Tree& t) {
+       t.world.BeginBatch();
+       GameObject* h = t.Add("H", t.Named("F"), 10);
+       t.Add("I", h, 11);
+       t.Named("F")->transform.localPosition.y = 3;
+       t.ExpectFresh("inside the batch");
+       h->SetActive(false);
+       t.world.EndBatch();
+     }},
+    {"destroy a middle level", [](Tree& t) { t.Destroy(t.Named("B")); }},
+    {"destroy a root", [](Tree& t) { t.Destroy(t.Named("R")); }},
+};
+
+TEST(TransformCache, EveryCachedValueMatchesTheFromScratchOneAfterEachKindOfChange) {
+  for (const Change& c : kChanges) {
+    SCOPED_TRACE(c.name);
+    Tree t;
+    Build(t);
+    t.Warm();
+    c.apply(t);
+    t.ExpectFresh("once");
+    t.Warm();
+    c.apply(t);  // the same change again, on caches made after the first
+    t.ExpectFresh("twice");
+  }
+}
+
+// The changes one after another on one tree, twice round, the destroys last: each cache has
+// been made and remade many times.
+TEST(TransformCache, AllKindsOfChangeInTurnOnOneTree) {
+  Tree t;
+  Build(t);
+  for (int round = 0; round < 3; ++round)
+    for (const Change& c : kChanges) {
+      if (std::string_view(c.name).starts_with("destroy") != (round == 2)) continue;
+      SCOPED_TRACE(testing::Message() << c.name << ", round " << round);
+      t.Warm();
+      c.apply(t);
+      t.ExpectFresh("in turn");
+    }
+  EXPECT_EQ(t.Named("B"), nullptr);
+  EXPECT_NE(t.Named("A"), nullptr);
+}
+
+}  // namespace cached
