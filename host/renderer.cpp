@@ -303,8 +303,16 @@ void Renderer::PaintQuad(const QuadCommand& in) {
   const SDL_Rect* srcp = &src;
   SDL_FRect dst{c.x - w * 0.5f, c.y - h * 0.5f, w, h};
   const uint32_t rgba = (uint32_t{cr} << 24) | (uint32_t{cg} << 16) | (uint32_t{cb} << 8) | ca;
-  if (software_ && tex->surface && (q.rotation != 0 || flip != 0)) {
-    PaintTurnedQuad(*tex, src, c, w, h, q.rotation, flipX, flipY, rgba);
+  // A turn that moves no corner by a 64th of a pixel does not show (a sprite on a model turning
+  // about its upright axis gets a few millionths of a degree): a large sprite so turned is
+  // baked upright once and blitted instead of sampled again every frame. Small ones (particles,
+  // a new tint every frame) are cheap to sample and would only churn the baked sprites.
+  const float turn = std::remainder(q.rotation, 360.f);  // -180..180, 0 for a whole turn
+  const float reach = (w + h) * 0.5f;
+  const float rotation =
+      software_ && reach >= 64 && std::abs(turn) * (3.14159265f / 180.f) * reach < 1.f / 64 ? 0.f : q.rotation;
+  if (software_ && tex->surface && (rotation != 0 || flip != 0)) {
+    PaintTurnedQuad(*tex, src, c, w, h, rotation, flipX, flipY, rgba);
     return;
   }
   const int iw = std::max(1, static_cast<int>(std::lround(w))), ih = std::max(1, static_cast<int>(std::lround(h)));
@@ -335,7 +343,7 @@ void Renderer::PaintQuad(const QuadCommand& in) {
     SDL_SetTextureColorMod(t, cr, cg, cb);
     SDL_SetTextureAlphaMod(t, ca);
     // Unscaled, untinted, on whole pixels: the row loops draw it as SDL would.
-    if (software_ && tex->surface && rgba == 0xffffffffu && q.rotation == 0 && flip == 0 && dst.w == src.w && dst.h == src.h && dst.x == std::floor(dst.x) &&
+    if (software_ && tex->surface && rgba == 0xffffffffu && rotation == 0 && flip == 0 && dst.w == src.w && dst.h == src.h && dst.x == std::floor(dst.x) &&
         dst.y == std::floor(dst.y) && std::abs(dst.x) < 1e6f && std::abs(dst.y) < 1e6f)
       if (SDL_Surface* out = Direct()) {
         Blit(out, tex->surface, src, static_cast<int>(dst.x), static_cast<int>(dst.y), tex->opaque);
@@ -343,10 +351,10 @@ void Renderer::PaintQuad(const QuadCommand& in) {
       }
   }
   if (software_) SDL_SetTextureBlendMode(t, opaque ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
-  if (q.rotation == 0 && flip == 0)
+  if (rotation == 0 && flip == 0)
     SDL_RenderCopyF(renderer_, t, srcp, &dst);
   else
-    SDL_RenderCopyExF(renderer_, t, srcp, &dst, q.rotation, nullptr, static_cast<SDL_RendererFlip>(flip));
+    SDL_RenderCopyExF(renderer_, t, srcp, &dst, rotation, nullptr, static_cast<SDL_RendererFlip>(flip));
 }
 
 // A translucent fill straight into the software renderer's surface. SDL blends one pixel at a

@@ -249,3 +249,50 @@ TEST_F(PaintedWays, RowLoopsPaintWhatSdlsBlitsPaint) {
 
 }  // namespace
 }  // namespace ff::host
+
+namespace ff::host {
+namespace {
+
+// A turn too small to move any corner of a large sprite by a 64th of a pixel paints as the
+// upright sprite (baked once, not sampled every frame); a visible turn, a half turn included,
+// does not, nor does a small sprite's.
+TEST_F(PaintedWays, ATurnThatDoesNotShowIsPaintedUpright) {
+  constexpr int n = 32;
+  std::vector<uint8_t> glow(n * n * 4);
+  for (int y = 0; y < n; ++y)
+    for (int x = 0; x < n; ++x) {
+      const size_t i = static_cast<size_t>(y * n + x) * 4;
+      glow[i] = static_cast<uint8_t>(x * 8);
+      glow[i + 1] = static_cast<uint8_t>(y * 8);
+      glow[i + 2] = 200;
+      glow[i + 3] = static_cast<uint8_t>(std::max(0, 255 - 16 * (std::abs(x - n / 2) + std::abs(y - n / 2))));
+    }
+  const TextureId tex = CreateTexture("glow", n, n, glow.data());
+  auto frame = [&](float rotation, float side) {
+    DrawList list;
+    list.clearColor = {0.1f, 0.1f, 0.3f, 1};
+    QuadCommand q;
+    q.texture = tex;
+    q.centre = {540, 400};
+    q.size = {side, side};
+    q.rotation = rotation;
+    q.color = {0.5f, 0.65f, 0.6f, 0.62f};
+    list.AddQuad(DrawLayer::World, q);
+    return Paint(list, true, false);
+  };
+  struct Case {
+    float rotation, side;
+    bool same;
+  } cases[] = {{0.00004f, 500, true}, {-0.0009f, 500, true}, {360.f, 500, true}, {-720.00001f, 500, true},
+               {0.01f, 500, false},   {180.f, 500, false},   {-180.f, 500, false}, {90.f, 500, false},
+               // A particle's size: sampled as it is, whatever its turn.
+               {0.00004f, 20, false}};
+  for (const Case& c : cases) {
+    const std::vector<uint8_t> upright = frame(0, c.side);
+    ASSERT_FALSE(upright.empty());
+    EXPECT_EQ(frame(c.rotation, c.side) == upright, c.same) << c.rotation << " degrees, " << c.side << " px";
+  }
+}
+
+}  // namespace
+}  // namespace ff::host
