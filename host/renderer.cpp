@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "host/pixel_spans.h"
 #include "platform/log.h"
 
 namespace ff::host {
@@ -55,6 +56,7 @@ Renderer::~Renderer() {
   text_.Clear();
   baked_.Clear([](Baked& b) {
     if (b.texture) SDL_DestroyTexture(b.texture);
+    if (b.pixels) SDL_FreeSurface(b.pixels);
   });
   for (auto& t : textures_) FreeTex(t.texture, t.surface);
   FreeTex(white_.texture, white_.surface);
@@ -116,12 +118,15 @@ const Renderer::Tex* Renderer::TextureFor(TextureId id) {
                   uploadScratch_.data() + static_cast<size_t>(y) * info->width * 4,
                   static_cast<size_t>(info->width) * 4);
   }
+  t.opaque = true;
+  for (size_t i = 3; i < info->pixels.size() && t.opaque; i += 4) t.opaque = info->pixels[i] == 255;
   t.version = info->version;
   ++uploads_;
   return &t;
 }
 
-SDL_Texture* Renderer::BakedFor(TextureId id, const Tex& tex, const SDL_Rect& src, int w, int h, uint32_t rgba) {
+Renderer::Baked* Renderer::BakedFor(TextureId id, const Tex& tex, const SDL_Rect& src, int w, int h,
+                                    uint32_t rgba) {
   uint64_t hash = id;
   HashMix(hash, tex.version);
   HashMix(hash, (static_cast<uint64_t>(static_cast<uint32_t>(src.x)) << 32) | static_cast<uint32_t>(src.y));
@@ -132,7 +137,7 @@ SDL_Texture* Renderer::BakedFor(TextureId id, const Tex& tex, const SDL_Rect& sr
         return b.id == id && b.version == tex.version && b.src.x == src.x && b.src.y == src.y && b.src.w == src.w &&
                b.src.h == src.h && b.w == w && b.h == h && b.rgba == rgba;
       }))
-    return b->texture;
+    return b;
 
   SDL_Surface* out = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ARGB8888);
   if (!out) return nullptr;
@@ -144,34 +149,71 @@ SDL_Texture* Renderer::BakedFor(TextureId id, const Tex& tex, const SDL_Rect& sr
     SDL_SoftStretchLinear(tex.surface, &s, out, nullptr);
   }
   const uint32_t mr = rgba >> 24, mg = (rgba >> 16) & 255, mb = (rgba >> 8) & 255, ma = rgba & 255;
-  if (rgba != 0xffffffffu) {
-    for (int y = 0; y < h; ++y) {
-      auto* row = reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(out->pixels) + y * out->pitch);
-      for (int x = 0; x < w; ++x) {
-        uint32_t p = row[x];
+  bool opaque = true;
+  for (int y = 0; y < h; ++y) {
+    auto* row = reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(out->pixels) + y * out->pitch);
+    for (int x = 0; x < w; ++x) {
+      uint32_t p = row[x];
+      if (rgba != 0xffffffffu) {
         uint32_t a = ((p >> 24) * ma + 127) / 255, r = (((p >> 16) & 255) * mr + 127) / 255,
                  g = (((p >> 8) & 255) * mg + 127) / 255, b = ((p & 255) * mb + 127) / 255;
-        row[x] = (a << 24) | (r << 16) | (g << 8) | b;
+        p = row[x] = (a << 24) | (r << 16) | (g << 8) | b;
       }
+      opaque = opaque && (p >> 24) == 255;
     }
   }
-  SDL_Texture* t = SDL_CreateTextureFromSurface(renderer_, out);
-  SDL_FreeSurface(out);
-  if (!t) return nullptr;
-  SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
   ++bakes_;
 
   auto evict = [this](Baked& b) {
     if (b.texture) SDL_DestroyTexture(b.texture);
+    if (b.pixels) SDL_FreeSurface(b.pixels);
     bakedBytes_ -= b.bytes;
     b = {};
   };
   Baked& b = baked_.Insert(hash, evict);
-  b = {id, tex.version, src, w, h, rgba, t, static_cast<size_t>(w) * h * 4};
+  b = {id, tex.version, src, w, h, rgba, out, nullptr, opaque, static_cast<size_t>(w) * h * 4};
   bakedBytes_ += b.bytes;
+  Baked* kept = &b;
   while (bakedBytes_ > kBakedBudget && baked_.size() > 1 && baked_.EvictOldest(evict)) {
   }
-  return t;
+  return kept;
+}
+
+SDL_Surface* Renderer::Direct() {
+  if (!software_ || !ownSpans_) return nullptr;
+  SDL_Surface* s = target_;
+  if (!s)
+    if (SDL_Window* win = SDL_RenderGetWindow(renderer_)) s = SDL_GetWindowSurface(win);
+  if (!s || s->w != box_.outW || s->h != box_.outH || SDL_MUSTLOCK(s)) return nullptr;
+  const Uint32 format = s->format->format;
+  if (format != SDL_PIXELFORMAT_ARGB8888 && format != SDL_PIXELFORMAT_RGB888) return nullptr;
+  SDL_RenderFlush(renderer_);  // what was queued lies under what is painted now
+  return s;
+}
+
+void Renderer::Blit(SDL_Surface* out, const SDL_Surface* src, const SDL_Rect& from, int x, int y, bool opaque) {
+  // As SDL's blit: the part of from inside the source, then the part of that inside the clip.
+  const SDL_Rect whole{0, 0, src->w, src->h};
+  SDL_Rect in;
+  if (!SDL_IntersectRect(&from, &whole, &in)) return;
+  const SDL_Rect want{x + in.x - from.x, y + in.y - from.y, in.w, in.h};
+  SDL_Rect area;
+  if (!SDL_IntersectRect(&want, &clip_, &area)) return;
+  x = want.x;
+  y = want.y;
+  const int sx = in.x + area.x - x, sy = in.y + area.y - y;
+  for (int row = 0; row < area.h; ++row) {
+    auto* d = reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(out->pixels) +
+                                          static_cast<size_t>(area.y + row) * out->pitch) + area.x;
+    const auto* p = reinterpret_cast<const uint32_t*>(static_cast<const uint8_t*>(src->pixels) +
+                                                      static_cast<size_t>(sy + row) * src->pitch) + sx;
+    if (opaque)
+      std::memcpy(d, p, static_cast<size_t>(area.w) * 4);
+    else if (scalarLanes_)
+      px::BlendRow<px::ScalarLanes>(d, p, area.w);
+    else
+      px::BlendRow<px::FastLanes>(d, p, area.w);
+  }
 }
 
 namespace {
@@ -440,30 +482,63 @@ void Renderer::PaintQuad(const QuadCommand& in) {
   const SDL_Rect* srcp = &src;
   SDL_FRect dst{c.x - w * 0.5f, c.y - h * 0.5f, w, h};
   const uint32_t rgba = (uint32_t{cr} << 24) | (uint32_t{cg} << 16) | (uint32_t{cb} << 8) | ca;
-  if (software_ && tex->surface && (q.rotation != 0 || flip != 0)) {
-    PaintTurnedQuad(*tex, src, c, w, h, q.rotation, flipX, flipY, rgba, clip_);
+  // A turn that moves no corner by a 64th of a pixel does not show (a sprite on a model turning
+  // about its upright axis gets a few millionths of a degree): a large sprite so turned is
+  // baked upright once and blitted instead of sampled again every frame. Small ones (particles,
+  // a new tint every frame) are cheap to sample and would only churn the baked sprites.
+  const float turn = std::remainder(q.rotation, 360.f);  // -180..180, 0 for a whole turn
+  const float reach = (w + h) * 0.5f;
+  const float rotation =
+      software_ && reach >= 64 && std::abs(turn) * (3.14159265f / 180.f) * reach < 1.f / 64 ? 0.f : q.rotation;
+  if (software_ && tex->surface && (rotation != 0 || flip != 0)) {
+    PaintTurnedQuad(*tex, src, c, w, h, rotation, flipX, flipY, rgba, clip_);
     return;
   }
   const int iw = std::max(1, static_cast<int>(std::lround(w))), ih = std::max(1, static_cast<int>(std::lround(h)));
+  // Opaque pixels blended are the pixels copied: the software renderer copies them.
+  bool opaque = software_ && tex->opaque && rgba == 0xffffffffu;
   if (software_ && tex->surface && (iw != src.w || ih != src.h || rgba != 0xffffffffu)) {
     // Baked in its colour at full opacity, its alpha applied as it is copied: a picture fading in
     // or out is baked once, not once for every step of its fade.
-    if (SDL_Texture* baked = BakedFor(in.texture, *tex, src, iw, ih, rgba | 0xffu)) {
-      SDL_SetTextureAlphaMod(baked, ca);
-      t = baked;
-      srcp = nullptr;
+    if (Baked* baked = BakedFor(in.texture, *tex, src, iw, ih, rgba | 0xffu)) {
       // Whole pixels, so the blit is 1:1.
-      dst = {std::round(c.x - iw * 0.5f), std::round(c.y - ih * 0.5f), static_cast<float>(iw), static_cast<float>(ih)};
+      const float bx = std::round(c.x - iw * 0.5f), by = std::round(c.y - ih * 0.5f);
+      // At full alpha the row loops copy it as SDL would; a fading one goes through SDL's alpha.
+      if (ca == 255)
+        if (SDL_Surface* out = Direct()) {
+          Blit(out, baked->pixels, {0, 0, iw, ih}, static_cast<int>(bx), static_cast<int>(by), baked->opaque);
+          return;
+        }
+      if (!baked->texture) {
+        baked->texture = SDL_CreateTextureFromSurface(renderer_, baked->pixels);
+        if (baked->texture) bakedBytes_ += baked->bytes;
+        if (baked->texture) baked->bytes *= 2;
+      }
+      if (baked->texture) {
+        SDL_SetTextureAlphaMod(baked->texture, ca);
+        t = baked->texture;
+        srcp = nullptr;
+        opaque = baked->opaque && ca == 255;
+        dst = {bx, by, static_cast<float>(iw), static_cast<float>(ih)};
+      }
     }
   }
   if (t == tex->texture) {
     SDL_SetTextureColorMod(t, cr, cg, cb);
     SDL_SetTextureAlphaMod(t, ca);
+    // Unscaled, untinted, on whole pixels: the row loops draw it as SDL would.
+    if (software_ && tex->surface && rgba == 0xffffffffu && rotation == 0 && flip == 0 && dst.w == src.w && dst.h == src.h && dst.x == std::floor(dst.x) &&
+        dst.y == std::floor(dst.y) && std::abs(dst.x) < 1e6f && std::abs(dst.y) < 1e6f)
+      if (SDL_Surface* out = Direct()) {
+        Blit(out, tex->surface, src, static_cast<int>(dst.x), static_cast<int>(dst.y), tex->opaque);
+        return;
+      }
   }
-  if (q.rotation == 0 && flip == 0)
+  if (software_) SDL_SetTextureBlendMode(t, opaque ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
+  if (rotation == 0 && flip == 0)
     SDL_RenderCopyF(renderer_, t, srcp, &dst);
   else
-    SDL_RenderCopyExF(renderer_, t, srcp, &dst, q.rotation, nullptr, static_cast<SDL_RendererFlip>(flip));
+    SDL_RenderCopyExF(renderer_, t, srcp, &dst, rotation, nullptr, static_cast<SDL_RendererFlip>(flip));
 }
 
 // A translucent fill straight into the software renderer's surface. SDL blends one pixel at a
@@ -693,7 +768,7 @@ SDL_Texture* Renderer::Scratch(int w, int h) {
 
 // A turned or mirrored sprite on the software renderer. SDL turns one through several surfaces
 // made and freed per draw; here it is sampled straight from the texture's pixels (bilinear,
-// edges smoothed over a pixel, tinted) into the scratch picture and drawn with one blended copy.
+// edges smoothed over a pixel, tinted) and blended where it lands, each pixel once.
 void Renderer::PaintTurnedQuad(const Tex& tex, const SDL_Rect& src, Vector2 c, float w, float h, float degrees,
                                bool flipX, bool flipY, uint32_t rgba, const SDL_Rect& clip) {
   const double rad = degrees * 3.14159265358979323846 / 180.0;
@@ -707,29 +782,50 @@ void Renderer::PaintTurnedQuad(const Tex& tex, const SDL_Rect& src, Vector2 c, f
             y1 = std::min(box_.outH, static_cast<int>(std::ceil(c.y + ey + 1)));
   const int bw = x1 - x0, bh = y1 - y0;
   if (bw <= 0 || bh <= 0 || w <= 0 || h <= 0) return;
-  SDL_Texture* scratch = Scratch(bw, bh);
-  if (!scratch) return;
-  void* out = nullptr;
+  // Straight into the output, blended pixel by pixel inside the clip; else into the scratch
+  // picture, drawn with one blended copy.
+  SDL_Surface* direct = Direct();
+  SDL_Texture* scratch = nullptr;
+  uint8_t* out = nullptr;
   int pitch = 0;
-  SDL_Rect area{0, 0, bw, bh};
-  if (SDL_LockTexture(scratch, &area, &out, &pitch) != 0) return;  // draws queued with it are done first
-  const SDL_Surface* s = tex.surface;
-  const uint32_t tint[4] = {rgba >> 24, (rgba >> 16) & 255, (rgba >> 8) & 255, rgba & 255};
+  int rowFrom = 0, rowTo = bh, colFrom = 0, colTo = bw;
+  const SDL_Rect area{0, 0, bw, bh};
+  if (direct) {
+    rowFrom = std::max(0, clip.y - y0);
+    rowTo = std::min(bh, clip.y + clip.h - y0);
+    colFrom = std::max(0, clip.x - x0);
+    colTo = std::min(bw, clip.x + clip.w - x0);
+    if (rowFrom >= rowTo || colFrom >= colTo) return;
+    pitch = direct->pitch;
+    out = static_cast<uint8_t*>(direct->pixels) + static_cast<size_t>(y0) * pitch + static_cast<size_t>(x0) * 4;
+  } else {
+    scratch = Scratch(bw, bh);
+    if (!scratch) return;
+    void* locked = nullptr;
+    if (SDL_LockTexture(scratch, &area, &locked, &pitch) != 0) return;  // draws queued with it are done first
+    out = static_cast<uint8_t*>(locked);
+  }
   const float du = static_cast<float>(src.w) / w, dv = static_cast<float>(src.h) / h;
-  auto texel = [&](int x, int y) {
-    x = std::clamp(x, src.x, src.x + src.w - 1);
-    y = std::clamp(y, src.y, src.y + src.h - 1);
-    return reinterpret_cast<const uint32_t*>(static_cast<const uint8_t*>(s->pixels) + y * s->pitch)[x];
-  };
-  const bool tinted = rgba != 0xffffffffu;
   const float fx = flipX ? -1.f : 1.f, fy = flipY ? -1.f : 1.f;
-  // Only the pixels inside the clip are worked out (the copy shows no others). Columns left of it
-  // are still stepped through, so that those inside come out as they would unclipped.
-  const int cx0 = std::max(0, clip.x - x0), cx1 = std::min(bw, clip.x + clip.w - x0);
-  const int cy0 = std::max(0, clip.y - y0), cy1 = std::min(bh, clip.y + clip.h - y0);
-  for (int y = cy0; y < cy1 && cx0 < cx1; ++y) {
-    auto* row = reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(out) + static_cast<size_t>(y) * pitch);
-    std::memset(row + cx0, 0, static_cast<size_t>(cx1 - cx0) * 4);
+  px::TurnedSource ts;
+  ts.pixels = static_cast<const uint8_t*>(tex.surface->pixels);
+  ts.pitch = tex.surface->pitch;
+  ts.x0 = src.x;
+  ts.y0 = src.y;
+  ts.x1 = src.x + src.w;
+  ts.y1 = src.y + src.h;
+  ts.hw = hw;
+  ts.hh = hh;
+  ts.cs = cs;
+  ts.sn = sn;
+  ts.duf = static_cast<int32_t>(fx * cs * du * 65536.f);
+  ts.dvf = static_cast<int32_t>(-fy * sn * dv * 65536.f);
+  ts.tint = rgba;
+  auto paint = direct ? (scalarLanes_ ? &px::TurnedRow<px::ScalarLanes, true> : &px::TurnedRow<px::FastLanes, true>)
+                      : (scalarLanes_ ? &px::TurnedRow<px::ScalarLanes, false> : &px::TurnedRow<px::FastLanes, false>);
+  for (int y = rowFrom; y < rowTo; ++y) {
+    auto* row = reinterpret_cast<uint32_t*>(out + static_cast<size_t>(y) * pitch);
+    if (!direct) std::memset(row, 0, static_cast<size_t>(bw) * 4);
     const float py = static_cast<float>(y0 + y) + 0.5f - c.y;
     // The quad's own frame at this row's first pixel, and its step per pixel to the right.
     const float px0 = static_cast<float>(x0) + 0.5f - c.x;
@@ -753,62 +849,19 @@ void Renderer::PaintTurnedQuad(const Tex& tex, const SDL_Rect& src, Vector2 c, f
     // past the row for a thin quad nearly along it), so nothing below may be worked out from them.
     if (!(from < to)) continue;
     const int xa = std::max(0, static_cast<int>(std::floor(from)));
-    const int xb = std::min({bw, static_cast<int>(std::ceil(to)) + 1, cx1});
+    const int xb = std::min(bw, static_cast<int>(std::ceil(to)) + 1);
     lx += cs * static_cast<float>(xa);
     ly -= sn * static_cast<float>(xa);
     // Texture coordinates in 16.16 fixed point, stepped per pixel.
     const float u0 = static_cast<float>(src.x) + (fx * lx + hw) * du - 0.5f;
     const float v0 = static_cast<float>(src.y) + (fy * ly + hh) * dv - 0.5f;
-    int32_t uf = static_cast<int32_t>(u0 * 65536.f), vf = static_cast<int32_t>(v0 * 65536.f);
-    const int32_t duf = static_cast<int32_t>(fx * cs * du * 65536.f), dvf = static_cast<int32_t>(-fy * sn * dv * 65536.f);
-    for (int x = xa; x < xb; ++x, lx += cs, ly -= sn, uf += duf, vf += dvf) {
-      if (x < cx0) continue;
-      const float inX = hw - std::abs(lx) + 0.5f, inY = hh - std::abs(ly) + 0.5f;
-      if (inX <= 0 || inY <= 0) continue;
-      const int iu = uf >> 16, iv = vf >> 16;
-      const uint32_t fu = static_cast<uint32_t>(uf >> 8) & 255, fv = static_cast<uint32_t>(vf >> 8) & 255;
-      uint32_t k[4];
-      if (iu >= src.x && iu + 1 < src.x + src.w && iv >= src.y && iv + 1 < src.y + src.h) {
-        const auto* p = reinterpret_cast<const uint32_t*>(static_cast<const uint8_t*>(s->pixels) + iv * s->pitch) + iu;
-        const auto* q = reinterpret_cast<const uint32_t*>(reinterpret_cast<const uint8_t*>(p) + s->pitch);
-        k[0] = p[0];
-        k[1] = p[1];
-        k[2] = q[0];
-        k[3] = q[1];
-      } else {
-        k[0] = texel(iu, iv);
-        k[1] = texel(iu + 1, iv);
-        k[2] = texel(iu, iv + 1);
-        k[3] = texel(iu + 1, iv + 1);
-      }
-      // Bilinear weights summing to 256, on straight colour as SDL's own turning does (a faint
-      // darkening where opaque meets transparent, no division per pixel). Two channels a
-      // multiply: each 16-bit lane holds at most 255 * 256.
-      const uint32_t w0 = ((256 - fu) * (256 - fv)) >> 8, w1 = (fu * (256 - fv)) >> 8, w2 = ((256 - fu) * fv) >> 8,
-                     w3 = 256 - w0 - w1 - w2;
-      constexpr uint32_t kLanes = 0x00ff00ffu;
-      const uint32_t ag = ((((k[0] >> 8) & kLanes) * w0 + ((k[1] >> 8) & kLanes) * w1 + ((k[2] >> 8) & kLanes) * w2 +
-                            ((k[3] >> 8) & kLanes) * w3) >> 8) & kLanes;
-      uint32_t al = ag >> 16;
-      if (al == 0) continue;
-      const uint32_t rb =
-          (((k[0] & kLanes) * w0 + (k[1] & kLanes) * w1 + (k[2] & kLanes) * w2 + (k[3] & kLanes) * w3) >> 8) & kLanes;
-      if (inX < 1 || inY < 1) al = static_cast<uint32_t>(static_cast<float>(al) * std::min(inX, 1.f) * std::min(inY, 1.f));
-      uint32_t r = rb >> 16, g = ag & 255, b = rb & 255;
-      if (tinted) {
-        // x * t / 255, rounded, without a division.
-        auto times = [](uint32_t v, uint32_t t) {
-          const uint32_t m = v * t + 128;
-          return (m + (m >> 8)) >> 8;
-        };
-        r = times(r, tint[0]);
-        g = times(g, tint[1]);
-        b = times(b, tint[2]);
-        al = times(al, tint[3]);
-      }
-      row[x] = (al << 24) | (r << 16) | (g << 8) | b;
-    }
+    px::TurnedRowStart st{lx, ly, static_cast<int32_t>(u0 * 65536.f), static_cast<int32_t>(v0 * 65536.f)};
+    const int first = std::max(xa, colFrom), last = std::min(xb, colTo);
+    if (first >= last) continue;
+    px::SkipTurned(ts, st, first - xa);
+    paint(ts, st, row + first, last - first);
   }
+  if (direct) return;
   SDL_UnlockTexture(scratch);
   SDL_FRect dst{static_cast<float>(x0), static_cast<float>(y0), static_cast<float>(bw), static_cast<float>(bh)};
   SDL_RenderCopyF(renderer_, scratch, &area, &dst);

@@ -69,6 +69,11 @@ class Renderer {
   size_t UploadCount() const { return uploads_; }
   bool Software() const { return software_; }
   size_t BakeCount() const { return bakes_; }
+  // The software renderer paints sprites through its own row loops straight into the output
+  // surface, where it can reach it. Off, every sprite goes through SDL's blits as pictures made
+  // on the CPU (the same bytes, slower); scalar lanes run the loops without SIMD. For tests.
+  void UseOwnSpans(bool on) { ownSpans_ = on; }
+  void UseScalarLanes(bool on) { scalarLanes_ = on; }
 
  private:
   struct Tex {
@@ -76,6 +81,7 @@ class Renderer {
     SDL_Surface* surface = nullptr;  // software renderers: the pixels, for baking
     uint32_t version = 0;
     int w = 0, h = 0;
+    bool opaque = false;  // every texel's alpha is 255
   };
   // A sprite scaled and tinted ahead of time: the software renderer blits those without
   // scaling or modulation, several times faster than doing either per frame.
@@ -85,11 +91,19 @@ class Renderer {
     SDL_Rect src{};
     int w = 0, h = 0;
     uint32_t rgba = 0;
-    SDL_Texture* texture = nullptr;
+    SDL_Surface* pixels = nullptr;
+    SDL_Texture* texture = nullptr;  // made from pixels when SDL must draw it
+    bool opaque = false;
     size_t bytes = 0;
   };
   const Tex* TextureFor(TextureId id);
-  SDL_Texture* BakedFor(TextureId id, const Tex& tex, const SDL_Rect& src, int w, int h, uint32_t rgba);
+  Baked* BakedFor(TextureId id, const Tex& tex, const SDL_Rect& src, int w, int h, uint32_t rgba);
+  // The surface the software renderer draws into, when the row loops may paint it straight
+  // (what SDL had queued is drawn first); nullptr otherwise.
+  SDL_Surface* Direct();
+  // src's rectangle of pixels, unscaled, with its top left at (x, y) of the output: copied when
+  // opaque, else blended as SDL blends; inside the clip.
+  void Blit(SDL_Surface* out, const SDL_Surface* src, const SDL_Rect& from, int x, int y, bool opaque);
   void PaintQuad(const QuadCommand& q);
   bool BlendFill(const SDL_FRect& rect, Uint8 r, Uint8 g, Uint8 b, Uint8 a);
   void PaintText(const TextCommand& t);
@@ -141,6 +155,8 @@ class Renderer {
   Letterbox keptBox_;
   Color keptClear_;
   size_t uploads_ = 0;
+  bool ownSpans_ = true;
+  bool scalarLanes_ = false;
 };
 
 // A software renderer drawing into its own 1080x1920 surface: screenshots without a window.

@@ -11,7 +11,9 @@
 // Budget: 4 ms a drawn frame. At 60 fps the frame has 16.7 ms; the game's logic takes its 1 ms
 // and the window's present and the system take their share; a quarter of the frame is what the
 // draw may take on one core and still leave the window's CPU share small.
-// budget_ratio = draw_ms / budget_ms (at most 1 passes).
+// budget_ratio = draw_ms / budget_ms (at most 1 passes). x_floor = draw_ms / the floor measured
+// in this run, three memcpy passes over one frame in cache (bench/support/frame_floor.h), the
+// stricter of its two forms; x_floor_cold against the frame out of cache. Goal: at most 4.
 #include <benchmark/benchmark.h>
 
 #include <SDL.h>
@@ -20,6 +22,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "bench/support/frame_floor.h"
 #include "bench/support/game_scene_frame.h"
 #include "host/renderer.h"
 #include "host/text.h"
@@ -85,6 +88,11 @@ void DrawBusiest(benchmark::State& state, Screen screen) {
   state.counters["list_ms"] = listSeconds * 1e3 / frames;  // of draw_ms, the game's walk
   state.counters["budget_ms"] = kBudgetMs;
   state.counters["budget_ratio"] = ms / kBudgetMs;
+  // Measured once a run, after the frames: the same machine state as the frames had.
+  static const double floorMs = ffbench::FrameFloor::MeasureMs(true), coldFloorMs = ffbench::FrameFloor::MeasureMs(false);
+  state.counters["floor_ms"] = floorMs;
+  state.counters["x_floor"] = ms / floorMs;
+  state.counters["x_floor_cold"] = ms / coldFloorMs;
   state.counters["allocs_per_frame"] = static_cast<double>(allocs) / frames;
   state.counters["commands"] = static_cast<double>(commands);
   if (screen != Screen::FullLaneRun) {
