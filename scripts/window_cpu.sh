@@ -3,7 +3,11 @@
 # measured for a while after it has settled, as a share of one core (utime + stime of the game's
 # process from /proc), with the renderer the game chose.
 #
-#   bash scripts/window_cpu.sh [--binary PATH] [--seconds S] [--renderer auto|gl|software] [--battery-saver on|off]
+#   bash scripts/window_cpu.sh [--binary PATH] [--seconds S] [--desktop WxH] [--window WxH]
+#                              [--renderer auto|gl|software] [--battery-saver on|off]
+#
+# The virtual desktop is 1920x1080 unless --desktop says otherwise; the window is the game's own
+# choice for that desktop unless --window gives its size.
 #
 # Needs xvfb-run. Each screen runs on a fresh data folder with the sound on SDL's dummy driver.
 set -euo pipefail
@@ -12,6 +16,7 @@ here="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 binary="$here/build/release/fleetforge"
 seconds=10
 settle=6
+desktop=1920x1080
 extra=()
 
 inner() {
@@ -63,7 +68,8 @@ while [[ $# -gt 0 ]]; do
   case "$1" in
     --binary) binary="$2"; shift 2 ;;
     --seconds) seconds="$2"; shift 2 ;;
-    --renderer|--battery-saver) extra+=("$1" "$2"); shift 2 ;;
+    --desktop) desktop="$2"; shift 2 ;;
+    --renderer|--battery-saver|--window) extra+=("$1" "$2"); shift 2 ;;
     *) echo "window_cpu.sh: unknown argument $1" >&2; exit 2 ;;
   esac
 done
@@ -72,6 +78,6 @@ command -v xvfb-run >/dev/null || { echo "window_cpu.sh: xvfb-run is not install
 
 for screen in merge rush; do
   env -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER -u SDL_RENDER_DRIVER \
-    xvfb-run -a -s "-screen 0 1280x1024x24" bash "${BASH_SOURCE[0]}" --inner "$binary" "$seconds" "$settle" "$screen" \
+    xvfb-run -a -s "-screen 0 ${desktop}x24" bash "${BASH_SOURCE[0]}" --inner "$binary" "$seconds" "$settle" "$screen" \
     ${extra[@]+"${extra[@]}"}
 done
