@@ -133,6 +133,7 @@ void DrawWorldText(const Camera& cam, const TextRenderer& tr, float depth, DrawL
   c.vAlign = tr.vAlign;
   c.outline = tr.outline * ppu;
   c.outlineColor = tr.outlineColor;
+  c.passing = true;  // in perspective: every distance a size of its own
   if (c.fontSize < 1 || c.color.a <= 0 || !OnScreen({sc.x, sc.y}, {std::max(w, c.fontSize * 4), std::max(h, c.fontSize)}))
     return;
   out.AddText(DrawLayer::World, c);
@@ -361,7 +362,9 @@ void DrawUiText(const UIText& txt, const RectTransform& rt, float alpha, DrawLis
   Placement(rt, centre, size, rot);
   TextCommand c;
   c.text = txt.text;
-  c.fontSize = txt.fontSize * std::fabs(rt.gameObject()->transform.LossyScale().y);
+  const float scale = std::fabs(rt.gameObject()->transform.LossyScale().y);
+  c.fontSize = txt.fontSize * scale;
+  c.passing = std::fabs(scale - 1) > 1e-3f;  // scaled by an animation (a pop, a pulse)
   c.color = WithAlpha(Mul(txt.color, txt.stateTint), alpha);
   if (c.color.a <= 0 || c.fontSize < 1) return;
   c.rect = {centre.x - size.x * 0.5f, centre.y - size.y * 0.5f, size.x, size.y};
@@ -371,7 +374,7 @@ void DrawUiText(const UIText& txt, const RectTransform& rt, float alpha, DrawLis
   c.outline = txt.outline;
   c.outlineColor = WithAlpha(txt.outlineColor, alpha);
   if (txt.minFontSize > 0)
-    c.minFontSize = std::min(c.fontSize, txt.minFontSize * std::fabs(rt.gameObject()->transform.LossyScale().y));
+    c.minFontSize = std::min(c.fontSize, txt.minFontSize * scale);
   out.AddText(DrawLayer::Screen, c);
 }
 

@@ -582,6 +582,7 @@ bool Renderer::PlaceText(const TextCommand& t, PlacedText& out) {
   // One line: alignment is placement, not layout.
   const bool block = wrap > 0 || t.text.find('\n') != std::string_view::npos;
   TextPainter::Block b{t.text, px, wrap, block ? static_cast<int>(t.hAlign) : 0, 0, Rgba(t.color) >> 8};
+  b.ladder = t.passing;
 
   Vector2 tl = box_.ToPixel({t.rect.x, t.rect.y});
   float rw = t.rect.w * box_.scale, rh = t.rect.h * box_.scale;

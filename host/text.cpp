@@ -5,6 +5,7 @@
 #include <fontconfig/fontconfig.h>
 
 #include <algorithm>
+#include <cmath>
 #include <functional>
 
 #include "platform/log.h"
@@ -201,6 +202,7 @@ TextCache::Label TextCache::Get(const Key& in) {
 namespace ff::host {
 namespace {
 
+constexpr const char* kNumberGlyphs = "0123456789.,+-KMB";  // see GameManager::NumFormat
 constexpr size_t kMaxGlyphs = 1024;  // per atlas; its hash table has twice the slots
 constexpr int kMaxAtlasSide = 2048;
 
@@ -218,16 +220,36 @@ uint32_t NextCodePoint(std::string_view s, size_t& i) {
   return cp;
 }
 
-int PowerOfTwoAtLeast(int v) {
-  int p = 1;
-  while (p < v) p <<= 1;
-  return p;
-}
+// The ladder's steps from kLadderLinear on, each about 2^(1/6) above the one before: a glyph is
+// shrunk by at most about 11 %, and the sizes up to 512 px take some thirty steps.
+struct Ladder {
+  static constexpr int kMax = 48;
+  int steps[kMax] = {};
+  int n = 0;
+  constexpr Ladder() {
+    int v = TextPainter::kLadderLinear;
+    while (n < kMax) {
+      steps[n++] = v;
+      if (v > 512) break;
+      v = std::max(v + 1, static_cast<int>(v * 1.1225 + 0.999));
+    }
+  }
+};
+constexpr Ladder kLadder;
+static_assert(kLadder.steps[kLadder.n - 1] > 512, "the ladder reaches past the largest size");
 
 }  // namespace
 
+int TextPainter::LadderStep(int px) {
+  px = std::clamp(px, 1, 512);
+  if (px < kLadderLinear) return px + 1;
+  const int* end = kLadder.steps + kLadder.n;
+  return *std::upper_bound(kLadder.steps, end, px);
+}
+
 struct TextPainter::Atlas {
   int px = 0, outline = 0;
+  bool ladder = false;  // its glyphs are only ever drawn scaled
   uint32_t rgb = 0xFFFFFF;
   int lineH = 0, skip = 0;  // a cell's height (the font's, plus the outline on both sides); line step
   int w = 0, h = 0;
@@ -295,11 +317,12 @@ void TextPainter::Free(Atlas* a) {
   delete a;
 }
 
-void TextPainter::MakeRoom(size_t bytes) {
+void TextPainter::MakeRoom(size_t bytes, const Atlas* keep) {
   // The least recently used atlases go first.
-  while (bytes_ + bytes > budget_ && !atlases_.empty()) {
-    auto oldest = std::min_element(atlases_.begin(), atlases_.end(),
-                                   [](const Atlas* x, const Atlas* y) { return x->used < y->used; });
+  while (bytes_ + bytes > budget_ && atlases_.size() > (keep ? 1u : 0u)) {
+    auto oldest = std::min_element(atlases_.begin(), atlases_.end(), [keep](const Atlas* x, const Atlas* y) {
+      return x != keep && (y == keep || x->used < y->used);
+    });
     bytes_ -= (*oldest)->bytes;
     Free(*oldest);
     atlases_.erase(oldest);
@@ -328,7 +351,9 @@ bool TextPainter::CreateTexture(Atlas& a) {
   a.texture = t;
   SDL_UpdateTexture(t, nullptr, pixels->pixels, pixels->pitch);
   SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
-  SDL_SetTextureScaleMode(t, SDL_ScaleModeNearest);  // drawn 1:1 on whole pixels
+  // Drawn 1:1 on whole pixels, or, from the ladder, shrunk: smoothly where a GPU does it; the
+  // software blitter's smooth form blends through temporary surfaces (allocated every draw).
+  SDL_SetTextureScaleMode(t, a.ladder && !software_ ? SDL_ScaleModeLinear : SDL_ScaleModeNearest);
   if (a.faded) {
     SDL_DestroyTexture(a.faded);
     a.faded = nullptr;
@@ -339,11 +364,12 @@ bool TextPainter::CreateTexture(Atlas& a) {
 
 SDL_Texture* TextPainter::Faded(Atlas& a) {
   if (!a.faded) {
+    MakeRoom(static_cast<size_t>(a.w) * a.h * 4, &a);
     a.faded = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC, a.w, a.h);
     if (!a.faded) return a.texture;
     SDL_UpdateTexture(a.faded, nullptr, a.pixels->pixels, a.pixels->pitch);
     SDL_SetTextureBlendMode(a.faded, SDL_BLENDMODE_BLEND);
-    SDL_SetTextureScaleMode(a.faded, SDL_ScaleModeNearest);
+    SDL_SetTextureScaleMode(a.faded, SDL_ScaleModeNearest);  // only on the software renderer
     a.bytes += static_cast<size_t>(a.w) * a.h * 4;
     bytes_ += static_cast<size_t>(a.w) * a.h * 4;
   }
@@ -351,11 +377,16 @@ SDL_Texture* TextPainter::Faded(Atlas& a) {
 }
 
 bool TextPainter::Grow(Atlas& a) {
-  if (a.w >= kMaxAtlasSide && a.h >= kMaxAtlasSide) return false;
+  // Rows are added, half as many again as it has, up to the largest side; then it widens. Only
+  // whole rows: a power-of-two height would leave most of a large size's atlas blank.
+  const int rowsMax = kMaxAtlasSide / a.lineH, rows = a.h / a.lineH;
   const size_t before = a.bytes;
-  if (a.h < a.w) a.h *= 2;
-  else a.w *= 2;
-  a.bytes = static_cast<size_t>(a.w) * a.h * (a.faded ? 12 : 8);
+  if (rows < rowsMax) a.h = std::min(rowsMax, rows + std::max(1, rows / 2)) * a.lineH;
+  else if (a.w < kMaxAtlasSide) a.w = std::min(kMaxAtlasSide, a.w * 2);
+  else return false;
+  const size_t grown = static_cast<size_t>(a.w) * a.h * (a.faded ? 12 : 8);
+  if (grown > before) MakeRoom(grown - before, &a);
+  a.bytes = grown;
   bytes_ += a.bytes - before;
   return CreateTexture(a);
 }
@@ -373,11 +404,11 @@ int TextPainter::Kern(Atlas& a, uint32_t prev, uint32_t cp) {
   return font ? TTF_GetFontKerningSizeGlyphs32(font, prev, cp) : 0;
 }
 
-TextPainter::Atlas* TextPainter::AtlasFor(int px, int outline, uint32_t rgb) {
+TextPainter::Atlas* TextPainter::AtlasFor(int px, int outline, uint32_t rgb, bool ladder) {
   ++tick_;
   rgb = software_ ? rgb & 0xFFFFFF : 0xFFFFFF;
   for (Atlas* a : atlases_)
-    if (a->px == px && a->outline == outline && a->rgb == rgb) {
+    if (a->px == px && a->outline == outline && a->rgb == rgb && a->ladder == ladder) {
       a->used = tick_;
       return a;
     }
@@ -387,12 +418,13 @@ TextPainter::Atlas* TextPainter::AtlasFor(int px, int outline, uint32_t rgb) {
   a->px = px;
   a->outline = outline;
   a->rgb = rgb;
+  a->ladder = ladder;
   a->lineH = TTF_FontHeight(font) + 2 * outline;
   a->skip = TTF_FontLineSkip(font);
-  // Starts at one row of a dozen or so glyphs and grows (Grow) as glyphs arrive: most sizes
-  // only ever show a few digits.
-  a->w = std::clamp(PowerOfTwoAtLeast(a->lineH * 6), 128, kMaxAtlasSide);
-  a->h = std::clamp(PowerOfTwoAtLeast(a->lineH), 32, kMaxAtlasSide);
+  // Starts at one row, about as wide as the number glyphs take, and grows (Grow) as glyphs
+  // arrive: most sizes only ever show numbers and a few words.
+  a->w = std::clamp((a->lineH * 10 + 63) / 64 * 64, 128, kMaxAtlasSide);
+  a->h = std::min(a->lineH, kMaxAtlasSide);
   a->bytes = static_cast<size_t>(a->w) * a->h * 8;  // the texture and its copy
   MakeRoom(a->bytes);
   if (!CreateTexture(*a)) {
@@ -406,6 +438,9 @@ TextPainter::Atlas* TextPainter::AtlasFor(int px, int outline, uint32_t rgb) {
   a->used = tick_;
   bytes_ += a->bytes;
   atlases_.push_back(a);
+  // What numbers are made of, now: a counter reaching a new digit (or a box number its first
+  // "7") then draws from the atlas as it is instead of rasterising in the middle of play.
+  for (char c : std::string_view(kNumberGlyphs)) GlyphFor(*a, static_cast<unsigned char>(c));
   return a;
 }
 
@@ -498,6 +533,24 @@ const TextPainter::Glyph* TextPainter::GlyphFor(Atlas& a, uint32_t cp) {
 }
 
 namespace {
+// Cuts a scaled draw (src stretched onto dst) to the output's w x h, the source in proportion.
+// False when nothing of it shows.
+bool CropScaled(SDL_Rect& src, SDL_Rect& dst, int w, int h) {
+  if (dst.x >= 0 && dst.y >= 0 && dst.x + dst.w <= w && dst.y + dst.h <= h) return true;
+  const int x0 = std::max(dst.x, 0), y0 = std::max(dst.y, 0);
+  const int x1 = std::min(dst.x + dst.w, w), y1 = std::min(dst.y + dst.h, h);
+  if (x1 <= x0 || y1 <= y0) return false;
+  const double sx = static_cast<double>(src.w) / dst.w, sy = static_cast<double>(src.h) / dst.h;
+  const int sx0 = src.x + static_cast<int>(std::lround((x0 - dst.x) * sx));
+  const int sx1 = src.x + static_cast<int>(std::lround((x1 - dst.x) * sx));
+  const int sy0 = src.y + static_cast<int>(std::lround((y0 - dst.y) * sy));
+  const int sy1 = src.y + static_cast<int>(std::lround((y1 - dst.y) * sy));
+  if (sx1 <= sx0 || sy1 <= sy0) return false;
+  src = {sx0, sy0, sx1 - sx0, sy1 - sy0};
+  dst = {x0, y0, x1 - x0, y1 - y0};
+  return true;
+}
+
 // A line's extent while its glyphs are added one by one.
 struct Pen {
   int x = 0, left = 0, right = 0;
@@ -586,19 +639,58 @@ bool TextPainter::Layout(Atlas& a, const Block& b, Size& size) {
   return true;
 }
 
+TextPainter::Atlas* TextPainter::AtlasOf(const Block& b, float& scale) {
+  const int px = std::clamp(b.px, 1, 512), outline = std::max(b.outline, 0);
+  scale = 1;
+  if (!b.ladder) return AtlasFor(px, outline, b.rgb, false);
+  const int step = LadderStep(px);
+  scale = static_cast<float>(px) / static_cast<float>(step);
+  // The outline grows with the glyphs: at the step it is as wide, relatively, as asked.
+  const int o = outline > 0 ? std::max(1, static_cast<int>(std::lround(static_cast<float>(outline) / scale))) : 0;
+  return AtlasFor(step, o, b.rgb, true);
+}
+
+namespace {
+// A ladder block in its atlas's pixels: the wrap width grows as the glyphs do.
+TextPainter::Block AtStep(const TextPainter::Block& b, float scale) {
+  TextPainter::Block at = b;
+  if (b.wrap > 0) at.wrap = std::max(1, static_cast<int>(static_cast<float>(b.wrap) / scale));
+  return at;
+}
+// A ladder block's size, from its size at the step.
+TextPainter::Size Shrunk(const TextPainter::Block& b, const TextPainter::Block& at, TextPainter::Size size,
+                         float scale) {
+  TextPainter::Size out{static_cast<int>(std::lround(static_cast<float>(size.w) * scale)),
+                        static_cast<int>(std::lround(static_cast<float>(size.h) * scale))};
+  if (at.wrap > 0 && size.w == at.wrap) out.w = b.wrap;  // a block as wide as its wrap
+  return out;
+}
+}  // namespace
+
 TextPainter::Size TextPainter::Measure(const Block& b) {
   Size size;
   if (b.text.empty() || b.px <= 0) return size;
-  Atlas* a = AtlasFor(std::clamp(b.px, 1, 512), std::max(b.outline, 0), b.rgb);
-  if (!a || !Layout(*a, b, size)) return {};
-  return size;
+  float scale = 1;
+  Atlas* a = AtlasOf(b, scale);
+  if (!a) return {};
+  if (!b.ladder) return Layout(*a, b, size) ? size : Size{};
+  const Block at = AtStep(b, scale);
+  if (!Layout(*a, at, size)) return {};
+  return Shrunk(b, at, size, scale);
 }
 
 void TextPainter::Draw(const Block& b, float x, float y, uint8_t alpha) {
   if (b.text.empty() || b.px <= 0 || alpha == 0) return;
-  Atlas* a = AtlasFor(std::clamp(b.px, 1, 512), std::max(b.outline, 0), b.rgb);
+  float scale = 1;
+  Atlas* a = AtlasOf(b, scale);
   Size size;
-  if (!a || !Layout(*a, b, size)) return;
+  if (!a) return;
+  if (b.ladder) {
+    const Block at = AtStep(b, scale);
+    if (Layout(*a, at, size)) DrawScaled(at, *a, size, scale, x, y, alpha);
+    return;
+  }
+  if (!Layout(*a, b, size)) return;
   // The colour is in the glyphs on the software renderer. There a texture whose alpha
   // modulation switched on and off between draws would have its blitter rebuilt (and
   // allocated) each time: translucent text uses the atlas's second texture, opaque text the
@@ -636,6 +728,64 @@ void TextPainter::Draw(const Block& b, float x, float y, uint8_t alpha) {
         SDL_FRect dst{ox + static_cast<float>(pen + std::min(0, gl->minx)), oy + static_cast<float>(gl->top),
                       static_cast<float>(gl->w), static_cast<float>(gl->rows)};
         SDL_RenderCopyF(renderer_, texture(), &src, &dst);
+      }
+      pen += gl->advance;
+    }
+  }
+}
+
+void TextPainter::DrawScaled(const Block& b, Atlas& a, const Size& size, float scale, float x, float y,
+                             uint8_t alpha) {
+  SDL_Texture* current = nullptr;
+  auto texture = [&]() {  // as in Draw: looked up per glyph, set up when it changes
+    SDL_Texture* t = software_ && alpha < 255 ? Faded(a) : a.texture;
+    if (t != current) {
+      current = t;
+      if (!software_)
+        SDL_SetTextureColorMod(t, static_cast<Uint8>(b.rgb >> 16), static_cast<Uint8>(b.rgb >> 8),
+                               static_cast<Uint8>(b.rgb));
+      if (!software_ || alpha < 255) SDL_SetTextureAlphaMod(t, alpha);
+    }
+    return t;
+  };
+  int outW = 0, outH = 0;
+  if (SDL_GetRendererOutputSize(renderer_, &outW, &outH) != 0) return;
+  const bool block = b.wrap > 0 || lines_.size() > 1;
+  for (size_t n = 0; n < lines_.size(); ++n) {
+    const Line& line = lines_[n];
+    int lx = 0;
+    if (block && b.align == 1) lx = (size.w - line.width + 1) / 2;
+    if (block && b.align == 2) lx = size.w - line.width;
+    const float ox = x + static_cast<float>(lx + line.shift) * scale;
+    const float oy = y + static_cast<float>(static_cast<int>(n) * a.skip) * scale;
+    int pen = 0;
+    uint32_t prev = 0;
+    for (size_t i = line.begin; i < line.end;) {
+      const uint32_t cp = NextCodePoint(b.text, i);
+      if (prev) pen += Kern(a, prev, cp);
+      prev = cp;
+      const Glyph* gl = GlyphFor(a, cp);
+      if (!gl) return;
+      if (gl->w > 0 && gl->rows > 0) {
+        // Whole output pixels, the glyph's edges rounded; cut to the output, as the software
+        // renderer would otherwise stretch an edge-crossing glyph through a temporary surface.
+        const float left = ox + static_cast<float>(pen + std::min(0, gl->minx)) * scale;
+        const float top = oy + static_cast<float>(gl->top) * scale;
+        const float fw = static_cast<float>(gl->w) * scale, fh = static_cast<float>(gl->rows) * scale;
+        SDL_Rect dst{static_cast<int>(std::lround(left)), static_cast<int>(std::lround(top)), 0, 0};
+        dst.w = static_cast<int>(std::lround(left + fw)) - dst.x;
+        dst.h = static_cast<int>(std::lround(top + fh)) - dst.y;
+        SDL_Rect src{gl->x, gl->y + gl->top, gl->w, gl->rows};
+        if (dst.w > 0 && dst.h > 0 && CropScaled(src, dst, outW, outH)) {
+          if (software_ && dst.w == src.w && dst.h == src.h) {
+            // Shrunk to its own size after rounding: one pixel less along its longer side keeps
+            // the draw a stretching one.
+            if (dst.h >= dst.w && dst.h > 1) --dst.h;
+            else if (dst.w > 1) --dst.w;
+            else ++dst.h;
+          }
+          SDL_RenderCopy(renderer_, texture(), &src, &dst);
+        }
       }
       pen += gl->advance;
     }

@@ -104,6 +104,13 @@ class TextCache {
 // draws are flushed first, so nothing drawn earlier changes). All atlases together stay under
 // a byte budget; the least recently used goes first. Steady drawing allocates nothing.
 //
+// A text whose size is only passing through (seen in perspective, or in a scale animation) is
+// drawn from a ladder of sizes instead: its glyphs are rasterised at the next step above the
+// asked size and scaled down when drawn, so such texts keep a bounded set of atlases whatever
+// sizes they pass through. A step is always strictly above the size it serves: ladder glyphs
+// are always drawn scaled, which keeps the software blitter of their texture in one form (going
+// between its stretching and plain forms rebuilds it, and allocates).
+//
 // Layout follows SDL_ttf's own rendering (TTF_RenderUTF8_Blended and its _Wrapped form): glyphs
 // on the pen positions the font's advances give, lines TTF_FontLineSkip apart, wrapped at the
 // last space that fits with the space kept at the line's end, a word wider than the line broken
@@ -122,7 +129,12 @@ class TextPainter {
     int align = 0;    // lines of a block: 0 left, 1 centre, 2 right
     int outline = 0;  // > 0: the outline of this width only, for drawing behind the text
     uint32_t rgb = 0xFFFFFF;  // its colour (0xRRGGBB), where glyphs are rasterised in colour
+    bool ladder = false;      // a size in passing: drawn scaled from LadderStep(px)
   };
+  // The size a ladder text of px is rasterised at: px + 1 up to kLadderLinear, then a geometric
+  // ladder (about 12 % apart). Always above px.
+  static int LadderStep(int px);
+  static constexpr int kLadderLinear = 12;
   struct Size {
     int w = 0, h = 0;
   };
@@ -152,10 +164,12 @@ class TextPainter {
     size_t begin = 0, end = 0;  // byte range in the text
     int width = 0, shift = 0;   // extent, and how far the first pen position sits right of it
   };
-  Atlas* AtlasFor(int px, int outline, uint32_t rgb);
+  Atlas* AtlasFor(int px, int outline, uint32_t rgb, bool ladder);
+  // The atlas a block is drawn from, and the scale from it to the asked size.
+  Atlas* AtlasOf(const Block& b, float& scale);
   SDL_Texture* Faded(Atlas& a);
   void Free(Atlas* a);
-  void MakeRoom(size_t bytes);
+  void MakeRoom(size_t bytes, const Atlas* keep = nullptr);  // keep stays, whatever its age
   bool CreateTexture(Atlas& a);  // (re)makes the texture at the atlas's size, keeping its cells
   bool Grow(Atlas& a);
   int Kern(Atlas& a, uint32_t prev, uint32_t cp);
@@ -165,6 +179,7 @@ class TextPainter {
   void MeasureLine(Atlas& a, std::string_view text, Line& line);
   // Splits text into lines_ (wrapping at wrap px when > 0); false without a font.
   bool Layout(Atlas& a, const Block& b, Size& size);
+  void DrawScaled(const Block& b, Atlas& a, const Size& size, float scale, float x, float y, uint8_t alpha);
 
   SDL_Renderer* renderer_;
   Fonts& fonts_;

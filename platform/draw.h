@@ -98,6 +98,8 @@ struct TextCommand {
   float minFontSize = 0;       // > 0: the host shrinks fontSize, not below this, until the
                                // text fits rect (one line: its width and height; wrapped: its
                                // height); 0 = always fontSize
+  bool passing = false;        // its size is passing through (a perspective, a scale animation):
+                               // the host may draw it shrunk from a nearby larger size
 };
 
 /// Triangles already projected to the screen and sorted back to front (the host has no depth

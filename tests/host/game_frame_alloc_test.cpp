@@ -5,7 +5,9 @@
 #include <dlfcn.h>
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <cstring>
+#include <fstream>
 #include <sstream>
 #include <string>
 
@@ -68,6 +70,15 @@ void Observe(void* const* callers, int depth) {
   g_tally.Add("?");
 }
 
+// VmRSS of this process, for the record.
+long ResidentKiB() {
+  std::ifstream in("/proc/self/status");
+  std::string line;
+  while (std::getline(in, line))
+    if (line.rfind("VmRSS:", 0) == 0) return std::atol(line.c_str() + 6);
+  return 0;
+}
+
 // The game exactly as app/main.cpp starts it.
 GameSetup RealGame() {
   GameSetup setup;
@@ -89,25 +100,29 @@ GameSetup RealGame() {
   return setup;
 }
 
-// What still allocates, per library, and why. None of it is per frame: each comes from
-// something the frame sees for the first time.
+// What still allocates in 10,000 frames, by screen and library, and why. A steady frame of
+// either screen allocates nothing: texts at sizes in passing (the rush's box numbers in
+// perspective, a counter's pop) draw from a bounded ladder of atlases, and a new atlas gets the
+// glyphs of numbers at once. What is left is the rush run's end, once, in the few frames where
+// the run is lost and its result popup opens.
 struct Allowance {
+  const char* screen;
   const char* library;  // the end of its file name, or the game's own label
-  double perFrame;      // at most, on average over the run
+  long count;           // at most, in the 10,000 frames
   bool text;            // made while a glyph is rasterised (see kPerGlyph)
   const char* reason;
 };
 constexpr Allowance kAllowed[] = {
-    {"/libfreetype.so.6", 1.0, true,
-     "SDL_ttf rasterising a glyph the first time it is drawn at a size; the atlas keeps it. The rush's "
-     "box numbers, seen in perspective, pass through dozens of sizes (and their outlines) as they come down"},
-    {"/libharfbuzz.so.0", 0.2, true, "SDL_ttf opening the font at a size not drawn before (its HarfBuzz font)"},
-    {"/libSDL2-2.0.so.0", 0.25, true,
-     "the glyph's surface SDL_ttf hands back, and an atlas growing to hold more glyphs of its size"},
-    {"the game (C++ new)", 0.1, false, "the rush run's end, once: the game's result popup and what it shows"},
-    {"/libbox2d.so.2", 0.001, false, "the run's end: the physics world's contact lists"},
-    {"/libsqlite3.so.0", 0.001, false, "the run's end: the save, one committed transaction"},
+    {"rush", "the game (C++ new)", 700, false,
+     "the run's end: the tracking event written as JSON, the result popup and what it shows"},
+    {"rush", "/libfreetype.so.6", 16'000, true,
+     "the run's end: the result popup's texts are the first at their sizes (their glyphs rasterised once)"},
+    {"rush", "/libharfbuzz.so.0", 2'600, true, "the run's end: the font opened at the result popup's sizes"},
+    {"rush", "/libSDL2-2.0.so.0", 3'400, true, "the run's end: the result popup's glyph surfaces and atlases"},
+    {"rush", "/libsqlite3.so.0", 20, false, "the run's end: the save, one committed transaction"},
 };
+// Frames of the 10,000 that allocate at all: the run's end spreads over a handful.
+constexpr int kAllocatingFrames[] = {0, 20};  // merge, rush
 // Allocations a first-time glyph may bring (FreeType loading and rendering it, its surface, now
 // and then a new size's font and a larger atlas).
 constexpr double kPerGlyph = 40;
@@ -115,6 +130,8 @@ constexpr double kPerGlyph = 40;
 struct Screen {
   const char* name;
   const char* reach;  // script lines that bring the game there
+  int w, h;           // the window's pixels
+  int index;          // into kAllocatingFrames
 };
 
 class GameFrameAllocTest : public ::testing::TestWithParam<Screen> {};
@@ -143,8 +160,9 @@ TEST_P(GameFrameAllocTest, TenThousandPaintedFramesAllocateNothingUnlisted) {
 
     Fonts fonts;
     ASSERT_TRUE(fonts.Open());
-    // A window's size on a 1024-pixel-high desktop: the letterbox scales as it does there.
-    OffscreenTarget target(fonts, 540, 960);
+    // A window on a 1024-pixel-high desktop (the letterbox scales as it does there) and one at
+    // the full design size, where every text is twice as many pixels tall.
+    OffscreenTarget target(fonts, screen.w, screen.h);
     ASSERT_TRUE(target.ok());
     DrawList list;
     auto frame = [&] {
@@ -152,18 +170,29 @@ TEST_P(GameFrameAllocTest, TenThousandPaintedFramesAllocateNothingUnlisted) {
       BuildDrawList(session.world(), list);
       target.renderer().Paint(list);
     };
+    const long rssStart = ResidentKiB();
     for (int i = 0; i < 600; ++i) frame();  // ten seconds: caches fill, the first incomes pay
+    const long rssWarm = ResidentKiB();
 
     Dl_info self;
     ASSERT_TRUE(dladdr(reinterpret_cast<void*>(&Observe), &self));
     g_self = self.dli_fname;
     g_tally = {};
     constexpr int kFrames = 10'000;
-    const size_t glyphsBefore = target.renderer().text().rasterised();
+    TextPainter& text = target.renderer().text();
+    const size_t glyphsBefore = text.rasterised(), atlasesBefore = text.atlases();
     const long cxxBefore = fftest::AllocationCount();
+    fftest::SetMallocObserver(Observe);  // its first backtrace allocates: before counting
     const long cBefore = fftest::MallocCount();
-    fftest::SetMallocObserver(Observe);
-    for (int i = 0; i < kFrames; ++i) frame();
+    int allocating = 0, firstAllocating = -1;
+    for (int i = 0; i < kFrames; ++i) {
+      const long before = fftest::MallocCount();
+      frame();
+      if (fftest::MallocCount() != before) {
+        ++allocating;
+        if (firstAllocating < 0) firstAllocating = i;
+      }
+    }
     fftest::SetMallocObserver(nullptr);
     const long c = fftest::MallocCount() - cBefore, cxx = fftest::AllocationCount() - cxxBefore;
     EXPECT_GT(list.items().size(), 20u) << "the screen was drawn";
@@ -172,24 +201,27 @@ TEST_P(GameFrameAllocTest, TenThousandPaintedFramesAllocateNothingUnlisted) {
     std::string seen;
     long textAllocs = 0;
     for (int i = 0; i < g_tally.used; ++i) {
-      const double per = static_cast<double>(g_tally.count[i]) / kFrames;
-      seen += std::string("  ") + g_tally.lib[i] + ": " + std::to_string(g_tally.count[i]) + " (" +
-              std::to_string(per) + " a frame)\n";
+      seen += std::string("  ") + g_tally.lib[i] + ": " + std::to_string(g_tally.count[i]) + "\n";
       const Allowance* allowed = nullptr;
       for (const Allowance& a : kAllowed)
-        if (EndsWith(g_tally.lib[i], a.library)) allowed = &a;
-      EXPECT_TRUE(allowed && per <= allowed->perFrame)
-          << g_tally.lib[i] << " allocates " << per << " times a frame"
-          << (allowed ? std::string(", allowed ") + std::to_string(allowed->perFrame) : std::string(", not allowed"));
+        if (std::strcmp(a.screen, screen.name) == 0 && EndsWith(g_tally.lib[i], a.library)) allowed = &a;
+      EXPECT_TRUE(allowed && g_tally.count[i] <= allowed->count)
+          << g_tally.lib[i] << " allocates " << g_tally.count[i] << " times in " << kFrames << " frames"
+          << (allowed ? ", allowed " + std::to_string(allowed->count) + ": " + allowed->reason
+                      : std::string(", not allowed"));
       if (allowed && allowed->text) textAllocs += g_tally.count[i];
     }
-    const size_t glyphs = target.renderer().text().rasterised() - glyphsBefore;
+    EXPECT_LE(allocating, kAllocatingFrames[screen.index])
+        << "frames that allocate (the first: " << firstAllocating << ")";
+    const size_t glyphs = text.rasterised() - glyphsBefore;
     EXPECT_LE(static_cast<double>(textAllocs), kPerGlyph * static_cast<double>(glyphs))
         << "text allocates without rasterising new glyphs";
-    TextPainter& text = target.renderer().text();
-    std::cout << screen.name << ": " << c << " C allocations in " << kFrames << " frames (" << cxx
-              << " of them C++ new); text: " << text.atlases() << " atlases, " << (text.bytes() >> 10) << " KiB, "
-              << text.rasterised() - glyphsBefore << " glyphs rasterised, " << text.refills() << " refills\n"
+    std::cout << screen.name << " " << screen.w << "x" << screen.h << ": " << c << " C allocations in " << kFrames
+              << " frames (" << cxx << " of them C++ new), in " << allocating << " frames (the first: "
+              << firstAllocating << "); text: " << text.atlases() << " atlases (" << atlasesBefore
+              << " after warming up), " << (text.bytes() >> 10) << " KiB, " << glyphs << " glyphs rasterised, "
+              << text.refills() << " refills; resident memory grew " << (rssWarm - rssStart) / 1024
+              << " MiB in the first 600 frames\n"
               << seen;
   }
   Log::CloseFile();
@@ -197,9 +229,14 @@ TEST_P(GameFrameAllocTest, TenThousandPaintedFramesAllocateNothingUnlisted) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Screens, GameFrameAllocTest,
-                         ::testing::Values(Screen{"merge", "until MergeUI 4\n"},
-                                           Screen{"rush", "until MergeUI 4\ntap startRushBtn\nuntil RushUI 2\n"}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         ::testing::Values(Screen{"merge", "until MergeUI 4\n", 540, 960, 0},
+                                           Screen{"rush", "until MergeUI 4\ntap startRushBtn\nuntil RushUI 2\n", 540, 960, 1},
+                                           Screen{"merge", "until MergeUI 4\n", 1080, 1920, 0},
+                                           Screen{"rush", "until MergeUI 4\ntap startRushBtn\nuntil RushUI 2\n", 1080, 1920, 1}),
+                         [](const auto& info) {
+                           return std::string(info.param.name) + "_" + std::to_string(info.param.w) + "x" +
+                                  std::to_string(info.param.h);
+                         });
 
 }  // namespace
 }  // namespace ff::host

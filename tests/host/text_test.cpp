@@ -7,6 +7,7 @@
 #include <SDL.h>
 #include <SDL_ttf.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <string>
 
@@ -174,6 +175,128 @@ TEST_F(TextPainterTest, AFullAtlasIsRefilledAndStillDrawsRight) {
   for (int y = 50; y < 80; ++y)
     for (int x = 50; x < 120; ++x) lit += Lit(s, x, y) > 200;
   EXPECT_GT(lit, 100);
+}
+
+// Sizes in passing: the ladder.
+
+TEST(TextLadder, EachSizeTakesTheStepAboveIt) {
+  struct Case {
+    int px, step;
+  } cases[] = {
+      {0, 2},   {1, 2},     {8, 9},     {11, 12},   {12, 14},   {13, 14},   {14, 16},   {39, 40},
+      {40, 45}, {44, 45},   {45, 51},   {100, 108}, {137, 154}, {299, 311}, {300, 311}, {311, 350},
+      {511, 558}, {512, 558}, {900, 558},  // past the largest size: as the largest
+  };
+  for (const Case& c : cases) EXPECT_EQ(TextPainter::LadderStep(c.px), c.step) << c.px << " px";
+  // Every size: a step above it, at most about an eighth above (one pixel below the geometric part).
+  for (int px = 1; px <= 512; ++px) {
+    const int step = TextPainter::LadderStep(px);
+    EXPECT_GT(step, px);
+    EXPECT_LE(step, px < TextPainter::kLadderLinear ? px + 1 : static_cast<int>(px * 1.125) + 1) << px << " px";
+    EXPECT_GE(step, TextPainter::LadderStep(px - 1)) << "steps only climb";
+  }
+}
+
+// A box number coming down the course: every size from 8 to 160 px (the largest a rush shows at
+// 1080 x 1920), with its outline, drawn at places across the screen and past its edges.
+void PaintEverySize(TextPainter& p, const std::string& label, int dx) {
+  for (int px = 8; px <= 160; ++px) {
+    const int outline = std::max(1, px / 20);
+    const float x = static_cast<float>((px * 37 + dx) % 1300) - 150, y = static_cast<float>((px * 53) % 2100) - 100;
+    p.Draw({label, px, 0, 0, outline, 0x000000, true}, x - outline, y - outline, 180);
+    p.Draw({label, px, 0, 0, 0, 0xffffff, true}, x, y);
+  }
+}
+
+size_t StepsBetween(int from, int to) {
+  size_t steps = 0;
+  for (int px = from; px <= to; ++px)
+    steps += px == from || TextPainter::LadderStep(px) != TextPainter::LadderStep(px - 1);
+  return steps;
+}
+
+TEST_F(TextPainterTest, EverySizeInPassingDrawsFromABoundedSetOfAtlases) {
+  TextPainter& p = target->renderer().text();
+  ASSERT_EQ(StepsBetween(8, 300), 30u);
+  for (int to : {160, 300}) {
+    SCOPED_TRACE("every size from 8 to " + std::to_string(to));
+    const size_t steps = StepsBetween(8, to);
+    p.Clear();
+    for (int round = 0; round < 3; ++round)
+      for (int px = 8; px <= to; ++px) p.Draw({"0123456789", px, 0, 0, 0, 0xffffff, true}, 10, 10);
+    EXPECT_EQ(p.atlases(), steps) << "one atlas per step";
+    // With its outline (as wide as a twentieth of the size, rounded): an outline atlas or two
+    // per step, as rounding at the asked size puts some sizes of a step one pixel apart. Up to
+    // 160 px they all stay; up to 300 px, as many as the byte budget holds.
+    for (int round = 0; round < 3; ++round)
+      for (int px = 8; px <= to; ++px) {
+        p.Draw({"0123456789", px, 0, 0, std::max(1, px / 20), 0x000000, true}, 10, 10, 180);
+        p.Draw({"0123456789", px, 0, 0, 0, 0xffffff, true}, 10, 10);
+      }
+    EXPECT_LE(p.atlases(), 3 * steps);
+    if (to == 160) {
+      EXPECT_GE(p.atlases(), 2 * steps);
+    }
+    EXPECT_LE(p.bytes(), size_t{96} << 20);
+  }
+}
+
+TEST_F(TextPainterTest, TheGlyphCacheNeverGrowsOnceEverySizeWasDrawn) {
+  TextPainter& p = target->renderer().text();
+  // No digit drawn yet: a new atlas takes every glyph of a number at once. (As long a label as
+  // those below, so that the renderer's queue has grown to take them.)
+  PaintEverySize(p, "--------", 0);
+  SDL_RenderFlush(target->renderer().sdl());
+  std::string label;
+  label.reserve(32);
+  const size_t glyphs = p.rasterised(), atlases = p.atlases();
+  const long cxx = fftest::AllocationCount(), c = fftest::MallocCount();
+  for (int round = 0; round < 8; ++round) {
+    label.assign(round % 2 ? "-" : "");
+    for (int d = 0; d < 5; ++d) label += static_cast<char>('0' + (round * 3 + d * 7) % 10);
+    if (round == 5) label += 'K';
+    PaintEverySize(p, label, round * 11);
+    SDL_RenderFlush(target->renderer().sdl());
+  }
+  EXPECT_EQ(p.rasterised(), glyphs);
+  EXPECT_EQ(p.atlases(), atlases);
+  EXPECT_EQ(fftest::AllocationCount() - cxx, 0);
+  if (fftest::MallocCounted()) {
+    EXPECT_EQ(fftest::MallocCount() - c, 0) << "drawing shrunk glyphs, inside the screen and across its edges";
+  }
+}
+
+TEST_F(TextPainterTest, AShrunkTextKeepsTheSizeAndInkOfItsOwnSize) {
+  TextPainter& p = target->renderer().text();
+  auto ink = [&](const TextPainter::Block& b) {
+    SDL_Surface* s = Clear();
+    p.Draw(b, 20, 20);
+    SDL_RenderFlush(target->renderer().sdl());
+    long sum = 0;
+    for (int y = 0; y < 700; ++y)
+      for (int x = 0; x < 1060; ++x) sum += Lit(s, x, y);
+    return sum;
+  };
+  const char* texts[] = {"1234", "-567", "Best run 89", "Merge two ships of a level"};
+  for (int px : {9, 17, 26, 40, 44, 71, 150, 299}) {
+    for (const char* t : texts) {
+      SCOPED_TRACE(std::string(t) + " at " + std::to_string(px) + " px");
+      const TextPainter::Block exact{t, px}, shrunk{t, px, 0, 0, 0, 0xFFFFFF, true};
+      const TextPainter::Size a = p.Measure(exact), b = p.Measure(shrunk);
+      // Small sizes are hinted to whole pixels each: their shapes and advances differ more.
+      const int slack = px < 20 ? 10 : 25;
+      EXPECT_NEAR(b.w, a.w, 2 + a.w / slack);
+      EXPECT_NEAR(b.h, a.h, 2 + a.h / slack);
+      const double want = static_cast<double>(ink(exact)), got = static_cast<double>(ink(shrunk));
+      EXPECT_NEAR(got / want, 1.0, px < 20 ? 0.25 : 0.1) << "the same glyphs, shrunk to the asked size";
+    }
+  }
+  // A wrapped block wraps at the width asked, in the same places.
+  const TextPainter::Block exact{"Merge two ships of a level to get the next one", 40, 400, 1, 0};
+  TextPainter::Block shrunk = exact;
+  shrunk.ladder = true;
+  EXPECT_EQ(p.Measure(shrunk).w, 400);
+  EXPECT_NEAR(p.Measure(shrunk).h, p.Measure(exact).h, 4);
 }
 
 }  // namespace
