@@ -124,8 +124,8 @@ constexpr Allowance kAllowed[] = {
 // Frames of the 10,000 that allocate at all: the run's end spreads over a handful.
 constexpr int kAllocatingFrames[] = {0, 20};  // merge, rush
 // Allocations a first-time glyph may bring (FreeType loading and rendering it, its surface, now
-// and then a new size's font and a larger atlas).
-constexpr double kPerGlyph = 40;
+// and then a new size's font and a larger atlas): about 40 with the framed result popup.
+constexpr double kPerGlyph = 45;
 
 struct Screen {
   const char* name;
