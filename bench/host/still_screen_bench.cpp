@@ -80,6 +80,7 @@ void DrawChanges(benchmark::State& state, Motion motion) {
   long allocs = 0;
   double seconds = 0;
   int64_t damaged = 0, boxes = 0, painted = 0;
+  const size_t restores = r.LayerRestores(), builds = r.LayerBuilds();
   for (auto _ : state) {
     if (motion == Motion::OnlyShipTurns) f.Step();
     const long before = fftest::AllocationCount();
@@ -106,6 +107,9 @@ void DrawChanges(benchmark::State& state, Motion motion) {
   state.counters["damaged_px"] = static_cast<double>(damaged) / frames;
   state.counters["boxes"] = static_cast<double>(boxes) / frames;
   state.counters["allocs_per_frame"] = static_cast<double>(allocs) / frames;
+  // Boxes restored from the kept layer, and layers painted anew, per frame.
+  state.counters["layer_restores"] = static_cast<double>(r.LayerRestores() - restores) / frames;
+  state.counters["layer_builds"] = static_cast<double>(r.LayerBuilds() - builds) / frames;
 }
 
 void BM_MergeScreenOnlyShipTurns(benchmark::State& state) { DrawChanges(state, Motion::OnlyShipTurns); }
