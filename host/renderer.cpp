@@ -316,7 +316,15 @@ void Renderer::Record(const DrawList& list, FrameRecord& into) {
         case DrawKind::Quad:
           if (it.index < list.quads().size()) {
             const QuadCommand& q = list.quads()[it.index];
-            into.AddQuad(it.index, q, clip, version(q.texture));
+            // A turn PaintQuad leaves out is no change: the halo of a turning ship stays upright.
+            if (q.rotation != 0 && q.fill >= 1 &&
+                ShownTurn(q.rotation, std::abs(q.size.x) * box_.scale, std::abs(q.size.y) * box_.scale) == 0) {
+              QuadCommand upright = q;
+              upright.rotation = 0;
+              into.AddQuad(it.index, upright, clip, version(upright.texture));
+            } else {
+              into.AddQuad(it.index, q, clip, version(q.texture));
+            }
           }
           break;
         case DrawKind::Text:
@@ -404,6 +412,9 @@ bool Renderer::PaintChanges(const DrawList& list) {
       std::swap(shown_, next_);  // the same frame; the copy just made is as good as the old one
       return false;
     }
+    if (layer_.count > 0 && !LayerHolds()) layer_.count = 0;
+  } else {
+    layer_.count = 0;  // nothing is known of what its commands were
   }
   // Past about half the screen, the rectangles' walks and overdraw cost more than one pass.
   const int64_t whole = int64_t{screen.w} * screen.h;
@@ -414,13 +425,86 @@ bool Renderer::PaintChanges(const DrawList& list) {
     Keep(list);
     return true;
   }
-  for (const PixelBox& box : damage_.boxes()) PaintBox(list, box);
+  SDL_Surface* out = Direct();
+  // The largest box the layer does not hold; the layer is painted anew for it unless another
+  // box uses it this frame.
+  const PixelBox* uncovered = nullptr;
+  bool used = false;
+  for (const PixelBox& box : damage_.boxes()) {
+    if (layer_.count > 0 && box.Intersect(layer_.box) == box)
+      used = true;
+    else if (!uncovered || box.Area() > uncovered->Area())
+      uncovered = &box;
+  }
+  for (const PixelBox& box : damage_.boxes()) {
+    if (out && layer_.count > 0 && box.Intersect(layer_.box) == box)
+      RestoreBox(list, out, box);
+    else if (!(out && &box == uncovered && !used && BuildLayer(list, out, box)))
+      PaintBox(list, box);
+  }
   SDL_RenderSetClipRect(renderer_, nullptr);
   Keep(list);
   return true;
 }
 
-void Renderer::PaintBox(const DrawList& list, const PixelBox& box) {
+bool Renderer::LayerHolds() {
+  auto& b = shown_.entries();
+  auto& a = next_.entries();
+  size_t i = 0, j = 0;
+  for (uint32_t n = 0; n < layer_.count; ++n, ++i, ++j) {
+    while (i < b.size() && !BoundsOf(shown_, b[i]).Overlaps(layer_.box)) ++i;
+    while (j < a.size() && !BoundsOf(next_, a[j]).Overlaps(layer_.box)) ++j;
+    if (i == b.size() || j == a.size() || b[i].match != j) return false;
+  }
+  layer_.end = j;
+  return true;
+}
+
+bool Renderer::BuildLayer(const DrawList& list, SDL_Surface* out, const PixelBox& box) {
+  // A margin, so that a box that wanders or swells a little from frame to frame stays inside.
+  constexpr int kMargin = 32;
+  const PixelBox area = PixelBox{box.x0 - kMargin, box.y0 - kMargin, box.x1 + kMargin, box.y1 + kMargin}.Intersect(
+      BoxOf(box_.ScreenRect()));
+  auto& a = next_.entries();
+  size_t k = 0;
+  uint32_t count = 0;
+  for (; k < a.size(); ++k) {
+    if (!BoundsOf(next_, a[k]).Overlaps(area)) continue;
+    if (a[k].match == FrameRecord::kUnmatched) break;
+    ++count;
+  }
+  layer_.count = 0;
+  if (count == 0) return false;
+  const size_t need = static_cast<size_t>(box_.outW) * box_.outH;
+  if (layer_.pixels.size() < need) layer_.pixels.resize(need);
+  FillClear(list, area);
+  PaintRange(list, area, 0, k);
+  SDL_RenderFlush(renderer_);  // what was queued lies in the layer
+  const int w = area.x1 - area.x0;
+  for (int y = area.y0; y < area.y1; ++y)
+    std::memcpy(&layer_.pixels[static_cast<size_t>(y - area.y0) * w],
+                static_cast<const uint8_t*>(out->pixels) + static_cast<size_t>(y) * out->pitch + area.x0 * 4,
+                static_cast<size_t>(w) * 4);
+  layer_.box = area;
+  layer_.count = count;
+  layer_.end = k;
+  ++layerBuilds_;
+  PaintRange(list, area, k, a.size());
+  return true;
+}
+
+void Renderer::RestoreBox(const DrawList& list, SDL_Surface* out, const PixelBox& box) {
+  SDL_RenderFlush(renderer_);  // what was queued for other boxes lands before these rows
+  const int w = layer_.box.x1 - layer_.box.x0;
+  for (int y = box.y0; y < box.y1; ++y)
+    std::memcpy(static_cast<uint8_t*>(out->pixels) + static_cast<size_t>(y) * out->pitch + box.x0 * 4,
+                &layer_.pixels[static_cast<size_t>(y - layer_.box.y0) * w + (box.x0 - layer_.box.x0)],
+                static_cast<size_t>(box.x1 - box.x0) * 4);
+  ++layerRestores_;
+  PaintRange(list, box, layer_.end, next_.entries().size());
+}
+
+void Renderer::FillClear(const DrawList& list, const PixelBox& box) {
   SDL_Rect r = RectOf(box);
   SDL_RenderSetClipRect(renderer_, &r);
   clip_ = r;
@@ -428,8 +512,21 @@ void Renderer::PaintBox(const DrawList& list, const PixelBox& box) {
   SDL_SetRenderDrawColor(renderer_, Byte(list.clearColor.r), Byte(list.clearColor.g), Byte(list.clearColor.b), 255);
   SDL_RenderFillRect(renderer_, &r);
   SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
+}
+
+void Renderer::PaintBox(const DrawList& list, const PixelBox& box) {
+  FillClear(list, box);
+  PaintRange(list, box, 0, next_.entries().size());
+}
+
+void Renderer::PaintRange(const DrawList& list, const PixelBox& box, size_t from, size_t to) {
+  SDL_Rect r = RectOf(box);
+  SDL_RenderSetClipRect(renderer_, &r);
+  clip_ = r;
   PixelBox current = box;
-  for (FrameRecord::Entry& e : next_.entries()) {
+  auto& entries = next_.entries();
+  for (size_t i = from; i < to; ++i) {
+    FrameRecord::Entry& e = entries[i];
     if (!BoundsOf(next_, e).Overlaps(box)) continue;
     const PixelBox c = e.clip.Intersect(box);
     if (!(c == current)) {
@@ -444,6 +541,16 @@ void Renderer::PaintBox(const DrawList& list, const PixelBox& box) {
       case DrawKind::Mesh: PaintMesh(list, list.meshes()[e.source]); break;
     }
   }
+}
+
+float Renderer::ShownTurn(float rotation, float w, float h) const {
+  // A turn that moves no corner by a 64th of a pixel does not show (a sprite on a model turning
+  // about its upright axis gets a few millionths of a degree): a large sprite so turned is
+  // baked upright once and blitted instead of sampled again every frame. Small ones (particles,
+  // a new tint every frame) are cheap to sample and would only churn the baked sprites.
+  const float turn = std::remainder(rotation, 360.f);  // -180..180, 0 for a whole turn
+  const float reach = (w + h) * 0.5f;
+  return software_ && reach >= 64 && std::abs(turn) * (3.14159265f / 180.f) * reach < 1.f / 64 ? 0.f : rotation;
 }
 
 void Renderer::PaintQuad(const QuadCommand& in) {
@@ -482,14 +589,7 @@ void Renderer::PaintQuad(const QuadCommand& in) {
   const SDL_Rect* srcp = &src;
   SDL_FRect dst{c.x - w * 0.5f, c.y - h * 0.5f, w, h};
   const uint32_t rgba = (uint32_t{cr} << 24) | (uint32_t{cg} << 16) | (uint32_t{cb} << 8) | ca;
-  // A turn that moves no corner by a 64th of a pixel does not show (a sprite on a model turning
-  // about its upright axis gets a few millionths of a degree): a large sprite so turned is
-  // baked upright once and blitted instead of sampled again every frame. Small ones (particles,
-  // a new tint every frame) are cheap to sample and would only churn the baked sprites.
-  const float turn = std::remainder(q.rotation, 360.f);  // -180..180, 0 for a whole turn
-  const float reach = (w + h) * 0.5f;
-  const float rotation =
-      software_ && reach >= 64 && std::abs(turn) * (3.14159265f / 180.f) * reach < 1.f / 64 ? 0.f : q.rotation;
+  const float rotation = ShownTurn(q.rotation, w, h);
   if (software_ && tex->surface && (rotation != 0 || flip != 0)) {
     PaintTurnedQuad(*tex, src, c, w, h, rotation, flipX, flipY, rgba, clip_);
     return;

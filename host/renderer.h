@@ -74,6 +74,10 @@ class Renderer {
   // on the CPU (the same bytes, slower); scalar lanes run the loops without SIMD. For tests.
   void UseOwnSpans(bool on) { ownSpans_ = on; }
   void UseScalarLanes(bool on) { scalarLanes_ = on; }
+  // The kept layer under the changing commands: how often a damaged box was restored from it,
+  // and how often it was painted anew. For tests and benchmarks.
+  size_t LayerRestores() const { return layerRestores_; }
+  size_t LayerBuilds() const { return layerBuilds_; }
 
  private:
   struct Tex {
@@ -105,6 +109,9 @@ class Renderer {
   // opaque, else blended as SDL blends; inside the clip.
   void Blit(SDL_Surface* out, const SDL_Surface* src, const SDL_Rect& from, int x, int y, bool opaque);
   void PaintQuad(const QuadCommand& q);
+  // The turn PaintQuad gives a sprite of w x h output pixels turned by rotation degrees: 0 where
+  // it would not show.
+  float ShownTurn(float rotation, float w, float h) const;
   bool BlendFill(const SDL_FRect& rect, Uint8 r, Uint8 g, Uint8 b, Uint8 a);
   void PaintText(const TextCommand& t);
   // Where and how PaintText draws t: the block, its top-left corner and size in output pixels.
@@ -121,6 +128,17 @@ class Renderer {
   void PaintWhole(const DrawList& list);
   // Paints the commands that reach box (output pixels), over the clear colour, clipped to it.
   void PaintBox(const DrawList& list, const PixelBox& box);
+  // Paints next_'s commands [from, to) that reach box, clipped to it.
+  void PaintRange(const DrawList& list, const PixelBox& box, size_t from, size_t to);
+  void FillClear(const DrawList& list, const PixelBox& box);
+  // Whether the layer's commands are still the first ones reaching its box in next_ (matched
+  // against shown_); sets its end in next_.
+  bool LayerHolds();
+  // Paints box's neighbourhood whole, keeping what its unchanged first commands paint as the
+  // layer. False when nothing is worth keeping there (box is then painted as PaintBox does).
+  bool BuildLayer(const DrawList& list, SDL_Surface* out, const PixelBox& box);
+  // box (inside the layer) from the layer, then the commands over it.
+  void RestoreBox(const DrawList& list, SDL_Surface* out, const PixelBox& box);
   // After a paint: list is what the output shows.
   void Keep(const DrawList& list);
   void PaintMesh(const DrawList& list, const MeshCommand& m);
@@ -151,6 +169,17 @@ class Renderer {
   uint8_t blendLut_[4][256] = {};
   FrameRecord shown_, next_;  // the frame the output shows, and the one being painted
   DamageRegion damage_;
+  // What a box of the screen looks like after the frame's first commands reaching it, which
+  // stayed the same frame after frame (the background under a turning ship): a damaged box
+  // inside it starts from a copy of these pixels instead of from the clear colour.
+  struct Layer {
+    PixelBox box;              // output pixels (empty: no layer)
+    uint32_t count = 0;        // the commands reaching box it holds (0: none)
+    size_t end = 0;            // next_'s first command past them
+    std::vector<uint32_t> pixels;  // box's rows; sized once for the whole screen
+  };
+  Layer layer_;
+  size_t layerRestores_ = 0, layerBuilds_ = 0;
   bool kept_ = false;         // shown_ is on the output
   Letterbox keptBox_;
   Color keptClear_;

@@ -78,15 +78,18 @@ void DrawChanges(benchmark::State& state, Motion motion) {
   }
   const double floorMs = FloorMs();
   long allocs = 0;
-  double seconds = 0;
+  double seconds = 0, listSeconds = 0;
   int64_t damaged = 0, boxes = 0, painted = 0;
+  const size_t restores = r.LayerRestores(), builds = r.LayerBuilds();
   for (auto _ : state) {
     if (motion == Motion::OnlyShipTurns) f.Step();
     const long before = fftest::AllocationCount();
     const auto t0 = std::chrono::steady_clock::now();
     f.BuildList();
+    const auto tl = std::chrono::steady_clock::now();
     painted += r.PaintChanges(f.list());
     const auto t1 = std::chrono::steady_clock::now();
+    listSeconds += std::chrono::duration<double>(tl - t0).count();
     allocs += fftest::AllocationCount() - before;
     const double s = std::chrono::duration<double>(t1 - t0).count();
     seconds += s;
@@ -100,12 +103,16 @@ void DrawChanges(benchmark::State& state, Motion motion) {
   const double frames = static_cast<double>(state.iterations());
   const double ms = seconds * 1e3 / frames;
   state.counters["draw_ms"] = ms;
+  state.counters["list_ms"] = listSeconds * 1e3 / frames;  // of draw_ms, the game's walk
   state.counters["floor_ms"] = floorMs;
   state.counters["floor_ratio"] = ms / floorMs;
   state.counters["painted_share"] = static_cast<double>(painted) / frames;  // frames with anything painted
   state.counters["damaged_px"] = static_cast<double>(damaged) / frames;
   state.counters["boxes"] = static_cast<double>(boxes) / frames;
   state.counters["allocs_per_frame"] = static_cast<double>(allocs) / frames;
+  // Boxes restored from the kept layer, and layers painted anew, per frame.
+  state.counters["layer_restores"] = static_cast<double>(r.LayerRestores() - restores) / frames;
+  state.counters["layer_builds"] = static_cast<double>(r.LayerBuilds() - builds) / frames;
 }
 
 void BM_MergeScreenOnlyShipTurns(benchmark::State& state) { DrawChanges(state, Motion::OnlyShipTurns); }

@@ -1,7 +1,8 @@
 // Painting only what changed must give the very pixels of a full repaint: frames painted one
 // after another with PaintChanges are compared byte for byte with the same frames painted whole
 // on a second target, for a table of changes between frames and at several output sizes, and
-// on the real merge screen. A still frame repaints nothing; steady frames allocate nothing.
+// on the real merge screen, with and without the kept layer under the changing commands. A still
+// frame repaints nothing; steady frames allocate nothing.
 #include "host/damage.h"
 
 #include <gtest/gtest.h>
@@ -94,6 +95,9 @@ struct Look {
   bool banner = true;        // a strip that may go
   bool popup = false;        // a small panel over the screen
   float turn = 20;           // a turned sprite's angle
+  Vector2 turnAt{760, 500};  // its centre
+  float turnGrow = 1;        // its size, times
+  Color stripe = Color::Rgb(0x5a4a8a);  // a band under it, of the commands before it
   float scroll = 0;          // the content of a clipped list
   float viewH = 300;         // that list's viewport
   float meshShift = 0;       // the world's triangles
@@ -156,9 +160,19 @@ class PaintChangesTest : public ::testing::Test {
     sprite.size = {173, 151};
     sprite.color = {1, 0.8f, 0.6f, 0.9f};
     l.AddQuad(DrawLayer::Screen, sprite);
+    // What lies under the turned sprite: a panel that stays and a band that may change.
+    QuadCommand panel;
+    panel.centre = {760, 500};
+    panel.size = {420, 360};
+    panel.color = {0.2f, 0.25f, 0.3f, 0.8f};
+    l.AddQuad(DrawLayer::Screen, panel);
+    QuadCommand band = panel;
+    band.size = {440, 60};
+    band.color = k.stripe;
+    l.AddQuad(DrawLayer::Screen, band);
     QuadCommand turned = sprite;
-    turned.centre = {760, 500};
-    turned.size = {300, 220};
+    turned.centre = k.turnAt;
+    turned.size = {300 * k.turnGrow, 220 * k.turnGrow};
     turned.rotation = k.turn;
     turned.color = Color::White();
     l.AddQuad(DrawLayer::Screen, turned);
@@ -249,10 +263,13 @@ class PaintChangesTest : public ::testing::Test {
 
 TEST_F(PaintChangesTest, EachFrameEqualsAFullRepaintByteForByte) {
   enum class Expect { Whole, Part, Nothing };
+  // What the kept layer under the changing commands does in the frame (Any: not checked).
+  enum class Layer { Any, Restored, Built, Unused };
   struct Frame {
     const char* what;
     std::function<void(Look&)> change;
     Expect expect;
+    Layer layer = Layer::Any;
   } frames[] = {
       {"the first frame", [](Look&) {}, Expect::Whole},
       {"nothing changed", [](Look&) {}, Expect::Nothing},
@@ -274,8 +291,38 @@ TEST_F(PaintChangesTest, EachFrameEqualsAFullRepaintByteForByte) {
          k.sprite = {300, 420};
          k.label = "Coins 9";
        }, Expect::Part},
-      {"a full change", [](Look& k) { k.clear = Color::Rgb(0x402020); }, Expect::Whole},
-      {"nothing changed after it", [](Look&) {}, Expect::Nothing},
+      {"the sprite turned: the layer under it is kept", [](Look& k) { k.turn = 31; }, Expect::Part, Layer::Built},
+      {"it turned again: its box comes from the layer", [](Look& k) { k.turn = 36; }, Expect::Part,
+       Layer::Restored},
+      {"it turned and a command under it changed", [](Look& k) {
+         k.turn = 40;
+         k.stripe = Color::Rgb(0x8a4a5a);
+       }, Expect::Part, Layer::Built},
+      {"it moved a little, inside the layer", [](Look& k) {
+         k.turn = 44;
+         k.turnAt = {770, 508};
+       }, Expect::Part, Layer::Restored},
+      {"it moved out of the layer", [](Look& k) {
+         k.turn = 48;
+         k.turnAt = {700, 640};
+       }, Expect::Part, Layer::Built},
+      {"it turned back in place", [](Look& k) { k.turn = 44; }, Expect::Part, Layer::Restored},
+      {"it grew past the layer", [](Look& k) {
+         k.turn = 40;
+         k.turnGrow = 1.35f;
+       }, Expect::Part, Layer::Built},
+      {"a popup opened over it as it turned", [](Look& k) {
+         k.turn = 36;
+         k.popup = true;
+       }, Expect::Part, Layer::Any},
+      {"it turned under the popup", [](Look& k) { k.turn = 32; }, Expect::Part, Layer::Restored},
+      {"and again, the popup painted over the layer", [](Look& k) { k.turn = 28; }, Expect::Part,
+       Layer::Restored},
+      {"the popup closed", [](Look& k) { k.popup = false; }, Expect::Part, Layer::Any},
+      {"a full change", [](Look& k) { k.clear = Color::Rgb(0x402020); }, Expect::Whole, Layer::Unused},
+      {"nothing changed after it", [](Look&) {}, Expect::Nothing, Layer::Unused},
+      {"it turned after a whole frame: the old layer is gone", [](Look& k) { k.turn = 24; }, Expect::Part,
+       Layer::Built},
   };
   struct Size {
     int w, h;
@@ -292,8 +339,23 @@ TEST_F(PaintChangesTest, EachFrameEqualsAFullRepaintByteForByte) {
       SCOPED_TRACE(f.what);
       f.change(look);
       Build(look, list);
+      const size_t restores = changes.renderer().LayerRestores(), builds = changes.renderer().LayerBuilds();
       const bool painted = changes.renderer().PaintChanges(list);
       whole.renderer().Paint(list);
+      const size_t restored = changes.renderer().LayerRestores() - restores,
+                   built = changes.renderer().LayerBuilds() - builds;
+      switch (f.layer) {
+        case Layer::Any: break;
+        case Layer::Restored:
+          EXPECT_GT(restored, 0u);
+          EXPECT_EQ(built, 0u);
+          break;
+        case Layer::Built: EXPECT_EQ(built, 1u); break;
+        case Layer::Unused:
+          EXPECT_EQ(restored, 0u);
+          EXPECT_EQ(built, 0u);
+          break;
+      }
       const DamageRegion& damage = changes.renderer().damage();
       switch (f.expect) {
         case Expect::Nothing:
@@ -371,6 +433,7 @@ TEST_F(PaintChangesTest, SteadyFramesAllocateNothing) {
   Build(b, second);
   Renderer& r = target.renderer();
   for (int i = 0; i < 10; ++i) r.PaintChanges(i % 2 ? second : first);
+  const size_t restores = r.LayerRestores();
   const long news = fftest::AllocationCount(), mallocs = fftest::MallocCount();
   for (int i = 0; i < 20; ++i) {
     EXPECT_TRUE(r.PaintChanges(i % 2 ? second : first));
@@ -379,6 +442,7 @@ TEST_F(PaintChangesTest, SteadyFramesAllocateNothing) {
   }
   EXPECT_FALSE(r.PaintChanges(second));  // and a still one
   EXPECT_EQ(fftest::AllocationCount() - news, 0);
+  EXPECT_GE(r.LayerRestores() - restores, 20u) << "the turned sprite's box should come from the kept layer";
   if (fftest::MallocCounted()) {
     EXPECT_EQ(fftest::MallocCount() - mallocs, 0);
   }
@@ -406,9 +470,12 @@ TEST(PaintChangesGame, TheMergeScreenFrameByFrameEqualsFullRepaints) {
     }
   };
   frames(40);
+  const size_t restores = changes.renderer().LayerRestores();
   ASSERT_TRUE(f.OpenShop());
   frames(20);
   EXPECT_GT(partial, 30) << "most frames should have been painted in part";
+  EXPECT_GT(restores, 20u) << "the turning ship's box should come from the kept layer";
+  EXPECT_GT(changes.renderer().LayerRestores(), restores) << "and still under the shop";
 }
 
 }  // namespace
