@@ -54,6 +54,45 @@ void BlendRow(uint32_t* dst, const uint32_t* src, int n) {
   for (; x < n; ++x) dst[x] = BlendOverOne(src[x], dst[x]);
 }
 
+// SDL's blend of a straight ARGB8888 source faded by alpha m (below 255) over an ARGB8888 target,
+// bit for bit: the source alpha becomes sa = a*m/255 and the colour is premultiplied by it, then
+// each colour is s*sa/255 + d*(255-sa)/255 and alpha sa + da*(255-sa)/255 (every quotient rounded
+// down; x/255 is worked out as ((x+1) + ((x+1)>>8)) >> 8, exact for x below 65536).
+template <class L>
+inline typename L::U BlendFaded(typename L::U s, typename L::U d, typename L::U m) {
+  using U = typename L::U;
+  const U lanes = L::Set1(0x00ff00ffu), one = L::Set1(0x00010001u);
+  const auto div255 = [&](U x) {
+    const U t = L::Add(x, one);
+    return L::template Shr16<8>(L::Add(t, L::And(L::template Shr16<8>(t), lanes)));
+  };
+  const U sa = div255(L::Mul16(L::template Shr<24>(s), m));
+  const U ia = L::Sub(L::Set1(255), sa);
+  const U sa2 = L::Or(sa, L::template Shl<16>(sa)), ia2 = L::Or(ia, L::template Shl<16>(ia));
+  const U rb = L::Add(div255(L::Mul16(L::And(s, lanes), sa2)), div255(L::Mul16(L::And(d, lanes), ia2)));
+  const U sg = L::And(div255(L::Mul16(L::And(L::template Shr<8>(s), lanes), sa2)), L::Set1(0xffu));
+  const U ag = L::Add(L::Or(sg, L::template Shl<16>(sa)), div255(L::Mul16(L::And(L::template Shr<8>(d), lanes), ia2)));
+  return L::Or(rb, L::template Shl<8>(ag));
+}
+
+inline uint32_t BlendFadedOne(uint32_t s, uint32_t d, uint32_t m) {
+  return BlendFaded<ScalarLanes>(ScalarLanes::Set1(s), ScalarLanes::Set1(d), ScalarLanes::Set1(m)).l[0];
+}
+
+// n source pixels faded by alpha m (0..254) blended over n target pixels.
+template <class L>
+void BlendRowFaded(uint32_t* dst, const uint32_t* src, int n, uint32_t m) {
+  using U = typename L::U;
+  const U zero = L::Set1(0), alpha = L::Set1(0xff000000u), mm = L::Set1(m);
+  int x = 0;
+  for (; x + 4 <= n; x += 4) {
+    const U s = L::Load(src + x);
+    if (L::All(L::Eq(L::And(s, alpha), zero))) continue;
+    L::Store(dst + x, BlendFaded<L>(s, L::Load(dst + x), mm));
+  }
+  for (; x < n; ++x) dst[x] = BlendFadedOne(src[x], dst[x], m);
+}
+
 // One row of a turned, bilinear-sampled sprite. The state at the row's first pixel and its step
 // per pixel come from the caller; lx, ly (the pixel centre in the quad's own frame) are stepped
 // by addition, pixel after pixel, so every build rounds them alike.

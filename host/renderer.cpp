@@ -191,29 +191,54 @@ SDL_Surface* Renderer::Direct() {
   return s;
 }
 
-void Renderer::Blit(SDL_Surface* out, const SDL_Surface* src, const SDL_Rect& from, int x, int y, bool opaque) {
-  // As SDL's blit: the part of from inside the source, then the part of that inside the clip.
+namespace {
+
+// As SDL's blit places src's rectangle from with its top left at (x, y): the part of from inside
+// the source, then the part of that inside the clip; row(target, source, n) for each row of it.
+template <class Row>
+void EachBlitRow(SDL_Surface* out, const SDL_Surface* src, const SDL_Rect& from, int x, int y, const SDL_Rect& clip,
+                 Row&& row) {
   const SDL_Rect whole{0, 0, src->w, src->h};
   SDL_Rect in;
   if (!SDL_IntersectRect(&from, &whole, &in)) return;
   const SDL_Rect want{x + in.x - from.x, y + in.y - from.y, in.w, in.h};
   SDL_Rect area;
-  if (!SDL_IntersectRect(&want, &clip_, &area)) return;
-  x = want.x;
-  y = want.y;
-  const int sx = in.x + area.x - x, sy = in.y + area.y - y;
-  for (int row = 0; row < area.h; ++row) {
+  if (!SDL_IntersectRect(&want, &clip, &area)) return;
+  const int sx = in.x + area.x - want.x, sy = in.y + area.y - want.y;
+  for (int r = 0; r < area.h; ++r) {
     auto* d = reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(out->pixels) +
-                                          static_cast<size_t>(area.y + row) * out->pitch) + area.x;
+                                          static_cast<size_t>(area.y + r) * out->pitch) + area.x;
     const auto* p = reinterpret_cast<const uint32_t*>(static_cast<const uint8_t*>(src->pixels) +
-                                                      static_cast<size_t>(sy + row) * src->pitch) + sx;
-    if (opaque)
-      std::memcpy(d, p, static_cast<size_t>(area.w) * 4);
-    else if (scalarLanes_)
-      px::BlendRow<px::ScalarLanes>(d, p, area.w);
-    else
-      px::BlendRow<px::FastLanes>(d, p, area.w);
+                                                      static_cast<size_t>(sy + r) * src->pitch) + sx;
+    row(d, p, area.w);
   }
+}
+
+}  // namespace
+
+void Renderer::Blit(SDL_Surface* out, const SDL_Surface* src, const SDL_Rect& from, int x, int y, bool opaque) {
+  EachBlitRow(out, src, from, x, y, clip_, [&](uint32_t* d, const uint32_t* p, int n) {
+    if (opaque)
+      std::memcpy(d, p, static_cast<size_t>(n) * 4);
+    else if (scalarLanes_)
+      px::BlendRow<px::ScalarLanes>(d, p, n);
+    else
+      px::BlendRow<px::FastLanes>(d, p, n);
+  });
+}
+
+void Renderer::BlitFaded(SDL_Surface* out, const SDL_Surface* src, const SDL_Rect& from, int x, int y, Uint8 alpha) {
+  if (alpha == 0) return;
+  if (alpha == 255) {
+    Blit(out, src, from, x, y, false);
+    return;
+  }
+  EachBlitRow(out, src, from, x, y, clip_, [&](uint32_t* d, const uint32_t* p, int n) {
+    if (scalarLanes_)
+      px::BlendRowFaded<px::ScalarLanes>(d, p, n, alpha);
+    else
+      px::BlendRowFaded<px::FastLanes>(d, p, n, alpha);
+  });
 }
 
 namespace {
@@ -603,12 +628,14 @@ void Renderer::PaintQuad(const QuadCommand& in) {
     if (Baked* baked = BakedFor(in.texture, *tex, src, iw, ih, rgba | 0xffu)) {
       // Whole pixels, so the blit is 1:1.
       const float bx = std::round(c.x - iw * 0.5f), by = std::round(c.y - ih * 0.5f);
-      // At full alpha the row loops copy it as SDL would; a fading one goes through SDL's alpha.
-      if (ca == 255)
-        if (SDL_Surface* out = Direct()) {
+      // The row loops copy it, blend it or fade it as SDL would.
+      if (SDL_Surface* out = Direct()) {
+        if (ca == 255)
           Blit(out, baked->pixels, {0, 0, iw, ih}, static_cast<int>(bx), static_cast<int>(by), baked->opaque);
-          return;
-        }
+        else
+          BlitFaded(out, baked->pixels, {0, 0, iw, ih}, static_cast<int>(bx), static_cast<int>(by), ca);
+        return;
+      }
       if (!baked->texture) {
         baked->texture = SDL_CreateTextureFromSurface(renderer_, baked->pixels);
         if (baked->texture) bakedBytes_ += baked->bytes;
@@ -723,13 +750,35 @@ void Renderer::PaintText(const TextCommand& t) {
   const float x = p.x, y = p.y;
   const int outline = p.outline;
   const Uint8 alpha = Byte(t.color.a);
+  // Text on the software renderer: its glyphs (in their colour already) blended by the row loops
+  // straight into the output, as SDL's blit of the atlas (faded, for translucent text) would.
+  struct Glyphs final : TextPainter::GlyphSink {
+    Renderer* self;
+    SDL_Surface* out;
+    Uint8 alpha;
+    Glyphs(Renderer* r, SDL_Surface* o, Uint8 a) : self(r), out(o), alpha(a) {}
+    void Glyph(const SDL_Surface* atlas, int cellX, int cellY, int w, int h, int gx, int gy) override {
+      self->BlitFaded(out, atlas, {cellX, cellY, w, h}, gx, gy, alpha);
+    }
+  };
+  // x, y are whole pixels (PlaceText).
+  const bool near = std::abs(x) < 1e6f && std::abs(y) < 1e6f;
+  auto draw = [&](const TextPainter::Block& block, float bx, float by, Uint8 a) {
+    if (a == 0) return;
+    if (near)
+      if (SDL_Surface* out = Direct()) {
+        Glyphs sink(this, out, a);
+        if (text_.Draw(block, static_cast<int>(bx), static_cast<int>(by), sink)) return;
+      }
+    text_.Draw(block, bx, by, a);
+  };
   if (outline > 0 && t.outlineColor.a > 0) {
     TextPainter::Block ob = b;
     ob.outline = outline;
     ob.rgb = Rgba(t.outlineColor) >> 8;
-    text_.Draw(ob, x - outline, y - outline, static_cast<Uint8>(alpha * std::clamp(t.outlineColor.a, 0.f, 1.f)));
+    draw(ob, x - outline, y - outline, static_cast<Uint8>(alpha * std::clamp(t.outlineColor.a, 0.f, 1.f)));
   }
-  text_.Draw(b, x, y, alpha);
+  draw(b, x, y, alpha);
 }
 
 void Renderer::PaintMesh(const DrawList& list, const MeshCommand& m) {

@@ -108,6 +108,8 @@ class Renderer {
   // src's rectangle of pixels, unscaled, with its top left at (x, y) of the output: copied when
   // opaque, else blended as SDL blends; inside the clip.
   void Blit(SDL_Surface* out, const SDL_Surface* src, const SDL_Rect& from, int x, int y, bool opaque);
+  // The same, its alpha faded by alpha as SDL's alpha modulation fades it.
+  void BlitFaded(SDL_Surface* out, const SDL_Surface* src, const SDL_Rect& from, int x, int y, Uint8 alpha);
   void PaintQuad(const QuadCommand& q);
   // The turn PaintQuad gives a sprite of w x h output pixels turned by rotation degrees: 0 where
   // it would not show.

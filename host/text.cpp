@@ -679,6 +679,50 @@ TextPainter::Size TextPainter::Measure(const Block& b) {
   return Shrunk(b, at, size, scale);
 }
 
+// Each glyph of the laid-out block (lines_) with ink: its cell and where it goes, as the line's
+// offset from the block's corner plus the glyph's offset along the line.
+template <class Put>
+bool TextPainter::EachGlyph(Atlas& a, const Block& b, const Size& size, Put&& put) {
+  const bool block = b.wrap > 0 || lines_.size() > 1;
+  for (size_t n = 0; n < lines_.size(); ++n) {
+    const Line& line = lines_[n];
+    int lx = 0;
+    if (block && b.align == 1) lx = (size.w - line.width + 1) / 2;  // SDL_ttf rounds half a pixel up
+    if (block && b.align == 2) lx = size.w - line.width;
+    const int lineX = lx + line.shift, lineY = static_cast<int>(n) * a.skip;
+    int pen = 0;
+    uint32_t prev = 0;
+    for (size_t i = line.begin; i < line.end;) {
+      const uint32_t cp = NextCodePoint(b.text, i);
+      if (prev) pen += Kern(a, prev, cp);
+      prev = cp;
+      // May grow the atlas, which remakes its texture and pixels: put reads them after.
+      const Glyph* gl = GlyphFor(a, cp);
+      if (!gl) return false;
+      if (gl->w > 0 && gl->rows > 0) {
+        const SDL_Rect cell{gl->x, gl->y + gl->top, gl->w, gl->rows};
+        put(cell, lineX, lineY, pen + std::min(0, gl->minx), gl->top);
+      }
+      pen += gl->advance;
+    }
+  }
+  return true;
+}
+
+bool TextPainter::Draw(const Block& b, int x, int y, GlyphSink& sink) {
+  // A passing size is drawn shrunk from its step, which the sink's 1:1 cells cannot do.
+  if (!software_ || b.ladder) return false;
+  if (b.text.empty() || b.px <= 0) return true;
+  float scale = 1;
+  Atlas* a = AtlasOf(b, scale);
+  Size size;
+  if (!a || !Layout(*a, b, size)) return true;
+  EachGlyph(*a, b, size, [&](const SDL_Rect& cell, int lineX, int lineY, int gx, int gy) {
+    sink.Glyph(a->pixels, cell.x, cell.y, cell.w, cell.h, x + lineX + gx, y + lineY + gy);
+  });
+  return true;
+}
+
 void TextPainter::Draw(const Block& b, float x, float y, uint8_t alpha) {
   if (b.text.empty() || b.px <= 0 || alpha == 0) return;
   float scale = 1;
@@ -708,30 +752,12 @@ void TextPainter::Draw(const Block& b, float x, float y, uint8_t alpha) {
     }
     return t;
   };
-  const bool block = b.wrap > 0 || lines_.size() > 1;
-  for (size_t n = 0; n < lines_.size(); ++n) {
-    const Line& line = lines_[n];
-    int lx = 0;
-    if (block && b.align == 1) lx = (size.w - line.width + 1) / 2;  // SDL_ttf rounds half a pixel up
-    if (block && b.align == 2) lx = size.w - line.width;
-    const float ox = x + static_cast<float>(lx + line.shift), oy = y + static_cast<float>(n) * a->skip;
-    int pen = 0;
-    uint32_t prev = 0;
-    for (size_t i = line.begin; i < line.end;) {
-      const uint32_t cp = NextCodePoint(b.text, i);
-      if (prev) pen += Kern(*a, prev, cp);
-      prev = cp;
-      const Glyph* gl = GlyphFor(*a, cp);
-      if (!gl) return;
-      if (gl->w > 0 && gl->rows > 0) {
-        SDL_Rect src{gl->x, gl->y + gl->top, gl->w, gl->rows};
-        SDL_FRect dst{ox + static_cast<float>(pen + std::min(0, gl->minx)), oy + static_cast<float>(gl->top),
-                      static_cast<float>(gl->w), static_cast<float>(gl->rows)};
-        SDL_RenderCopyF(renderer_, texture(), &src, &dst);
-      }
-      pen += gl->advance;
-    }
-  }
+  EachGlyph(*a, b, size, [&](const SDL_Rect& cell, int lineX, int lineY, int gx, int gy) {
+    const float ox = x + static_cast<float>(lineX), oy = y + static_cast<float>(lineY);
+    SDL_FRect dst{ox + static_cast<float>(gx), oy + static_cast<float>(gy), static_cast<float>(cell.w),
+                  static_cast<float>(cell.h)};
+    SDL_RenderCopyF(renderer_, texture(), &cell, &dst);
+  });
 }
 
 void TextPainter::DrawScaled(const Block& b, Atlas& a, const Size& size, float scale, float x, float y,

@@ -141,9 +141,22 @@ class TextPainter {
   // The size the block takes (as the label SDL_ttf would render: an outline adds its width on
   // every side). {0, 0} when it cannot be laid out (no font, empty text).
   Size Measure(const Block& b);
+  // Takes the glyphs of a draw instead of the renderer: each one's inked cell of its atlas's
+  // pixels (straight ARGB8888, in the text's colour), to go with its top-left corner at (x, y)
+  // in output pixels. The software painter blends them with its own row loops.
+  class GlyphSink {
+   public:
+    virtual void Glyph(const SDL_Surface* atlas, int cellX, int cellY, int w, int h, int x, int y) = 0;
+
+   protected:
+    ~GlyphSink() = default;
+  };
   // Draws the block with its top-left corner at (x, y) in output pixels, in its colour at
   // opacity alpha.
   void Draw(const Block& b, float x, float y, uint8_t alpha = 255);
+  // The same glyphs, handed to sink. Only where the colour is in the atlas (the software
+  // renderer) and at full opacity: false, with nothing drawn, otherwise.
+  bool Draw(const Block& b, int x, int y, GlyphSink& sink);
   // Drops every atlas (say, when the output scale changes every size).
   void Clear();
 
@@ -180,6 +193,8 @@ class TextPainter {
   // Splits text into lines_ (wrapping at wrap px when > 0); false without a font.
   bool Layout(Atlas& a, const Block& b, Size& size);
   void DrawScaled(const Block& b, Atlas& a, const Size& size, float scale, float x, float y, uint8_t alpha);
+  template <class Put>
+  bool EachGlyph(Atlas& a, const Block& b, const Size& size, Put&& put);
 
   SDL_Renderer* renderer_;
   Fonts& fonts_;

@@ -66,6 +66,53 @@ TEST(PixelSpans, BlendRowIsSdlsBlendBitForBit) {
   SDL_FreeSurface(sdl);
 }
 
+// A faded source (SDL's alpha modulation) over random targets, for fades across the range:
+// SDL's own blit and both lane kinds agree to the bit.
+TEST(PixelSpans, FadedBlendRowIsSdlsModulatedBlendBitForBit) {
+  constexpr int kW = 1024, kH = 256;
+  SDL_Surface* src = SDL_CreateRGBSurfaceWithFormat(0, kW, kH, 32, SDL_PIXELFORMAT_ARGB8888);
+  SDL_Surface* sdl = SDL_CreateRGBSurfaceWithFormat(0, kW, kH, 32, SDL_PIXELFORMAT_ARGB8888);
+  ASSERT_TRUE(src && sdl);
+  ASSERT_EQ(src->pitch, kW * 4);
+  ASSERT_EQ(sdl->pitch, kW * 4);
+  auto* s = static_cast<uint32_t*>(src->pixels);
+  auto* d = static_cast<uint32_t*>(sdl->pixels);
+  uint32_t seed = 11;
+  for (int i = 0; i < kW * kH; ++i) {
+    // Alpha walks 0..255 (runs of clear and solid pixels too), the colours are noise.
+    const uint32_t a = (i >> 10) % 3 == 0 ? ((i >> 12) & 1) * 255u : static_cast<uint32_t>(i & 255);
+    s[i] = (a << 24) | (Next(seed) >> 8);
+  }
+  const std::vector<uint32_t> under = [&] {
+    std::vector<uint32_t> u(static_cast<size_t>(kW) * kH);
+    for (auto& p : u) p = Next(seed);
+    return u;
+  }();
+  SDL_SetSurfaceBlendMode(src, SDL_BLENDMODE_BLEND);
+  for (const uint32_t m : {1u, 2u, 77u, 128u, 200u, 254u}) {
+    std::copy(under.begin(), under.end(), d);
+    ASSERT_EQ(SDL_SetSurfaceAlphaMod(src, static_cast<Uint8>(m)), 0);
+    ASSERT_EQ(SDL_BlitSurface(src, nullptr, sdl, nullptr), 0);
+    std::vector<uint32_t> scalar = under, fast = under;
+    for (int y = 0; y < kH; ++y) {
+      const size_t row = static_cast<size_t>(y) * kW;
+      const int n = kW - (y % 7);  // and the tail past the last group of four
+      px::BlendRowFaded<px::ScalarLanes>(&scalar[row], &s[row], n, m);
+      px::BlendRowFaded<px::FastLanes>(&fast[row], &s[row], n, m);
+      for (int x = n; x < kW; ++x) scalar[row + x] = fast[row + x] = d[row + x];
+    }
+    long scalarOff = 0, fastOff = 0;
+    for (int i = 0; i < kW * kH; ++i) {
+      scalarOff += scalar[i] != d[i];
+      fastOff += fast[i] != d[i];
+    }
+    EXPECT_EQ(scalarOff, 0) << "alpha " << m;
+    EXPECT_EQ(fastOff, 0) << "alpha " << m;
+  }
+  SDL_FreeSurface(src);
+  SDL_FreeSurface(sdl);
+}
+
 // Turned rows at several angles, scales, flips and tints, clipped on either side, over a
 // noisy background, both blended and as a picture: SIMD and plain lanes agree byte for byte.
 TEST(PixelSpans, TurnedRowsAreTheSameBytesWithAndWithoutSimd) {
@@ -243,6 +290,74 @@ TEST_F(PaintedWays, RowLoopsPaintWhatSdlsBlitsPaint) {
     fastOff += fast[i] != sdl[i];
     scalarOff += scalar[i] != sdl[i];
   }
+  EXPECT_EQ(fastOff, 0u);
+  EXPECT_EQ(scalarOff, 0u);
+}
+
+// Texts: opaque and fading, outlined, wrapped and aligned, clipped, over the screen's edges,
+// painted from the glyph atlases by the row loops (SIMD and plain) and by SDL's blits: the same
+// bytes.
+TEST_F(PaintedWays, TextThroughTheRowLoopsIsWhatSdlsBlitsPaint) {
+  struct Case {
+    const char* text;
+    Rect rect;
+    float size, alpha, outline;
+    bool wrap, clipped;
+    HAlign h;
+  } cases[] = {
+      {"1,234,567 coins", {40, 60, 600, 80}, 48, 1, 0, false, false, HAlign::Left},
+      {"+125", {600, 60, 300, 80}, 56, 0.45f, 0, false, false, HAlign::Centre},             // a rising label
+      {"Level 12", {40, 200, 500, 100}, 64, 1, 4, false, false, HAlign::Centre},             // outlined
+      {"Fading out", {540, 200, 500, 100}, 60, 0.3f, 3, false, false, HAlign::Right},        // both faded
+      {"A longer line of words that wraps at the box's width, centred", {60, 400, 460, 400}, 40, 1, 0, true, false,
+       HAlign::Centre},
+      {"Right aligned lines\nand a second one", {560, 400, 460, 300}, 36, 0.8f, 0, false, false, HAlign::Right},
+      {"Clipped by the list", {450, 1200, 500, 120}, 72, 1, 2, false, true, HAlign::Left},
+      {"Clipped, fading", {450, 1330, 500, 120}, 72, 0.6f, 0, false, true, HAlign::Left},
+      {"Off the left edge", {-120, 900, 500, 100}, 64, 1, 0, false, false, HAlign::Left},
+      {"Off the bottom right", {800, 1870, 500, 100}, 64, 0.7f, 2, false, false, HAlign::Left},
+      {"\xc3\x89t\xc3\xa9 \xe2\x82\xac", {40, 1600, 600, 100}, 50, 1, 0, false, false, HAlign::Left},
+  };
+  DrawList list;
+  list.clearColor = {0.3f, 0.35f, 0.4f, 1};
+  for (int i = 0; i < 24; ++i) {  // stripes under the text
+    QuadCommand q;
+    q.centre = {540, 40.f + i * 80};
+    q.size = {1080, 40};
+    q.color = {static_cast<float>(i % 3) * 0.4f, static_cast<float>(i % 5) * 0.2f, 0.9f, 1};
+    list.AddQuad(DrawLayer::World, q);
+  }
+  const Rect clip{480, 1240, 330, 160};
+  int n = 0;
+  for (const Case& c : cases) {
+    TextCommand t;
+    t.text = c.text;
+    t.rect = c.rect;
+    t.fontSize = c.size;
+    t.color = {n % 2 ? 1.f : 0.95f, 0.3f + 0.05f * n, 0.2f, c.alpha};
+    t.outline = c.outline;
+    t.outlineColor = {0.1f, 0.05f, 0.2f, 0.9f};
+    t.wrap = c.wrap;
+    t.hAlign = c.h;
+    ++n;
+    if (c.clipped) list.SetClip(clip);
+    list.AddText(DrawLayer::Screen, t);
+    if (c.clipped) list.ClearClip();
+  }
+  const std::vector<uint8_t> sdl = Paint(list, false, false);
+  const std::vector<uint8_t> fast = Paint(list, true, false);
+  const std::vector<uint8_t> scalar = Paint(list, true, true);
+  ASSERT_FALSE(sdl.empty());
+  ASSERT_EQ(fast.size(), sdl.size());
+  ASSERT_EQ(scalar.size(), sdl.size());
+  size_t fastOff = 0, scalarOff = 0, inked = 0;
+  for (size_t i = 0; i < sdl.size(); ++i) {
+    fastOff += fast[i] != sdl[i];
+    scalarOff += scalar[i] != sdl[i];
+  }
+  // The text did show: no stripe is nearly as red as its ink.
+  for (size_t i = 0; i + 3 < sdl.size(); i += 4) inked += sdl[i] > 230;
+  EXPECT_GT(inked, 1000u);
   EXPECT_EQ(fastOff, 0u);
   EXPECT_EQ(scalarOff, 0u);
 }
