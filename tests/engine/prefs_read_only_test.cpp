@@ -18,6 +18,7 @@
 
 #include "platform/log.h"
 #include "platform/prefs.h"
+#include "tests/support/read_only_folder.h"
 #include "tests/support/temp_dir.h"
 
 namespace ff {
@@ -25,42 +26,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// Makes a folder read-only: root ignores permissions, so as root a read-only bind mount of the
-// folder onto itself, else its permission bits (and its files').
-class ReadOnlyFolder {
- public:
-  explicit ReadOnlyFolder(fs::path dir) : dir_(std::move(dir)) {}
-  ~ReadOnlyFolder() { Unlock(); }
-  // Empty when done; else why not.
-  std::string Lock() {
-    if (::geteuid() == 0) {
-      if (::mount(dir_.c_str(), dir_.c_str(), nullptr, MS_BIND, nullptr) != 0)
-        return std::string("bind mount failed: ") + std::strerror(errno);
-      mounted_ = true;
-      if (::mount(nullptr, dir_.c_str(), nullptr, MS_REMOUNT | MS_BIND | MS_RDONLY, nullptr) != 0)
-        return std::string("read-only remount failed: ") + std::strerror(errno);
-      return {};
-    }
-    for (const auto& entry : fs::directory_iterator(dir_)) ::chmod(entry.path().c_str(), 0444);
-    ::chmod(dir_.c_str(), 0555);
-    chmodded_ = true;
-    return {};
-  }
-  void Unlock() {
-    if (mounted_) ::umount2(dir_.c_str(), MNT_DETACH);
-    mounted_ = false;
-    if (chmodded_) {
-      ::chmod(dir_.c_str(), 0755);
-      for (const auto& entry : fs::directory_iterator(dir_)) ::chmod(entry.path().c_str(), 0644);
-    }
-    chmodded_ = false;
-  }
-
- private:
-  fs::path dir_;
-  bool mounted_ = false;
-  bool chmodded_ = false;
-};
+using ff::test::ReadOnlyFolder;
 
 std::map<std::string, std::string> FolderBytes(const fs::path& dir) {
   std::map<std::string, std::string> out;
