@@ -202,8 +202,11 @@ TEST_F(UiSkinTest, APressSinksTheButtonDarkerOntoItsLipAndTheReleaseBringsItBack
 
 TEST_F(UiSkinTest, TheLockedLookIsTheButtonsShapeDimmed) {
   const ff::TextureRegistry& reg = ff::TextureRegistry::Instance();
-  const ff::TextureInfo* up = reg.Get(kit::UiSprite("ui-button").texture);
-  const ff::TextureInfo* locked = reg.Get(ff::FindTexture(kit::LockedLook()));
+  // Both made before either is looked at: making a texture may move the registry's entries.
+  const ff::TextureId upId = kit::UiSprite("ui-button").texture;
+  const ff::TextureId lockedId = ff::FindTexture(kit::LockedLook());
+  const ff::TextureInfo* up = reg.Get(upId);
+  const ff::TextureInfo* locked = reg.Get(lockedId);
   ASSERT_TRUE(up && locked);
   ASSERT_EQ(up->width, locked->width);
   ASSERT_EQ(up->height, locked->height);
