@@ -63,6 +63,24 @@ struct ScalarLanes {
   }
   // Whole 32-bit product of lanes that hold at most 16 bits.
   static U MulLow16To32(U a, U b) { return Map(a, b, [](uint32_t x, uint32_t y) { return x * y; }); }
+  // Low 32 bits of the product, any lanes.
+  static U MulLo32(U a, U b) { return Map(a, b, [](uint32_t x, uint32_t y) { return x * y; }); }
+  // Shifted right with the sign copied in, as on a signed int.
+  template <int N>
+  static U Sra(U a) {
+    return Map(a, a, [](uint32_t x, uint32_t) { return static_cast<uint32_t>(static_cast<int32_t>(x) >> N); });
+  }
+  // All ones where a > b, both signed.
+  static U Gt(U a, U b) {
+    return Map(a, b, [](uint32_t x, uint32_t y) { return static_cast<int32_t>(x) > static_cast<int32_t>(y) ? ~0u : 0u; });
+  }
+  // Two neighbouring words from each of four places: the first of each pair in `first`, the
+  // second in `second`, lane by lane.
+  static void LoadPairs(const uint32_t* a, const uint32_t* b, const uint32_t* c, const uint32_t* d, U& first,
+                        U& second) {
+    first = {{a[0], b[0], c[0], d[0]}};
+    second = {{a[1], b[1], c[1], d[1]}};
+  }
 
   static F Load(const float* p) {
     F r;
@@ -75,6 +93,10 @@ struct ScalarLanes {
   }
   static F MulF(F a, F b) { return MapF(a, b, [](float x, float y) { return x * y; }); }
   static F MinF(F a, F b) { return MapF(a, b, [](float x, float y) { return x < y ? x : y; }); }  // as minps
+  static F AddF(F a, F b) { return MapF(a, b, [](float x, float y) { return x + y; }); }
+  static F SubF(F a, F b) { return MapF(a, b, [](float x, float y) { return x - y; }); }
+  // Without its sign (-0 gives +0, which adds and subtracts as -0 does).
+  static F AbsF(F a) { return MapF(a, a, [](float x, float) { return x < 0 ? -x : x; }); }
   static F Set1F(float v) { return {{v, v, v, v}}; }
   static F ToFloat(U a) {
     return {{static_cast<float>(static_cast<int32_t>(a.l[0])), static_cast<float>(static_cast<int32_t>(a.l[1])),
@@ -132,10 +154,31 @@ struct Sse2Lanes {
     const __m128i lo = _mm_mullo_epi16(a.v, b.v), hi = _mm_mulhi_epu16(a.v, b.v);
     return {_mm_or_si128(lo, _mm_slli_epi32(hi, 16))};
   }
+  static U MulLo32(U a, U b) {
+    const __m128i even = _mm_mul_epu32(a.v, b.v);
+    const __m128i odd = _mm_mul_epu32(_mm_srli_epi64(a.v, 32), _mm_srli_epi64(b.v, 32));
+    return {_mm_unpacklo_epi32(_mm_shuffle_epi32(even, _MM_SHUFFLE(0, 0, 2, 0)),
+                               _mm_shuffle_epi32(odd, _MM_SHUFFLE(0, 0, 2, 0)))};
+  }
+  template <int N>
+  static U Sra(U a) {
+    return {_mm_srai_epi32(a.v, N)};
+  }
+  static U Gt(U a, U b) { return {_mm_cmpgt_epi32(a.v, b.v)}; }
+  static void LoadPairs(const uint32_t* a, const uint32_t* b, const uint32_t* c, const uint32_t* d, U& first,
+                        U& second) {
+    const auto pair = [](const uint32_t* p) { return _mm_loadl_epi64(reinterpret_cast<const __m128i*>(p)); };
+    const __m128i ab = _mm_unpacklo_epi32(pair(a), pair(b)), cd = _mm_unpacklo_epi32(pair(c), pair(d));
+    first = {_mm_unpacklo_epi64(ab, cd)};
+    second = {_mm_unpackhi_epi64(ab, cd)};
+  }
 
   static F Load(const float* p) { return {_mm_loadu_ps(p)}; }
   static F MulF(F a, F b) { return {_mm_mul_ps(a.v, b.v)}; }
   static F MinF(F a, F b) { return {_mm_min_ps(a.v, b.v)}; }
+  static F AddF(F a, F b) { return {_mm_add_ps(a.v, b.v)}; }
+  static F SubF(F a, F b) { return {_mm_sub_ps(a.v, b.v)}; }
+  static F AbsF(F a) { return {_mm_andnot_ps(_mm_set1_ps(-0.f), a.v)}; }
   static F Set1F(float v) { return {_mm_set1_ps(v)}; }
   static F ToFloat(U a) { return {_mm_cvtepi32_ps(a.v)}; }
   static U ToIntTrunc(F a) { return {_mm_cvttps_epi32(a.v)}; }

@@ -121,73 +121,96 @@ inline void SkipTurned(const TurnedSource& t, TurnedRowStart& st, int n) {
   }
 }
 
+// Of two lanes, a where the mask is set, else b.
+template <class L>
+inline typename L::U Select(typename L::U mask, typename L::U a, typename L::U b) {
+  return L::Or(L::And(mask, a), L::AndNot(mask, b));
+}
+
+// Signed a clamped to [lo, hi].
+template <class L>
+inline typename L::U Clamp(typename L::U a, typename L::U lo, typename L::U hi) {
+  a = Select<L>(L::Gt(lo, a), lo, a);
+  return Select<L>(L::Gt(a, hi), hi, a);
+}
+
 // Paints n pixels from out[0]: blended over what is there (Blend), or stored as the sprite's
 // own straight pixels where it covers (a picture to be blended later); uncovered pixels are left.
+// Four pixels at a time: their texel places are worked out in lanes, clamped to the source
+// rectangle; where every covered pixel's two columns lie inside it, each pixel's texel pairs are
+// read as two 64-bit loads, else texel by texel.
 template <class L, bool Blend>
 void TurnedRow(const TurnedSource& t, TurnedRowStart st, uint32_t* out, int n) {
   using U = typename L::U;
   using F = typename L::F;
-  const auto texel = [&](int x, int y) {
-    x = x < t.x0 ? t.x0 : x > t.x1 - 1 ? t.x1 - 1 : x;
-    y = y < t.y0 ? t.y0 : y > t.y1 - 1 ? t.y1 - 1 : y;
-    return reinterpret_cast<const uint32_t*>(t.pixels + static_cast<std::ptrdiff_t>(y) * t.pitch)[x];
-  };
-  const U lanes = L::Set1(0x00ff00ffu), w256 = L::Set1(256), one8 = L::Set1(255);
+  const U lanes = L::Set1(0x00ff00ffu), w256 = L::Set1(256), one8 = L::Set1(255), zero = L::Set1(0);
   const bool tinted = t.tint != 0xffffffffu;
   const U tintRb = L::Set1(((t.tint >> 24) << 16) | ((t.tint >> 8) & 255));
   const U tintAg = L::Set1(((t.tint & 255) << 16) | ((t.tint >> 16) & 255));
   const U round = L::Set1(0x00800080u);
-  const F oneF = L::Set1F(1.f);
-  uint32_t k0[4], k1[4], k2[4], k3[4], fu[4], fv[4], d[4];
-  float inX[4], inY[4];
-  const auto make = [](const uint32_t* a) { return L::Make(a[0], a[1], a[2], a[3]); };
-  const auto makeF = [](const float* a) { return L::MakeF(a[0], a[1], a[2], a[3]); };
-  for (int x = 0; x < n; x += 4) {
+  const F oneF = L::Set1F(1.f), halfF = L::Set1F(0.5f), zeroF = L::Set1F(0.f);
+  const F hwF = L::Set1F(t.hw), hhF = L::Set1F(t.hh);
+  const U ux0 = L::Set1(static_cast<uint32_t>(t.x0)), ux1 = L::Set1(static_cast<uint32_t>(t.x1 - 1));
+  const U uy0 = L::Set1(static_cast<uint32_t>(t.y0)), uy1 = L::Set1(static_cast<uint32_t>(t.y1 - 1));
+  const U pitch = L::Set1(static_cast<uint32_t>(t.pitch)), one = L::Set1(1);
+  // u and v of the four pixels, 16.16: a fixed step adds up alike in any order.
+  const uint32_t du = static_cast<uint32_t>(t.duf), dv = static_cast<uint32_t>(t.dvf);
+  U uf = L::Add(L::Set1(static_cast<uint32_t>(st.uf)), L::Make(0, du, 2 * du, 3 * du));
+  U vf = L::Add(L::Set1(static_cast<uint32_t>(st.vf)), L::Make(0, dv, 2 * dv, 3 * dv));
+  const U du4 = L::Set1(4 * du), dv4 = L::Set1(4 * dv);
+  const U tail[4] = {L::Make(0, ~0u, ~0u, ~0u), L::Make(0, 0, ~0u, ~0u), L::Make(0, 0, 0, ~0u), zero};
+  alignas(16) uint32_t o0[4], o1[4], o2[4], o3[4], d[4];
+  alignas(16) float lxs[4], lys[4];
+  const auto* base = t.pixels;
+  const auto at = [base](uint32_t offset) { return reinterpret_cast<const uint32_t*>(base + offset); };
+  for (int x = 0; x < n; x += 4, uf = L::Add(uf, du4), vf = L::Add(vf, dv4)) {
     const int m = n - x < 4 ? n - x : 4;
-    bool any = false;
+    // lx, ly one after the other, as the rows are stepped everywhere else.
     for (int i = 0; i < 4; ++i) {
-      k0[i] = k1[i] = k2[i] = k3[i] = 0;
-      fu[i] = fv[i] = 0;
-      inX[i] = inY[i] = 1.f;
+      lxs[i] = st.lx;
+      lys[i] = st.ly;
       if (i >= m) continue;
-      const float ix = t.hw - (st.lx < 0 ? -st.lx : st.lx) + 0.5f, iy = t.hh - (st.ly < 0 ? -st.ly : st.ly) + 0.5f;
-      const int32_t uf = st.uf, vf = st.vf;
       st.lx += t.cs;
       st.ly -= t.sn;
-      st.uf += t.duf;
-      st.vf += t.dvf;
-      if (ix <= 0 || iy <= 0) continue;  // black texels: alpha 0, the pixel is left
-      any = true;
-      inX[i] = ix;
-      inY[i] = iy;
-      const int iu = uf >> 16, iv = vf >> 16;
-      fu[i] = static_cast<uint32_t>(uf >> 8) & 255;
-      fv[i] = static_cast<uint32_t>(vf >> 8) & 255;
-      if (iu >= t.x0 && iu + 1 < t.x1 && iv >= t.y0 && iv + 1 < t.y1) {
-        const auto* p = reinterpret_cast<const uint32_t*>(t.pixels + static_cast<std::ptrdiff_t>(iv) * t.pitch) + iu;
-        const auto* q = reinterpret_cast<const uint32_t*>(reinterpret_cast<const uint8_t*>(p) + t.pitch);
-        k0[i] = p[0];
-        k1[i] = p[1];
-        k2[i] = q[0];
-        k3[i] = q[1];
-      } else {
-        k0[i] = texel(iu, iv);
-        k1[i] = texel(iu + 1, iv);
-        k2[i] = texel(iu, iv + 1);
-        k3[i] = texel(iu + 1, iv + 1);
-      }
     }
-    if (!any) continue;
+    const F inX = L::AddF(L::SubF(hwF, L::AbsF(L::Load(lxs))), halfF);
+    const F inY = L::AddF(L::SubF(hhF, L::AbsF(L::Load(lys))), halfF);
+    // Uncovered: black texels, alpha 0, the pixel is left; so are the lanes past the row.
+    const U outside = L::Or(L::Or(L::LessEqF(inX, zeroF), L::LessEqF(inY, zeroF)), tail[m - 1]);
+    if (L::All(outside)) continue;
+    const U iu = L::template Sra<16>(uf), iv = L::template Sra<16>(vf);
+    const U cu0 = Clamp<L>(iu, ux0, ux1), cu1 = Clamp<L>(L::Add(iu, one), ux0, ux1);
+    const U row0 = L::MulLo32(Clamp<L>(iv, uy0, uy1), pitch);
+    const U row1 = L::MulLo32(Clamp<L>(L::Add(iv, one), uy0, uy1), pitch);
+    U p0, p1, p2, p3;
+    if (L::All(L::Or(outside, L::Eq(cu1, L::Add(cu0, one))))) {
+      // Both columns inside for every covered pixel (so the rectangle is at least two wide);
+      // the others read the pair at its left edge and are dropped below.
+      const U col = L::template Shl<2>(Select<L>(outside, ux0, cu0));
+      L::Store(o0, L::Add(row0, col));
+      L::Store(o1, L::Add(row1, col));
+      L::LoadPairs(at(o0[0]), at(o0[1]), at(o0[2]), at(o0[3]), p0, p1);
+      L::LoadPairs(at(o1[0]), at(o1[1]), at(o1[2]), at(o1[3]), p2, p3);
+    } else {
+      const U col0 = L::template Shl<2>(cu0), col1 = L::template Shl<2>(cu1);
+      L::Store(o0, L::Add(row0, col0));
+      L::Store(o1, L::Add(row0, col1));
+      L::Store(o2, L::Add(row1, col0));
+      L::Store(o3, L::Add(row1, col1));
+      p0 = L::Make(*at(o0[0]), *at(o0[1]), *at(o0[2]), *at(o0[3]));
+      p1 = L::Make(*at(o1[0]), *at(o1[1]), *at(o1[2]), *at(o1[3]));
+      p2 = L::Make(*at(o2[0]), *at(o2[1]), *at(o2[2]), *at(o2[3]));
+      p3 = L::Make(*at(o3[0]), *at(o3[1]), *at(o3[2]), *at(o3[3]));
+    }
     // Bilinear weights summing to 256, on straight colour; two channels a multiply, each
     // 16-bit half holding at most 255 * 256.
-    const U u = make(fu), v = make(fv);
+    const U u = L::And(L::template Shr<8>(uf), one8), v = L::And(L::template Shr<8>(vf), one8);
     const U nu = L::Sub(w256, u), nv = L::Sub(w256, v);
     const U w0 = L::template Shr<8>(L::MulLow16To32(nu, nv)), w1 = L::template Shr<8>(L::MulLow16To32(u, nv)),
             w2 = L::template Shr<8>(L::MulLow16To32(nu, v));
     const U w3 = L::Sub(L::Sub(L::Sub(w256, w0), w1), w2);
     const auto both = [](U w) { return L::Or(w, L::template Shl<16>(w)); };
     const U b0 = both(w0), b1 = both(w1), b2 = both(w2), b3 = both(w3);
-    const U p0 = make(k0), p1 = make(k1), p2 = make(k2), p3 = make(k3);
     const auto mix = [&](U q0, U q1, U q2, U q3) {
       const U sum = L::Add(L::Add(L::Mul16(q0, b0), L::Mul16(q1, b1)), L::Add(L::Mul16(q2, b2), L::Mul16(q3, b3)));
       return L::template Shr16<8>(sum);
@@ -196,11 +219,10 @@ void TurnedRow(const TurnedSource& t, TurnedRowStart st, uint32_t* out, int n) {
                L::And(L::template Shr<8>(p2), lanes), L::And(L::template Shr<8>(p3), lanes));
     U rb = mix(L::And(p0, lanes), L::And(p1, lanes), L::And(p2, lanes), L::And(p3, lanes));
     const U al = L::template Shr<16>(ag);
-    const U skip = L::Eq(al, L::Set1(0));
+    const U skip = L::Or(outside, L::Eq(al, zero));
     if (L::All(skip)) continue;
     // Edges smoothed over a pixel; a factor of one inside, which leaves alpha as it is.
-    const U edged = L::ToIntTrunc(L::MulF(L::MulF(L::ToFloat(al), L::MinF(makeF(inX), oneF)),
-                                          L::MinF(makeF(inY), oneF)));
+    const U edged = L::ToIntTrunc(L::MulF(L::MulF(L::ToFloat(al), L::MinF(inX, oneF)), L::MinF(inY, oneF)));
     ag = L::Or(L::template Shl<16>(edged), L::And(ag, one8));
     if (tinted) {
       // x * t / 255, rounded, without a division.
@@ -218,9 +240,9 @@ void TurnedRow(const TurnedSource& t, TurnedRowStart st, uint32_t* out, int n) {
       dst = L::Load(o);
     } else {
       for (int i = 0; i < 4; ++i) d[i] = i < m ? o[i] : 0;
-      dst = make(d);
+      dst = L::Load(d);
     }
-    const U res = Blend ? BlendOver<L>(px, dst) : L::Or(L::And(skip, dst), L::AndNot(skip, px));
+    const U res = Blend ? BlendOver<L>(px, dst) : Select<L>(skip, dst, px);
     if (m == 4) {
       L::Store(o, res);
     } else {

@@ -7,7 +7,10 @@
 
 #include <SDL.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstddef>
+#include <cstring>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -175,6 +178,125 @@ TEST(PixelSpans, TurnedRowsAreTheSameBytesWithAndWithoutSimd) {
       for (int i = 0; i < n; ++i) ASSERT_EQ(a[i], px::BlendOverOne(pa[i], under[i])) << i;
     }
   }
+}
+
+// One turned pixel worked out on its own, texel by texel, clamped at the source rectangle: what
+// the four-at-a-time row must paint, pixel for pixel.
+uint32_t TurnedPixel(const px::TurnedSource& t, float lx, float ly, int32_t uf, int32_t vf, uint32_t under, bool blend,
+                     bool& painted) {
+  painted = false;
+  const float ix = t.hw - std::fabs(lx) + 0.5f, iy = t.hh - std::fabs(ly) + 0.5f;
+  if (ix <= 0 || iy <= 0) return under;
+  const auto texel = [&](int x, int y) {
+    x = std::clamp(x, t.x0, t.x1 - 1);
+    y = std::clamp(y, t.y0, t.y1 - 1);
+    uint32_t p;
+    std::memcpy(&p, t.pixels + static_cast<std::ptrdiff_t>(y) * t.pitch + x * 4, 4);
+    return p;
+  };
+  const int iu = uf >> 16, iv = vf >> 16;
+  const uint32_t fu = static_cast<uint32_t>(uf >> 8) & 255, fv = static_cast<uint32_t>(vf >> 8) & 255;
+  const uint32_t k[4] = {texel(iu, iv), texel(iu + 1, iv), texel(iu, iv + 1), texel(iu + 1, iv + 1)};
+  uint32_t w[4] = {((256 - fu) * (256 - fv)) >> 8, (fu * (256 - fv)) >> 8, ((256 - fu) * fv) >> 8, 0};
+  w[3] = 256 - w[0] - w[1] - w[2];
+  uint32_t c[4];  // b, g, r, a
+  for (int ch = 0; ch < 4; ++ch) {
+    uint32_t sum = 0;
+    for (int i = 0; i < 4; ++i) sum += ((k[i] >> (8 * ch)) & 255) * w[i];
+    c[ch] = sum >> 8;
+  }
+  if (c[3] == 0) return under;
+  c[3] = static_cast<uint32_t>(static_cast<int32_t>(static_cast<float>(c[3]) * std::min(ix, 1.f) * std::min(iy, 1.f)));
+  if (t.tint != 0xffffffffu) {
+    const uint32_t tint[4] = {(t.tint >> 8) & 255, (t.tint >> 16) & 255, t.tint >> 24, t.tint & 255};
+    for (int ch = 0; ch < 4; ++ch) {
+      const uint32_t m = c[ch] * tint[ch] + 128;
+      c[ch] = (m + (m >> 8)) >> 8;
+    }
+  }
+  painted = true;
+  const uint32_t p = c[3] << 24 | c[2] << 16 | c[1] << 8 | c[0];
+  return blend ? px::BlendOverOne(p, under) : p;
+}
+
+// Tiny sprites and rows cut short: source rectangles of one to three texels and a larger one
+// flush with the picture's right and bottom ends (a pair read past them would leave the
+// picture), pixels whose texels straddle the rectangle's border, rows of every length from one
+// to eleven starting on either side of the quad's edge. Both lane kinds paint what the pixel-by-
+// pixel working gives.
+TEST(PixelSpans, TurnedRowsOfTinySpritesAndShortRowsArePixelForPixel) {
+  constexpr int kW = 7, kH = 6;
+  std::vector<uint32_t> tex(kW * kH);
+  uint32_t seed = 11;
+  for (auto& p : tex) {
+    const uint32_t a = (Next(seed) >> 24) % 3 == 0 ? 255 : Next(seed) >> 24;
+    p = a << 24 | (Next(seed) >> 8);
+  }
+  struct Case {
+    int x0, y0, x1, y1;
+    float degrees, scale;
+    uint32_t tint;
+  } cases[] = {
+      {3, 2, 4, 3, 0.f, 5.f, 0xffffffffu},    {6, 5, 7, 6, 30.f, 3.f, 0xffffffffu},  {2, 1, 4, 2, 17.f, 4.f, 0x80ff40c0u},
+      {5, 0, 7, 3, -60.f, 2.5f, 0xffffffffu}, {0, 3, 3, 6, 91.f, 1.5f, 0xffffff80u}, {4, 3, 7, 6, 200.f, 3.3f, 0xffffffffu},
+      {1, 1, 7, 6, 12.f, 1.f, 0x10203040u},   {0, 0, 7, 6, 45.f, 2.f, 0xffffffffu},  {6, 0, 7, 6, 270.f, 0.9f, 0xffffffffu},
+  };
+  long painted = 0;
+  for (const Case& c : cases) {
+    const int sw = c.x1 - c.x0, sh = c.y1 - c.y0;
+    const float w = static_cast<float>(sw) * c.scale + 1.f, h = static_cast<float>(sh) * c.scale + 1.f;
+    const double rad = c.degrees * 3.14159265358979323846 / 180.0;
+    px::TurnedSource t;
+    t.pixels = reinterpret_cast<const uint8_t*>(tex.data());
+    t.pitch = kW * 4;
+    t.x0 = c.x0;
+    t.y0 = c.y0;
+    t.x1 = c.x1;
+    t.y1 = c.y1;
+    t.hw = w * 0.5f;
+    t.hh = h * 0.5f;
+    t.cs = static_cast<float>(std::cos(rad));
+    t.sn = static_cast<float>(std::sin(rad));
+    const float du = static_cast<float>(sw) / w, dv = static_cast<float>(sh) / h;
+    t.duf = static_cast<int32_t>(t.cs * du * 65536.f);
+    t.dvf = static_cast<int32_t>(-t.sn * dv * 65536.f);
+    t.tint = c.tint;
+    const float reach = (w + h) * 0.5f + 2.f;
+    for (float row = -reach; row < reach; row += 0.61f)
+      for (int lead = 0; lead < 5; ++lead)
+        for (int n = 1; n <= 11; ++n) {
+          // Starting a few pixels before the quad's left edge along the row, or inside it.
+          const float start = -reach + static_cast<float>(lead) * (reach / 2.f);
+          px::TurnedRowStart st{start * t.cs + row * t.sn, -start * t.sn + row * t.cs, 0, 0};
+          st.uf = static_cast<int32_t>((static_cast<float>(t.x0) + (st.lx + t.hw) * du - 0.5f) * 65536.f);
+          st.vf = static_cast<int32_t>((static_cast<float>(t.y0) + (st.ly + t.hh) * dv - 0.5f) * 65536.f);
+          std::vector<uint32_t> under(static_cast<size_t>(n));
+          for (auto& p : under) p = Next(seed);
+          std::vector<uint32_t> want = under, wantPic(static_cast<size_t>(n));
+          px::TurnedRowStart s = st;
+          for (int i = 0; i < n; ++i) {
+            bool hit = false;
+            want[i] = TurnedPixel(t, s.lx, s.ly, s.uf, s.vf, under[i], true, hit);
+            wantPic[i] = TurnedPixel(t, s.lx, s.ly, s.uf, s.vf, 0, false, hit);
+            painted += hit;
+            px::SkipTurned(t, s, 1);
+          }
+          std::vector<uint32_t> a = under, b = under, pa(static_cast<size_t>(n)), pb(static_cast<size_t>(n));
+          px::TurnedRow<px::ScalarLanes, true>(t, st, a.data(), n);
+          px::TurnedRow<px::FastLanes, true>(t, st, b.data(), n);
+          px::TurnedRow<px::ScalarLanes, false>(t, st, pa.data(), n);
+          px::TurnedRow<px::FastLanes, false>(t, st, pb.data(), n);
+          const auto where = [&] {
+            return ::testing::Message() << "rect " << c.x0 << "," << c.y0 << "-" << c.x1 << "," << c.y1 << " at "
+                                        << c.degrees << " deg, row " << row << ", lead " << lead << ", n " << n;
+          };
+          ASSERT_EQ(a, want) << where();
+          ASSERT_EQ(b, want) << where();
+          ASSERT_EQ(pa, wantPic) << where();
+          ASSERT_EQ(pb, wantPic) << where();
+        }
+  }
+  EXPECT_GT(painted, 10000);  // the table reaches the sprites, not only the space around them
 }
 
 // Whole frames: opaque and translucent sprites, alpha ramps, tints, scaled and unscaled,
