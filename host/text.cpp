@@ -776,46 +776,28 @@ void TextPainter::DrawScaled(const Block& b, Atlas& a, const Size& size, float s
   };
   int outW = 0, outH = 0;
   if (SDL_GetRendererOutputSize(renderer_, &outW, &outH) != 0) return;
-  const bool block = b.wrap > 0 || lines_.size() > 1;
-  for (size_t n = 0; n < lines_.size(); ++n) {
-    const Line& line = lines_[n];
-    int lx = 0;
-    if (block && b.align == 1) lx = (size.w - line.width + 1) / 2;
-    if (block && b.align == 2) lx = size.w - line.width;
-    const float ox = x + static_cast<float>(lx + line.shift) * scale;
-    const float oy = y + static_cast<float>(static_cast<int>(n) * a.skip) * scale;
-    int pen = 0;
-    uint32_t prev = 0;
-    for (size_t i = line.begin; i < line.end;) {
-      const uint32_t cp = NextCodePoint(b.text, i);
-      if (prev) pen += Kern(a, prev, cp);
-      prev = cp;
-      const Glyph* gl = GlyphFor(a, cp);
-      if (!gl) return;
-      if (gl->w > 0 && gl->rows > 0) {
-        // Whole output pixels, the glyph's edges rounded; cut to the output, as the software
-        // renderer would otherwise stretch an edge-crossing glyph through a temporary surface.
-        const float left = ox + static_cast<float>(pen + std::min(0, gl->minx)) * scale;
-        const float top = oy + static_cast<float>(gl->top) * scale;
-        const float fw = static_cast<float>(gl->w) * scale, fh = static_cast<float>(gl->rows) * scale;
-        SDL_Rect dst{static_cast<int>(std::lround(left)), static_cast<int>(std::lround(top)), 0, 0};
-        dst.w = static_cast<int>(std::lround(left + fw)) - dst.x;
-        dst.h = static_cast<int>(std::lround(top + fh)) - dst.y;
-        SDL_Rect src{gl->x, gl->y + gl->top, gl->w, gl->rows};
-        if (dst.w > 0 && dst.h > 0 && CropScaled(src, dst, outW, outH)) {
-          if (software_ && dst.w == src.w && dst.h == src.h) {
-            // Shrunk to its own size after rounding: one pixel less along its longer side keeps
-            // the draw a stretching one.
-            if (dst.h >= dst.w && dst.h > 1) --dst.h;
-            else if (dst.w > 1) --dst.w;
-            else ++dst.h;
-          }
-          SDL_RenderCopy(renderer_, texture(), &src, &dst);
-        }
+  EachGlyph(a, b, size, [&](const SDL_Rect& cell, int lineX, int lineY, int gx, int gy) {
+    // Whole output pixels, the glyph's edges rounded; cut to the output, as the software
+    // renderer would otherwise stretch an edge-crossing glyph through a temporary surface.
+    const float ox = x + static_cast<float>(lineX) * scale, oy = y + static_cast<float>(lineY) * scale;
+    const float left = ox + static_cast<float>(gx) * scale;
+    const float top = oy + static_cast<float>(gy) * scale;
+    const float fw = static_cast<float>(cell.w) * scale, fh = static_cast<float>(cell.h) * scale;
+    SDL_Rect dst{static_cast<int>(std::lround(left)), static_cast<int>(std::lround(top)), 0, 0};
+    dst.w = static_cast<int>(std::lround(left + fw)) - dst.x;
+    dst.h = static_cast<int>(std::lround(top + fh)) - dst.y;
+    SDL_Rect src = cell;
+    if (dst.w > 0 && dst.h > 0 && CropScaled(src, dst, outW, outH)) {
+      if (software_ && dst.w == src.w && dst.h == src.h) {
+        // Shrunk to its own size after rounding: one pixel less along its longer side keeps
+        // the draw a stretching one.
+        if (dst.h >= dst.w && dst.h > 1) --dst.h;
+        else if (dst.w > 1) --dst.w;
+        else ++dst.h;
       }
-      pen += gl->advance;
+      SDL_RenderCopy(renderer_, texture(), &src, &dst);
     }
-  }
+  });
 }
 
 }  // namespace ff::host
